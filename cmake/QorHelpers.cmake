@@ -1,0 +1,77 @@
+# Helpers shared by every folder of the tree.
+
+set(QOR_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
+
+# qor_add_gtest(<name> SOURCES ... [LIBS ...] [RESOURCE_LOCK ...] [LABELS ...] [TIMEOUT s] [ENVIRONMENT ...])
+# A GoogleTest executable with the common main (one QApplication, offscreen unless set),
+# discovered by CTest when the tests run, found next to the program folder's libraries.
+function(qor_add_gtest name)
+    cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;RESOURCE_LOCK;LABELS;ENVIRONMENT" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE qor_test_main GTest::gmock ${T_LIBS})
+    set_target_properties(${name} PROPERTIES
+        RUNTIME_OUTPUT_DIRECTORY ${QOR_TEST_DIR}
+        BUILD_RPATH "${QOR_PROGRAM_DIR}")
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 120)
+    endif()
+    set(props TIMEOUT ${T_TIMEOUT})
+    if(T_RESOURCE_LOCK)
+        list(APPEND props RESOURCE_LOCK "${T_RESOURCE_LOCK}")
+    endif()
+    if(T_LABELS)
+        list(APPEND props LABELS "${T_LABELS}")
+    endif()
+    if(T_ENVIRONMENT)
+        list(APPEND props ENVIRONMENT "${T_ENVIRONMENT}")
+    endif()
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        WORKING_DIRECTORY ${QOR_TEST_DIR}
+        PROPERTIES ${props})
+endfunction()
+
+# qor_add_fuzzer(<name> SOURCES ... [LIBS ...] [CORPUS dir])
+# With -DQOR_FUZZ=ON under clang: a libFuzzer target that CTest runs for QOR_FUZZ_SECONDS.
+# Otherwise: the same entry point driven by a replay main over the corpus folder, so that
+# every input kept there (crashes found earlier included) runs in the ordinary suite.
+function(qor_add_fuzzer name)
+    cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+    if(QOR_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        add_executable(${name} ${F_SOURCES})
+        target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+        target_link_libraries(${name} PRIVATE ${F_LIBS})
+        set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QOR_TEST_DIR}
+                                                  BUILD_RPATH "${QOR_PROGRAM_DIR}")
+        set(work ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
+        add_test(NAME fuzz.${name}
+            COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+                    sh -c "mkdir -p '${work}' && exec '$<TARGET_FILE:${name}>' -max_total_time=${QOR_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=10 '${work}' ${F_CORPUS}")
+        set_tests_properties(fuzz.${name} PROPERTIES TIMEOUT 600 LABELS fuzz)
+    else()
+        add_executable(${name} ${F_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/fuzz_replay_main.cpp)
+        target_link_libraries(${name} PRIVATE ${F_LIBS})
+        set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QOR_TEST_DIR}
+                                                  BUILD_RPATH "${QOR_PROGRAM_DIR}")
+        if(F_CORPUS)
+            add_test(NAME replay.${name} COMMAND ${name} ${F_CORPUS})
+            set_tests_properties(replay.${name} PROPERTIES TIMEOUT 120 ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+        endif()
+    endif()
+endfunction()
+
+# qor_header_check(<target> <header>...)
+# Compiles one source per header that includes it alone: each header must stand on its own.
+function(qor_header_check target)
+    set(sources)
+    foreach(h ${ARGN})
+        get_filename_component(stem ${h} NAME_WE)
+        set(src ${CMAKE_CURRENT_BINARY_DIR}/header_check/${stem}.cpp)
+        file(GENERATE OUTPUT ${src} CONTENT "#include \"${h}\"\n")
+        list(APPEND sources ${src})
+    endforeach()
+    add_library(${target} OBJECT ${sources})
+    target_link_libraries(${target} PRIVATE qor_common)
+endfunction()

@@ -1,0 +1,184 @@
+#include "platform/ini.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringList>
+
+#include <mutex>
+#include <optional>
+
+namespace qor {
+namespace {
+
+std::mutex g_iniMutex;
+
+struct IniText {
+    QStringList lines;
+    QString eol = QStringLiteral("\n");
+    bool bom = false;
+    bool exists = false;
+};
+
+IniText readIni(const QString& path)
+{
+    IniText t;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return t;
+    t.exists = true;
+    QByteArray bytes = f.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        t.bom = true;
+        bytes.remove(0, 3);
+    }
+    if (bytes.contains("\r\n"))
+        t.eol = QStringLiteral("\r\n");
+    QString text = QString::fromUtf8(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.lines = text.split(QLatin1Char('\n'));
+    if (!t.lines.isEmpty() && t.lines.last().isEmpty())
+        t.lines.removeLast();  // the final line end
+    return t;
+}
+
+bool writeIni(const QString& path, const IniText& t)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray out;
+    if (t.bom)
+        out += "\xEF\xBB\xBF";
+    for (const QString& line : t.lines) {
+        out += line.toUtf8();
+        out += t.eol.toUtf8();
+    }
+    f.write(out);
+    return f.commit();
+}
+
+std::optional<QString> sectionName(const QString& line)
+{
+    QString s = line.trimmed();
+    if (s.startsWith(QLatin1Char('[')) && s.contains(QLatin1Char(']')))
+        return s.mid(1, s.indexOf(QLatin1Char(']')) - 1).trimmed();
+    return std::nullopt;
+}
+
+// Key and raw value of a "key=value" line; nothing for comments and other lines.
+std::optional<std::pair<QString, QString>> keyValue(const QString& line)
+{
+    QString s = line.trimmed();
+    if (s.isEmpty() || s.startsWith(QLatin1Char(';')))
+        return std::nullopt;
+    int eq = s.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return std::nullopt;
+    return std::make_pair(s.left(eq).trimmed(), s.mid(eq + 1).trimmed());
+}
+
+bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// Index range [begin, end) of the lines of a section's body; begin = -1 when absent.
+std::pair<int, int> findSection(const QStringList& lines, const QString& section)
+{
+    int begin = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        auto name = sectionName(lines[i]);
+        if (!name)
+            continue;
+        if (begin >= 0)
+            return {begin, i};
+        if (same(*name, section))
+            begin = i + 1;
+    }
+    return {begin, int(lines.size())};
+}
+
+QString unquote(const QString& v)
+{
+    if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) && v.back() == v.front())
+        return v.mid(1, v.size() - 2);
+    return v;
+}
+
+}  // namespace
+
+QString GetPrivateProfileString(const QString& section, const QString& key, const QString& def, const QString& path)
+{
+    std::lock_guard lk(g_iniMutex);
+    IniText t = readIni(path);
+    auto [begin, end] = findSection(t.lines, section);
+    if (begin < 0)
+        return def;
+    for (int i = begin; i < end; ++i) {
+        auto kv = keyValue(t.lines[i]);
+        if (kv && same(kv->first, key))
+            return unquote(kv->second);
+    }
+    return def;
+}
+
+int GetPrivateProfileInt(const QString& section, const QString& key, int def, const QString& path)
+{
+    const QString none = QStringLiteral("\x01none");
+    QString v = GetPrivateProfileString(section, key, none, path);
+    if (v == none)
+        return def;
+    int i = 0;
+    bool negative = false;
+    if (i < v.size() && (v[i] == QLatin1Char('-') || v[i] == QLatin1Char('+'))) {
+        negative = v[i] == QLatin1Char('-');
+        ++i;
+    }
+    long long n = 0;
+    for (; i < v.size() && v[i].isDigit() && v[i].unicode() < 128; ++i) {
+        n = n * 10 + (v[i].unicode() - '0');
+        if (n > 0xFFFFFFFFLL)
+            n = 0xFFFFFFFFLL;
+    }
+    return int(negative ? -n : n);
+}
+
+bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value, const QString& path)
+{
+    std::lock_guard lk(g_iniMutex);
+    IniText t = readIni(path);
+    auto [begin, end] = findSection(t.lines, section);
+
+    if (key.isNull()) {
+        if (begin < 0)
+            return true;
+        t.lines.erase(t.lines.begin() + (begin - 1), t.lines.begin() + end);
+        return writeIni(path, t);
+    }
+    if (begin < 0) {
+        if (value.isNull())
+            return true;
+        t.lines << QStringLiteral("[%1]").arg(section) << key + QLatin1Char('=') + value;
+        return writeIni(path, t);
+    }
+    int lastKeyLine = begin - 1;
+    for (int i = begin; i < end; ++i) {
+        auto kv = keyValue(t.lines[i]);
+        if (!kv)
+            continue;
+        lastKeyLine = i;
+        if (same(kv->first, key)) {
+            if (value.isNull())
+                t.lines.removeAt(i);
+            else
+                t.lines[i] = kv->first + QLatin1Char('=') + value;
+            return writeIni(path, t);
+        }
+    }
+    if (value.isNull())
+        return true;
+    t.lines.insert(lastKeyLine + 1, key + QLatin1Char('=') + value);
+    return writeIni(path, t);
+}
+
+}  // namespace qor
