@@ -75,3 +75,12 @@ function(qor_header_check target)
     add_library(${target} OBJECT ${sources})
     target_link_libraries(${target} PRIVATE qor_common)
 endfunction()
+
+# qor_add_benchmark(<name> SOURCES ... [LIBS ...]): a Google Benchmark executable in build/bench.
+function(qor_add_benchmark name)
+    cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${B_SOURCES})
+    target_link_libraries(${name} PRIVATE benchmark::benchmark ${B_LIBS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench
+                                              BUILD_RPATH "${QOR_PROGRAM_DIR}")
+endfunction()
