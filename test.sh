@@ -21,7 +21,8 @@ run_isolated xvfb-run -a -s "-screen 0 1280x800x24" \
     ctest --test-dir build --output-on-failure --parallel "$JOBS" --timeout 600 "$@"
 
 if command -v clang++ >/dev/null && [ "${SKIP_FUZZ:-0}" != 1 ]; then
-    BUILD_DIR=build-fuzz ./build.sh -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DQOR_FUZZ=ON -DSANITIZE=address,undefined -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build build-fuzz --target qor_fuzzers --parallel "$(nproc)"
     run_isolated ctest --test-dir build-fuzz -L fuzz --output-on-failure --parallel "$JOBS"
 fi

@@ -1,11 +1,15 @@
 # Helpers shared by every folder of the tree.
 
 set(QOR_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
+add_custom_target(qor_fuzzers)
 
 # qor_add_gtest(<name> SOURCES ... [LIBS ...] [RESOURCE_LOCK ...] [LABELS ...] [TIMEOUT s] [ENVIRONMENT ...])
 # A GoogleTest executable with the common main (one QApplication, offscreen unless set),
 # discovered by CTest when the tests run, found next to the program folder's libraries.
 function(qor_add_gtest name)
+    if(QOR_FUZZ)
+        return()  # the fuzz build holds only the fuzz targets and what they link
+    endif()
     cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;RESOURCE_LOCK;LABELS;ENVIRONMENT" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE qor_test_main GTest::gmock ${T_LIBS})
@@ -45,6 +49,7 @@ function(qor_add_fuzzer name)
         target_link_libraries(${name} PRIVATE ${F_LIBS})
         set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QOR_TEST_DIR}
                                                   BUILD_RPATH "${QOR_PROGRAM_DIR}")
+        add_dependencies(qor_fuzzers ${name})
         set(work ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
         add_test(NAME fuzz.${name}
             COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
@@ -78,6 +83,9 @@ endfunction()
 
 # qor_add_benchmark(<name> SOURCES ... [LIBS ...]): a Google Benchmark executable in build/bench.
 function(qor_add_benchmark name)
+    if(QOR_FUZZ)
+        return()
+    endif()
     cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${B_SOURCES})
     target_link_libraries(${name} PRIVATE benchmark::benchmark ${B_LIBS})
