@@ -1,6 +1,10 @@
 # Helpers shared by every folder of the tree.
 
 set(QOR_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
+set(QOR_SANITIZER_ENV
+    "TSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/tsan.supp second_deadlock_stack=1"
+    "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp"
+    "UBSAN_OPTIONS=print_stacktrace=1")
 add_custom_target(qor_fuzzers)
 
 # qor_add_gtest(<name> SOURCES ... [LIBS ...] [RESOURCE_LOCK ...] [LABELS ...] [TIMEOUT s] [ENVIRONMENT ...])
@@ -21,14 +25,19 @@ function(qor_add_gtest name)
     endif()
     set(props TIMEOUT ${T_TIMEOUT})
     if(T_RESOURCE_LOCK)
+        list(LENGTH T_RESOURCE_LOCK nlocks)
+        if(nlocks GREATER 1)
+            message(FATAL_ERROR "${name}: one RESOURCE_LOCK per test executable (discovery passes one value)")
+        endif()
         list(APPEND props RESOURCE_LOCK "${T_RESOURCE_LOCK}")
     endif()
     if(T_LABELS)
         list(APPEND props LABELS "${T_LABELS}")
     endif()
-    if(T_ENVIRONMENT)
-        list(APPEND props ENVIRONMENT "${T_ENVIRONMENT}")
-    endif()
+    # gtest_discover_tests passes each list element as its own property value, so the
+    # environment goes through `env` as the launcher of discovery and of every test.
+    list(APPEND T_ENVIRONMENT ${QOR_SANITIZER_ENV})
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${T_ENVIRONMENT}")
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
