@@ -56,12 +56,18 @@ public:
     virtual void SetRobotSession(CIQORSocketSession* session) = 0;
     // Recomputes the layout for the current window size.
     virtual void UpdateLayout() = 0;
+    // Stops a single-layer play and the group previews. A play of all layers started from the
+    // editor's own tools bar is not stopped by it: that ends by the bar's stop button or when
+    // its layers run out of groups.
     virtual void StopPlay() = 0;
-    virtual BOOL IsPlaying() = 0; // nonzero while any layer plays; false before Create
+    // Nonzero while a single-layer play or a layer of a play of all layers runs; false before
+    // Create.
+    virtual BOOL IsPlaying() = 0;
     // The host that receives saved block groups; not owned.
     virtual void SetHost(IFlowChartHost* host) = 0;
-    // A ".bbc" group image dropped at a screen point; path is relative to the template root and
-    // its folder ("action", "eye", "ear") names the layer type. The bytes stay the caller's.
+    // A ".bbc" group image dropped at a screen point; path is relative to the template root
+    // ("eye/blink.bbc") and its folder ("action", "eye", "ear") names the layer type 1, 2, 3.
+    // The bytes stay the caller's.
     virtual void DropFile(const char* data, int length, const QPoint* screenPoint, QString path) = 0;
 
 protected:

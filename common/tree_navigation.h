@@ -20,8 +20,8 @@ class ITreeNavigationEvent
 {
 public:
     // A template was dropped: data is the whole file, the tree's, freed after the call; the
-    // point is in screen coordinates; folderAndFile is the template's folder, a backslash and
-    // its file name ("motion\wave.abc", "eye\blink.bbc"). The frame returns true.
+    // point is in screen coordinates; folderAndFile is the template's folder, "/" and its
+    // file name ("motion/wave.abc", "eye/blink.bbc"). The frame returns true.
     virtual bool OnTemplateChosen(const char* data, int32_t length, const QPoint* screenPoint,
                                   QString folderAndFile) = 0;
 
