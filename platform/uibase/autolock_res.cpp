@@ -1,0 +1,7 @@
+#include "platform/uibase/autolock_res.h"
+
+#include "platform/uibase/language.h"
+
+CAutolockRes::CAutolockRes() : m_hPrevious(qor::setCurrentResourceModule(language_module())) {}
+
+CAutolockRes::~CAutolockRes() { qor::setCurrentResourceModule(m_hPrevious); }

@@ -1,0 +1,129 @@
+#include "platform/uibase/language.h"
+
+#include <QFile>
+
+#include <tinyxml2.h>
+
+#include <atomic>
+#include <mutex>
+#include <string_view>
+
+namespace {
+
+std::mutex g_mangrMutex;
+CLanguageMangr* g_mangr = nullptr;
+std::atomic<HINSTANCE> g_languageModule{nullptr};
+
+// Character content of an element: its text and CDATA children, entities decoded.
+QString elementText(const tinyxml2::XMLElement* e)
+{
+    QString text;
+    for (const tinyxml2::XMLNode* n = e->FirstChild(); n; n = n->NextSibling())
+        if (const tinyxml2::XMLText* t = n->ToText())
+            text += QString::fromUtf8(t->Value());
+    return text;
+}
+
+}  // namespace
+
+CLanguageStringTable::CLanguageStringTable(int languageId, const QString& xmlPath) : m_nLanguageId(languageId)
+{
+    Load(xmlPath);
+}
+
+CLanguageStringTable::~CLanguageStringTable() = default;
+
+QString CLanguageStringTable::LanguageTag(int languageId)
+{
+    switch (languageId) {
+    case 1:
+        return QStringLiteral("CHS");
+    case 2:
+        return QStringLiteral("ENG");
+    default:
+        return QString();
+    }
+}
+
+bool CLanguageStringTable::Load(const QString& path)
+{
+    m_texts.clear();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return LoadFromBytes(f.readAll());
+}
+
+bool CLanguageStringTable::LoadFromBytes(const QByteArray& xml)
+{
+    m_texts.clear();
+    tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
+    if (doc.Parse(xml.constData(), size_t(xml.size())) != tinyxml2::XML_SUCCESS)
+        return false;
+    const tinyxml2::XMLElement* root = doc.RootElement();
+    if (!root || root->NextSiblingElement())
+        return false;  // a document has exactly one document element
+    if (std::string_view(root->Name()) != "ROOT")
+        return true;
+    const tinyxml2::XMLElement* list = root->FirstChildElement("STRINGLIST");
+    if (!list)
+        return true;
+    const QByteArray tag = LanguageTag(m_nLanguageId).toLatin1();
+    if (tag.isEmpty())
+        return true;
+    for (const tinyxml2::XMLElement* s = list->FirstChildElement("STRING"); s; s = s->NextSiblingElement("STRING")) {
+        const char* name = s->Attribute("NAME");
+        const tinyxml2::XMLElement* values = s->FirstChildElement("VALUES");
+        if (!values)
+            continue;
+        if (const tinyxml2::XMLElement* text = values->FirstChildElement(tag.constData()))
+            m_texts[QString::fromUtf8(name ? name : "")] = elementText(text);
+    }
+    return true;
+}
+
+QString CLanguageStringTable::Lookup(const QString& name) const
+{
+    auto it = m_texts.find(name);
+    return it == m_texts.end() ? QString() : it->second;
+}
+
+CLanguageMangr::~CLanguageMangr() { delete m_pStringTable; }
+
+QString CLanguageMangr::GetText(const QString& name) const
+{
+    return m_pStringTable ? m_pStringTable->Lookup(name) : QString();
+}
+
+CLanguageMangr* GetLanguageMangr()
+{
+    std::lock_guard lk(g_mangrMutex);
+    if (!g_mangr)
+        g_mangr = new CLanguageMangr;
+    return g_mangr;
+}
+
+void ReleaseLanguageMangr()
+{
+    std::lock_guard lk(g_mangrMutex);
+    delete g_mangr;
+    g_mangr = nullptr;
+}
+
+void language_init(HINSTANCE module) { g_languageModule = module; }
+
+HINSTANCE language_module() { return g_languageModule; }
+
+QString language_loadstringa(const char* name)
+{
+    if (!name)
+        return QString();
+    return GetLanguageMangr()->GetText(QString::fromUtf8(name));
+}
+
+HMENU language_loadmenu(UINT id)
+{
+    if (HMENU menu = qor::loadMenuFrom(language_module(), id))
+        return menu;
+    return qor::loadMenu(id);
+}

@@ -1,0 +1,179 @@
+// Dialog templates, menus, strings and icons of resource modules, and the guards that choose
+// the module a thread reads.
+#include "platform/uibase/autolock_res.h"
+#include "platform/uibase/language.h"
+#include "platform/uibase/own_module.h"
+#include "platform/uibase/resources.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+// The test binary carries two modules: its own ("UiBaseTest") and one that joins the search.
+HINSTANCE searched() { return qor::resourceModule("UiBaseTestSearched"); }
+
+class Resources : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qor::joinResourceSearch(searched());
+        qor::setCurrentResourceModule(nullptr);
+        language_init(nullptr);
+    }
+    void TearDown() override
+    {
+        qor::setCurrentResourceModule(nullptr);
+        language_init(nullptr);
+    }
+};
+
+TEST_F(Resources, ModulesAreNamedOnce)
+{
+    EXPECT_EQ(qor::resourceModule("UiBaseTest"), qorOwnResourceModule());
+    EXPECT_NE(searched(), qorOwnResourceModule());
+    EXPECT_EQ(qor::resourceModuleName(searched()), QString("UiBaseTestSearched"));
+    EXPECT_EQ(qor::resourceModule(QString()), nullptr);
+}
+
+struct Control {
+    int id;
+    const char* cls;
+    QRect dlu;
+};
+
+TEST_F(Resources, DialogFromTemplateCarriesControlIdsAndGeometry)
+{
+    qor::setCurrentResourceModule(qorOwnResourceModule());
+    QDialog dialog;
+    ASSERT_TRUE(qor::buildFromTemplate(&dialog, 500));
+    EXPECT_EQ(dialog.windowTitle(), QString("Template 500"));
+    EXPECT_EQ(dialog.size(), qor::dluToPixels(QRect(0, 0, 200, 100)).size());
+    EXPECT_EQ(dialog.size(), QSize(300, 162));
+
+    const Control controls[] = {{1010, "QLabel", {7, 7, 100, 8}},     {1011, "QComboBox", {7, 20, 100, 14}},
+                                {1012, "QLineEdit", {7, 40, 100, 14}}, {1, "QPushButton", {143, 79, 50, 14}},
+                                {2, "QPushButton", {90, 79, 50, 14}}};
+    for (const Control& c : controls) {
+        QWidget* w = qor::GetDlgItem(&dialog, c.id);
+        ASSERT_NE(w, nullptr) << c.id;
+        EXPECT_STREQ(w->metaObject()->className(), c.cls) << c.id;
+        EXPECT_EQ(w->parentWidget(), &dialog) << c.id;
+        EXPECT_EQ(w->geometry(), qor::dluToPixels(c.dlu)) << c.id;
+        EXPECT_EQ(qor::GetDlgCtrlID(w), c.id);
+    }
+    EXPECT_EQ(qobject_cast<QLabel*>(qor::GetDlgItem(&dialog, 1010))->text(), QString("Name:"));
+    EXPECT_TRUE(qobject_cast<QPushButton*>(qor::GetDlgItem(&dialog, 1))->isDefault());
+    EXPECT_EQ(qor::GetDlgItem(&dialog, 4242), nullptr);
+    EXPECT_EQ(qor::GetDlgCtrlID(&dialog), 0);
+}
+
+TEST_F(Resources, MissingTemplateLeavesTheDialogAlone)
+{
+    QDialog dialog;
+    dialog.setWindowTitle("untouched");
+    EXPECT_FALSE(qor::buildFromTemplate(&dialog, 499));
+    EXPECT_EQ(dialog.windowTitle(), QString("untouched"));
+    EXPECT_TRUE(dialog.findChildren<QWidget*>().isEmpty());
+}
+
+TEST_F(Resources, CurrentModuleFirstThenTheSearch)
+{
+    QDialog fromSearch;
+    ASSERT_TRUE(qor::buildFromTemplate(&fromSearch, 500));
+    EXPECT_EQ(fromSearch.windowTitle(), QString("Template 500 of the searched module"));
+    EXPECT_EQ(qor::loadString(100), QString("from the search"));
+    EXPECT_EQ(qor::loadString(101), QString());
+    EXPECT_TRUE(qor::loadIcon(700).isNull());
+
+    qor::setCurrentResourceModule(qorOwnResourceModule());
+    QDialog fromOwn;
+    ASSERT_TRUE(qor::buildFromTemplate(&fromOwn, 500));
+    EXPECT_EQ(fromOwn.windowTitle(), QString("Template 500"));
+    EXPECT_EQ(qor::loadString(100), QString("own & first"));
+    EXPECT_EQ(qor::loadString(101), QString("only in the own module"));
+    EXPECT_EQ(qor::loadString(102), QString("only in the searched module"));
+    EXPECT_EQ(qor::loadString(103), QString());
+    EXPECT_FALSE(qor::loadIcon(700).isNull());
+    QDialog onlySearched;
+    EXPECT_TRUE(qor::buildFromTemplate(&onlySearched, 501));
+}
+
+TEST_F(Resources, LanguageLoadmenuBuildsTheMenuWithCommandIds)
+{
+    language_init(qorOwnResourceModule());
+    HMENU menu = language_loadmenu(600);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions()[0]->text(), QString("&Edit"));
+    EXPECT_EQ(menu->actions()[1]->text(), QString("&View"));
+
+    QMenu* edit = qor::GetSubMenu(menu, 0);
+    ASSERT_NE(edit, nullptr);
+    const QList<QAction*> items = edit->actions();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(qor::menuCommandId(items[0]), 32772u);
+    EXPECT_EQ(items[0]->text(), QString("复制(&C)"));
+    EXPECT_EQ(qor::menuCommandId(items[1]), 32774u);
+    EXPECT_TRUE(items[2]->isSeparator());
+    EXPECT_EQ(qor::menuCommandId(items[2]), 0u);
+    EXPECT_EQ(qor::GetSubMenu(edit, 2), nullptr);
+    QMenu* more = qor::GetSubMenu(edit, 3);
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(qor::menuCommandId(more->actions().value(0)), 32784u);
+
+    EXPECT_EQ(qor::findMenuCommand(menu, 32784), more->actions().value(0));
+    EXPECT_EQ(qor::findMenuCommand(menu, 59392), qor::GetSubMenu(menu, 1)->actions().value(0));
+    EXPECT_EQ(qor::findMenuCommand(menu, 1), nullptr);
+    EXPECT_EQ(qor::GetSubMenu(menu, 2), nullptr);
+    EXPECT_EQ(qor::GetSubMenu(menu, -1), nullptr);
+    qor::DestroyMenu(menu);
+
+    EXPECT_EQ(language_loadmenu(601), nullptr);
+}
+
+TEST_F(Resources, LanguageLoadmenuWithoutALanguageModuleUsesTheSearch)
+{
+    HMENU menu = language_loadmenu(600);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->actions().value(0)->text(), QString("Other"));
+    qor::DestroyMenu(menu);
+}
+
+TEST_F(Resources, AutolockResSwitchesToTheLanguageModuleAndRestores)
+{
+    language_init(qorOwnResourceModule());
+    EXPECT_EQ(qor::currentResourceModule(), nullptr);
+    {
+        CAutolockRes guard;
+        EXPECT_EQ(qor::currentResourceModule(), qorOwnResourceModule());
+        EXPECT_EQ(qor::loadString(100), QString("own & first"));
+        qor::setCurrentResourceModule(searched());
+        {
+            CAutolockRes inner;
+            EXPECT_EQ(qor::currentResourceModule(), qorOwnResourceModule());
+        }
+        EXPECT_EQ(qor::currentResourceModule(), searched());
+
+        // Another thread keeps its own current module.
+        HINSTANCE seen = qorOwnResourceModule();
+        QString text;
+        std::thread([&] {
+            seen = qor::currentResourceModule();
+            text = qor::loadString(100);
+        }).join();
+        EXPECT_EQ(seen, nullptr);
+        EXPECT_EQ(text, QString("from the search"));
+    }
+    EXPECT_EQ(qor::currentResourceModule(), nullptr);
+}
+
+}  // namespace
