@@ -1,0 +1,195 @@
+// One command box with every page nested under it:
+//   u32 total, 13 bytes "qor-customize", u32 version 1, u32 box type, then by type:
+//   Motion / FlowChart: u32 length + box record; for FlowChart u32 length + the sub-page record,
+//     then for each box of that page that owns a sub-page, in box order, u32 length + that
+//     page's record followed at once by the pages nested below it (depth first);
+//   Logic / Voice (template form): u32 kind.
+#include "flowchart/records/flow_chart_records.h"
+
+#include "flowchart/records/chart_ids.h"
+#include "flowchart/records/logic_payloads.h"
+
+#include <cstring>
+#include <functional>
+#include <set>
+
+namespace qor::records {
+
+namespace {
+
+constexpr int kHeadSize = 4 + kCommandBoxMarkerSize + 4 + 4;
+
+// A page read from an image, with the pages of its boxes (by box index) in the order written.
+struct PageTree {
+    FlowPageRecord page;
+    std::vector<std::pair<size_t, PageTree>> children;
+};
+
+// Reads a page and the pages below it; `depth` counts levels below the chart's top page.
+bool readPageTree(ByteReader& r, int depth, PageTree& out)
+{
+    if (depth > kMaxPageNesting)
+        return false;
+    ByteReader rec;
+    if (!r.nested(rec) || !out.page.SetRawData(rec.cursor(), int(rec.remaining())))
+        return false;
+    for (size_t i = 0; i < out.page.boxes.size(); ++i) {
+        if (out.page.boxes[i]->subPageId == 0)
+            continue;
+        PageTree child;
+        if (!readPageTree(r, depth + 1, child))
+            return false;
+        out.children.emplace_back(i, std::move(child));
+    }
+    return true;
+}
+
+void collectNodeIds(const PageTree& t, std::set<int32_t>& used)
+{
+    for (const auto& b : t.page.boxes)
+        if (b->nodeId > 0)
+            used.insert(b->nodeId);
+    for (const auto& c : t.children)
+        collectNodeIds(c.second, used);
+}
+
+void renumberSpecialIds(PageTree& t, std::set<int32_t>& used, int32_t& next)
+{
+    for (const auto& b : t.page.boxes) {
+        if (needsNewNodeId(b->nodeId)) {
+            next = smallestFree(used, next);
+            b->nodeId = next;
+            used.insert(next);
+        }
+    }
+    for (auto& c : t.children)
+        renumberSpecialIds(c.second, used, next);
+}
+
+}  // namespace
+
+bool FlowChartRecords::isCommandBoxImage(const char* data, int len)
+{
+    ByteReader r(data, size_t(len > 0 ? len : 0));
+    uint32_t total = 0, version = 0;
+    int32_t type = 0;
+    QByteArray marker;
+    return r.u32(total) && total == uint32_t(len) && r.bytes(marker, kCommandBoxMarkerSize) &&
+           std::memcmp(marker.constData(), kCommandBoxMarker, kCommandBoxMarkerSize) == 0 && r.u32(version) &&
+           version == kCommandBoxVersion && r.i32(type) && type >= 0;
+}
+
+QByteArray FlowChartRecords::writeCommandBox(int32_t pageId, int32_t nodeId) const
+{
+    const FlowPageRecord* page = findPage(pageId);
+    const CBaseBlock* box = page ? page->findBox(nodeId) : nullptr;
+    if (!box || (box->type != Motion && box->type != FlowChart))
+        return {};
+
+    ByteWriter w;
+    qsizetype at = w.beginLength();
+    w.bytes(kCommandBoxMarker, kCommandBoxMarkerSize);
+    w.u32(kCommandBoxVersion);
+    w.i32(box->type);
+    qsizetype entry = w.beginNested();
+    box->write(w);
+    w.endNested(entry);
+
+    if (box->type == FlowChart) {
+        // The reader takes one page for every box that names a sub-page, so a link that leads
+        // nowhere (or too deep) is written as none.
+        std::function<void(const FlowPageRecord&, int)> writePage = [&](const FlowPageRecord& p, int depth) {
+            FlowPageRecord copy(p);
+            std::vector<const FlowPageRecord*> subs;
+            for (auto& b : copy.boxes) {
+                const FlowPageRecord* sub = b->subPageId != 0 && b->subPageId != p.id ? findPage(b->subPageId) : nullptr;
+                if (!sub || depth + 1 > kMaxPageNesting)
+                    b->subPageId = 0;
+                else
+                    subs.push_back(sub);
+            }
+            qsizetype e = w.beginNested();
+            copy.write(w);
+            w.endNested(e);
+            for (const FlowPageRecord* sub : subs)
+                writePage(*sub, depth + 1);
+        };
+        const FlowPageRecord* sub = box->subPageId != 0 ? findPage(box->subPageId) : nullptr;
+        if (sub) {
+            writePage(*sub, 1);
+        } else {
+            // A sub-chart box without its page reads back with an empty one.
+            FlowPageRecord empty(0);
+            empty.ports = box->ports;
+            writePage(empty, 1);
+        }
+    }
+    w.endLength(at);
+    return w.take();
+}
+
+int32_t FlowChartRecords::readCommandBox(const char* data, int len, int32_t pageId, int32_t x, int32_t y)
+{
+    FlowPageRecord* target = findPage(pageId);
+    if (!target || !isCommandBoxImage(data, len))
+        return 0;
+    ByteReader r(data, size_t(len));
+    int32_t type = 0;
+    r.skip(kHeadSize - 4);
+    r.i32(type);
+
+    if (type == Logic || type == Voice) {
+        uint32_t kind = 0;
+        if (!r.u32(kind))
+            return 0;
+        auto box = std::make_unique<CBaseBlock>();
+        box->type = type;
+        box->SetBoxData(emptyPayload(kind));
+        box->x = x;
+        box->y = y;
+        box->nodeId = nextNodeId();
+        settleLogicBox(*box);
+        int32_t id = box->nodeId;
+        target->addBox(std::move(box));
+        return id;
+    }
+
+    ByteReader rec;
+    auto box = std::make_unique<CBaseBlock>();
+    if (!r.nested(rec) || !box->SetRawData(rec.cursor(), int(rec.remaining())))
+        return 0;
+    PageTree tree;
+    bool hasTree = type == FlowChart;
+    if (hasTree && !readPageTree(r, pageDepth(pageId) + 1, tree))
+        return 0;
+
+    // Everything fitted: from here on the chart changes.
+    std::set<int32_t> used = usedNodeIds(pages_);
+    if (hasTree)
+        collectNodeIds(tree, used);
+    int32_t id = smallestFree(used, 1);
+    used.insert(id);
+    box->nodeId = id;
+    box->x = x;
+    box->y = y;
+    box->subPageId = 0;
+    if (hasTree) {
+        int32_t next = 1;
+        renumberSpecialIds(tree, used, next);
+        tree.page.ports = box->ports;
+        std::function<int32_t(PageTree&)> attach = [&](PageTree& t) {
+            auto page = std::make_unique<FlowPageRecord>(std::move(t.page));
+            page->id = nextPageId();
+            FlowPageRecord* placed = page.get();
+            pages_.push_back(std::move(page));
+            for (auto& [index, child] : t.children)
+                placed->boxes[index]->subPageId = attach(child);
+            return placed->id;
+        };
+        box->subPageId = attach(tree);
+    }
+    target->addBox(std::move(box));
+    return id;
+}
+
+}  // namespace qor::records

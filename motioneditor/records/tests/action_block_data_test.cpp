@@ -1,0 +1,317 @@
+// Operations of the timeline's block, group and group-list records.
+#include "motioneditor/records/action_block_data.h"
+#include "motioneditor/records/picture_folders.h"
+
+#include "platform/ini.h"
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace qor::records;
+
+namespace {
+
+CActionBlockGroupManager* makeGroup(int id, int start, const QString& name = {})
+{
+    auto* g = new CActionBlockGroupManager;
+    g->id = id;
+    g->startTime = start;
+    g->endTime = start;
+    g->setName(name);
+    return g;
+}
+
+CActionBlockData* makeBlock(int id, int run = 0, int stop = 0)
+{
+    auto* b = new CActionBlockData;
+    b->id = id;
+    b->runTime = run;
+    b->stopTime = stop;
+    return b;
+}
+
+std::vector<int> groupStarts(const CActionBlockDataManager& m)
+{
+    std::vector<int> v;
+    for (int i = 0; i < m.GroupCount(); ++i)
+        v.push_back(m.GroupAt(i)->startTime);
+    return v;
+}
+
+std::vector<int> blockIds(const CActionBlockGroupManager& g)
+{
+    std::vector<int> v;
+    for (int i = 0; i < g.BlockCount(); ++i)
+        v.push_back(g.BlockAt(i)->id);
+    return v;
+}
+
+}  // namespace
+
+TEST(ActionBlockData, BlockWithoutExtensionIs80BytesAndReadsBack)
+{
+    CActionBlockData b;
+    b.id = 3;
+    b.runTime = 10;
+    b.stopTime = 2;
+    b.setName(QStringLiteral("wave"));
+    QByteArray bytes = b.toBytes();
+    ASSERT_EQ(bytes.size(), 80);
+
+    CActionBlockData c;
+    c.SetExtData("xyz", 3);
+    ASSERT_TRUE(c.SetData(bytes.constData(), int(bytes.size())));
+    EXPECT_EQ(c.id, 3);
+    EXPECT_EQ(c.runTime, 10);
+    EXPECT_EQ(c.stopTime, 2);
+    EXPECT_EQ(c.name(), QStringLiteral("wave"));
+    EXPECT_TRUE(c.extData().isEmpty());
+}
+
+TEST(ActionBlockData, NameOfThirtyUnitsHasNoTerminatorAndLongerNamesAreCut)
+{
+    CActionBlockData b;
+    QString thirty(30, QLatin1Char('a'));
+    b.setName(thirty + QStringLiteral("bc"));
+    EXPECT_EQ(b.name(), thirty);
+    // A surrogate pair that would straddle the end is left out whole.
+    QString withPair = QString(29, QLatin1Char('a')) + QString::fromUcs4(U"\U0001F600");
+    b.setName(withPair);
+    EXPECT_EQ(b.name(), QString(29, QLatin1Char('a')));
+}
+
+TEST(ActionBlockData, ExtensionDataIsCopiedInAndOut)
+{
+    CActionBlockData b;
+    const char src[] = {1, 2, 3, 4};
+    b.SetExtData(src, 4);
+    char* out = nullptr;
+    int len = 0;
+    b.GetExtData(&out, &len);
+    ASSERT_EQ(len, 4);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(QByteArray(out, len), QByteArray(src, 4));
+    delete[] out;
+
+    b.SetExtData(nullptr, 0);
+    out = nullptr;
+    b.GetExtData(&out, &len);
+    EXPECT_EQ(len, 0);
+    EXPECT_EQ(out, nullptr);
+}
+
+TEST(ActionBlockGroup, EmptyGroupIs80BytesAndEndsAtItsStart)
+{
+    CActionBlockGroupManager g;
+    g.id = 1;
+    g.startTime = 40;
+    g.endTime = 99;
+    EXPECT_EQ(g.toBytes().size(), 80);
+    g.RecalcEndTime();
+    EXPECT_EQ(g.endTime, 40);
+}
+
+TEST(ActionBlockGroup, RecalcEndTimeAddsRunAndStopOfEveryBlock)
+{
+    CActionBlockGroupManager g;
+    g.startTime = 5;
+    ASSERT_TRUE(g.AddBlock(makeBlock(1, 10, 2)));
+    ASSERT_TRUE(g.AddBlock(makeBlock(2, 3, 0)));
+    g.RecalcEndTime();
+    EXPECT_EQ(g.endTime, 20);
+}
+
+TEST(ActionBlockGroup, AddBlockRefusesNullAndTakenIdsWithoutTakingThem)
+{
+    CActionBlockGroupManager g;
+    EXPECT_FALSE(g.AddBlock(nullptr));
+    ASSERT_TRUE(g.AddBlock(makeBlock(1)));
+    std::unique_ptr<CActionBlockData> dup(makeBlock(1));
+    EXPECT_FALSE(g.AddBlock(dup.get()));
+    EXPECT_EQ(g.BlockCount(), 1);
+}
+
+TEST(ActionBlockGroup, DeleteBlockAndNewBlockId)
+{
+    CActionBlockGroupManager g;
+    EXPECT_EQ(g.NewBlockId(), 1);
+    for (int id : {1, 2, 4})
+        g.AddBlock(makeBlock(id));
+    EXPECT_EQ(g.NewBlockId(), 3);
+    EXPECT_FALSE(g.DeleteBlock(3));
+    EXPECT_TRUE(g.DeleteBlock(2));
+    EXPECT_EQ(blockIds(g), (std::vector<int>{1, 4}));
+    EXPECT_EQ(g.NewBlockId(), 2);
+}
+
+TEST(ActionBlockGroup, InsertBlockBeforeNumbersNewBlocksAndKeepsUnknownTargetsOut)
+{
+    CActionBlockGroupManager g;
+    g.AddBlock(makeBlock(1));
+    g.AddBlock(makeBlock(2));
+
+    std::unique_ptr<CActionBlockData> stray(makeBlock(-1));
+    EXPECT_FALSE(InsertBlockBefore(&g, 9, stray.get()));
+    EXPECT_EQ(blockIds(g), (std::vector<int>{1, 2}));
+    EXPECT_EQ(stray->id, -1);
+
+    ASSERT_TRUE(InsertBlockBefore(&g, 2, stray.release()));
+    EXPECT_EQ(blockIds(g), (std::vector<int>{1, 3, 2}));
+}
+
+TEST(ActionBlockGroup, SetDataAddsToPresentBlocksAndDropsTakenIds)
+{
+    CActionBlockGroupManager src;
+    src.id = 7;
+    src.AddBlock(makeBlock(1, 4));
+    src.AddBlock(makeBlock(2, 5));
+    QByteArray bytes = src.toBytes();
+
+    CActionBlockGroupManager dst;
+    dst.AddBlock(makeBlock(2, 99));
+    ASSERT_TRUE(dst.SetData(bytes.constData(), int(bytes.size())));
+    EXPECT_EQ(dst.id, 7);
+    EXPECT_EQ(blockIds(dst), (std::vector<int>{2, 1}));
+    EXPECT_EQ(dst.FindBlock(2)->runTime, 99);
+}
+
+TEST(ActionBlockGroup, SetDataTakesEndTimeAsStored)
+{
+    CActionBlockGroupManager src;
+    src.startTime = 10;
+    src.endTime = 500;  // not what the blocks add up to
+    src.AddBlock(makeBlock(1, 4));
+    QByteArray bytes = src.toBytes();
+    CActionBlockGroupManager dst;
+    ASSERT_TRUE(dst.SetData(bytes.constData(), int(bytes.size())));
+    EXPECT_EQ(dst.endTime, 500);
+}
+
+TEST(ActionBlockGroup, RecordOneLongerThanItsBufferIsRefusedAndChangesNothing)
+{
+    CActionBlockGroupManager src;
+    src.id = 5;
+    src.AddBlock(makeBlock(1));
+    QByteArray bytes = src.toBytes();
+    bytes[0] = char(bytes[0] + 1);
+    CActionBlockGroupManager dst;
+    EXPECT_FALSE(dst.SetData(bytes.constData(), int(bytes.size())));
+    EXPECT_EQ(dst.id, 0);
+    EXPECT_EQ(dst.BlockCount(), 0);
+}
+
+TEST(ActionBlockDataManager, AddGroupSortsByStartKeepingInsertionOrderOfEqualStarts)
+{
+    CActionBlockDataManager m(LayerType::Motion);
+    m.AddGroup(makeGroup(1, 30));
+    m.AddGroup(makeGroup(2, 10));
+    m.AddGroup(makeGroup(3, 10));
+    m.AddGroup(makeGroup(4, 20));
+    EXPECT_EQ(groupStarts(m), (std::vector<int>{10, 10, 20, 30}));
+    EXPECT_EQ(m.GroupAt(0)->id, 2);
+    EXPECT_EQ(m.GroupAt(1)->id, 3);
+}
+
+TEST(ActionBlockDataManager, AddGroupRefusesNullAndTakenIds)
+{
+    CActionBlockDataManager m(LayerType::Motion);
+    EXPECT_FALSE(m.AddGroup(nullptr));
+    ASSERT_TRUE(m.AddGroup(makeGroup(1, 0)));
+    std::unique_ptr<CActionBlockGroupManager> dup(makeGroup(1, 50));
+    EXPECT_FALSE(m.AddGroup(dup.get()));
+    EXPECT_EQ(m.GroupCount(), 1);
+    EXPECT_EQ(m.GroupAt(0)->startTime, 0);
+}
+
+TEST(ActionBlockDataManager, NewGroupIdAndLookups)
+{
+    CActionBlockDataManager m(LayerType::EyesLed);
+    EXPECT_EQ(m.NewGroupId(), 1);
+    for (int id : {1, 2, 4})
+        m.AddGroup(makeGroup(id, id * 10));
+    EXPECT_EQ(m.NewGroupId(), 3);
+    EXPECT_EQ(m.FindGroupIndex(4), 2);
+    EXPECT_EQ(m.FindGroupIndex(3), -1);
+    EXPECT_TRUE(m.HasGroup(2));
+    EXPECT_EQ(m.FindGroup(9), nullptr);
+}
+
+TEST(ActionBlockDataManager, MakeGroupNameTakesTheFirstFreeNumber)
+{
+    CActionBlockDataManager m(LayerType::Motion);
+    QString name;
+    m.MakeGroupName(&name);
+    EXPECT_EQ(name, QStringLiteral("name 0"));
+    m.AddGroup(makeGroup(1, 0, QStringLiteral("name 0")));
+    m.AddGroup(makeGroup(2, 5, QStringLiteral("name 2")));
+    m.AddGroup(makeGroup(3, 9, QStringLiteral("Name 1")));  // compared case-sensitively
+    m.MakeGroupName(&name);
+    EXPECT_EQ(name, QStringLiteral("name 1"));
+}
+
+// Deleting a group and its frame pictures, with the program folder in a scratch folder.
+class DeleteGroupFolders : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        qor::setProgramDirForTesting(dir_.path());
+        QDir().mkpath(dir_.path() + QStringLiteral("/Robot"));
+        ASSERT_TRUE(qor::WritePrivateProfileString(QStringLiteral("Config"), QStringLiteral("CurrentActionId"),
+                                                   QStringLiteral("7"), qor::configIniPath()));
+    }
+    void TearDown() override { qor::setProgramDirForTesting(QString()); }
+
+    QString makePictures(int box, int group)
+    {
+        QString folder = dir_.path() + QStringLiteral("/Robot/ActionList/Motion%1/Group%2").arg(box).arg(group);
+        QDir().mkpath(folder + QStringLiteral("/sub"));
+        QFile f(folder + QStringLiteral("/sub/1.png"));
+        f.open(QIODevice::WriteOnly);
+        f.write("png");
+        return folder;
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(DeleteGroupFolders, MotionGroupTakesItsPictureFolderWithIt)
+{
+    QString folder = makePictures(7, 3);
+    EXPECT_EQ(MotionGroupPictureFolder(ReadCurrentActionId(), 3), folder);
+    CActionBlockDataManager m(LayerType::Motion);
+    m.AddGroup(makeGroup(3, 0));
+    EXPECT_TRUE(m.DeleteGroup(3));
+    EXPECT_EQ(m.GroupCount(), 0);
+    EXPECT_FALSE(QDir(folder).exists());
+}
+
+TEST_F(DeleteGroupFolders, LedGroupWithTheSameIdLeavesTheMotionPicturesAlone)
+{
+    QString folder = makePictures(7, 3);
+    for (LayerType t : {LayerType::EyesLed, LayerType::EarsLed, LayerType::Music}) {
+        CActionBlockDataManager m(t);
+        m.AddGroup(makeGroup(3, 0));
+        EXPECT_TRUE(m.DeleteGroup(3));
+        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/sub/1.png")));
+    }
+}
+
+TEST_F(DeleteGroupFolders, MissingFolderStillDeletesTheGroup)
+{
+    CActionBlockDataManager m(LayerType::Motion);
+    m.AddGroup(makeGroup(5, 0));
+    EXPECT_TRUE(m.DeleteGroup(5));
+    EXPECT_FALSE(m.DeleteGroup(5));
+}
+
+TEST_F(DeleteGroupFolders, CurrentActionIdIsMinusOneWhenAbsent)
+{
+    qor::WritePrivateProfileString(QStringLiteral("Config"), QStringLiteral("CurrentActionId"), QString(),
+                                   qor::configIniPath());
+    EXPECT_EQ(ReadCurrentActionId(), -1);
+}
