@@ -87,7 +87,10 @@ public:
     bool GetRawData(char** data, unsigned* length) override;
     bool SetRawData(const char* data, int length) override;
     void write(ByteWriter& w) const;
-    bool operator==(const CPortConnetMap&) const = default;
+    bool operator==(const CPortConnetMap& o) const
+    {
+        return outNode == o.outNode && outPort == o.outPort && inNode == o.inNode && inPort == o.inPort;
+    }
 
     int32_t outNode = 0, outPort = 0, inNode = 0, inPort = 0;
 };

@@ -1,5 +1,6 @@
 // Byte images of the timeline records, spelled out by hand from the record tables.
 #include "motioneditor/records/extension_records.h"
+#include "motioneditor/records/motor_angle_frame_io.h"
 #include "motioneditor/records/timeline_image.h"
 #include "motioneditor/records/tests/hand_bytes.h"
 
@@ -36,8 +37,12 @@ TEST(TimelineGolden, RulerAndOneMotionGroupWithOneTwentyMotorBlock)
     block->runTime = 10;
     block->stopTime = 2;
     block->setName(QStringLiteral("1111"));
+    MotorAngleFrame frame;
+    for (uint32_t id = 1; id <= 20; ++id)
+        frame.pairs.push_back({id, int32_t(100 + id)});
+    QByteArray written = writeMotorAngleFrame(frame);
+    block->SetExtData(written.constData(), int(written.size()));
     QByteArray pose = handPose();
-    block->SetExtData(pose.constData(), int(pose.size()));
     ASSERT_TRUE(group->AddBlock(block));
     ASSERT_TRUE(image.layer(LayerType::Motion)->groups->AddGroup(group));
 
@@ -198,4 +203,60 @@ TEST(TimelineGolden, TimeScaleAndItsOlderForm)
     ASSERT_TRUE(longer.read(twelve.constData(), 12));
     EXPECT_EQ(longer.msPerCell, 10);
     EXPECT_EQ(longer.cellCount, 600);
+}
+
+TEST(MotorAngleFrameGolden, NoMotorsOneMotorAndTwentyMotors)
+{
+    MotorAngleFrame none;
+    EXPECT_EQ(writeMotorAngleFrame(none).toHex(), QByteArray("04000000"));
+
+    MotorAngleFrame one;
+    one.pairs.push_back({7, 120});
+    EXPECT_EQ(writeMotorAngleFrame(one).toHex(), QByteArray("0c000000" "07000000" "78000000"));
+
+    MotorAngleFrame full;
+    Hand expected;
+    expected.u32(164);  // 4 + 8 x 20
+    for (uint32_t id = 1; id <= 20; ++id) {
+        full.pairs.push_back({id, int32_t(id * 12)});
+        expected.u32(id).i32(int32_t(id * 12));
+    }
+    char* data = nullptr;
+    int len = 0;
+    ASSERT_TRUE(GetMotorAngleFrameData(full, &data, &len));
+    EXPECT_EQ(QByteArray(data, len).toHex(), expected.bytes().toHex());
+    delete[] data;
+
+    MotorAngleFrame back;
+    ASSERT_TRUE(readMotorAngleFrame(expected.bytes().constData(), expected.size(), &back));
+    ASSERT_EQ(back.pairs.size(), 20u);
+    EXPECT_EQ(back.pairs[19].motorId, 20u);
+    EXPECT_EQ(back.pairs[19].angle, 240);
+}
+
+TEST(MotorAngleFrameReader, TakesThePairCountFromTheLengthNotTheFirstWord)
+{
+    struct Row {
+        const char* what;
+        QByteArray bytes;
+        bool read;
+        size_t pairs;
+    };
+    QByteArray two = Hand().u32(20).u32(1).i32(10).u32(2).i32(20);
+    const Row rows[] = {
+        {"empty", QByteArray(), false, 0},
+        {"only the length word", Hand().u32(4), false, 0},
+        {"first word claims more pairs than given", Hand().u32(1000).u32(1).i32(10), true, 1},
+        {"first word claims none", Hand().u32(0).u32(1).i32(10), true, 1},
+        {"remainder dropped", two + QByteArray("\x01\x02\x03", 3), true, 2},
+        {"half a pair", Hand().u32(12).u32(1), true, 0},
+    };
+    for (const auto& row : rows) {
+        MotorAngleFrame f;
+        f.pairs.push_back({99, 99});
+        EXPECT_EQ(readMotorAngleFrame(row.bytes.constData(), int(row.bytes.size()), &f), row.read) << row.what;
+        EXPECT_EQ(f.pairs.size(), row.pairs) << row.what;
+    }
+    MotorAngleFrame f;
+    EXPECT_FALSE(readMotorAngleFrame(nullptr, 44, &f));
 }
