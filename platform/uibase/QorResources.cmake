@@ -1,14 +1,20 @@
-# qor_add_resources(<target> MODULE <name> DIR <folder> [JOIN_SEARCH] [NOT_OWN])
-# Compiles a library's resources into it as Qt resources under :/qor/<name>/: the folder holds
+# qor_add_resources(<target> DIR <folder> [MODULE <name>] [JOIN_SEARCH])
+# Compiles a library's resources into it as Qt resources under :/qor/<module>/: the folder holds
 # dialog/<id>.ui, menu/<id>.xml, icon/<id>.png and stringtable.xml (see platform/uibase/resources.h).
-# Defines qorOwnResourceModule() in the target. JOIN_SEARCH adds the module to the process
-# resource search when the library loads (a resource library that serves every module).
-# NOT_OWN only compiles the resources in (a second module of one target, as tests use).
-
+# The module is named after the target's file (QORMotionEditor for libQORMotionEditor.so), which
+# is how the resource guards find it; MODULE names a further module of the same target that only
+# the process search (or its handle) reaches. JOIN_SEARCH adds the module to the process search
+# when the library loads (a resource library that serves every module).
 function(qor_add_resources target)
-    cmake_parse_arguments(R "JOIN_SEARCH;NOT_OWN" "MODULE;DIR" "" ${ARGN})
-    if(NOT R_MODULE OR NOT R_DIR)
-        message(FATAL_ERROR "qor_add_resources: MODULE and DIR are required")
+    cmake_parse_arguments(R "JOIN_SEARCH" "MODULE;DIR" "" ${ARGN})
+    if(NOT R_DIR)
+        message(FATAL_ERROR "qor_add_resources: DIR is required")
+    endif()
+    if(NOT R_MODULE)
+        get_target_property(R_MODULE ${target} OUTPUT_NAME)
+        if(NOT R_MODULE)
+            set(R_MODULE ${target})
+        endif()
     endif()
     get_filename_component(dir ${R_DIR} ABSOLUTE)
     file(GLOB_RECURSE files RELATIVE ${dir} CONFIGURE_DEPENDS
@@ -22,23 +28,16 @@ function(qor_add_resources target)
             PREFIX "/qor/${R_MODULE}" BASE ${dir} FILES ${abs_files})
     endif()
     target_link_libraries(${target} PRIVATE QORUIBase)
-    if(R_NOT_OWN)
-        return()
-    endif()
-    set(join "")
     if(R_JOIN_SEARCH)
-        set(join "\nnamespace {\nconst bool g_joined = (qor::joinResourceSearch(qorOwnResourceModule()), true);\n}\n")
-    endif()
-    set(src ${CMAKE_CURRENT_BINARY_DIR}/qor_${R_MODULE}_own_module.cpp)
-    file(GENERATE OUTPUT ${src} CONTENT
-"// Generated: the resource module of ${target}.
-#include \"platform/uibase/own_module.h\"
+        set(src ${CMAKE_CURRENT_BINARY_DIR}/qor_${R_MODULE}_join_search.cpp)
+        file(GENERATE OUTPUT ${src} CONTENT
+"// Generated: the resource module ${R_MODULE} joins the process search when ${target} loads.
+#include \"platform/uibase/resources.h\"
 
-HINSTANCE qorOwnResourceModule()
-{
-    static const HINSTANCE module = qor::resourceModule(QStringLiteral(\"${R_MODULE}\"));
-    return module;
+namespace {
+const bool g_joined = (qor::joinResourceSearch(qor::resourceModule(QStringLiteral(\"${R_MODULE}\"))), true);
 }
-${join}")
-    target_sources(${target} PRIVATE ${src})
+")
+        target_sources(${target} PRIVATE ${src})
+    endif()
 endfunction()

@@ -2,12 +2,16 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMenu>
 #include <QUiLoader>
 #include <QWidget>
 
 #include <tinyxml2.h>
+
+#include <dlfcn.h>
+#include <link.h>
 
 #include <memory>
 #include <mutex>
@@ -129,6 +133,21 @@ HINSTANCE resourceModule(const QString& name)
             return m.get();
     r.modules.push_back(std::make_unique<QorModuleTag>(QorModuleTag{name}));
     return r.modules.back().get();
+}
+
+HINSTANCE moduleOfAddress(const void* address)
+{
+    Dl_info info{};
+    link_map* map = nullptr;
+    if (!address || !dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) || !map)
+        return nullptr;
+    // The program itself has an empty name in the link map.
+    QString file = map->l_name && *map->l_name ? QString::fromLocal8Bit(map->l_name)
+                                               : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    QString name = QFileInfo(file).fileName();
+    if (name.startsWith(QLatin1String("lib")) && name.contains(QLatin1String(".so")))
+        name = name.mid(3, name.indexOf(QLatin1String(".so")) - 3);
+    return resourceModule(name);
 }
 
 QString resourceModuleName(HINSTANCE module) { return module ? module->name : QString(); }

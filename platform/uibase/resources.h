@@ -1,6 +1,8 @@
 // Resource modules: the dialog templates, menus, string tables and icons that each library
 // compiles in as Qt resources, and the per-thread choice of the module they are read from.
 //
+// A library's (or program's) module is named after its file: libQORMotionEditor.so is
+// "QORMotionEditor", the program ActionStudio is "ActionStudio".
 // Layout of a module named N (made by qor_add_resources in CMake):
 //   :/qor/N/dialog/<id>.ui     dialog template: a Qt Designer form whose widgets carry the
 //                              control id as the integer property "id"; geometry in pixels,
@@ -19,6 +21,7 @@
 #pragma once
 
 #include "common/qor_types.h"
+#include "common/resource_guard.h"
 #include "platform/uibase/uibase_export.h"
 
 #include <QIcon>
@@ -39,6 +42,10 @@ namespace qor {
 
 // The module of that name (made on first use). Never null for a non-empty name.
 QOR_UIBASE_EXPORT HINSTANCE resourceModule(const QString& name);
+// The module of the library or program whose code or data holds address; null when none does.
+QOR_UIBASE_EXPORT HINSTANCE moduleOfAddress(const void* address);
+// The module of the library that compiles this call in.
+inline HINSTANCE ownResourceModule() { return moduleOfAddress(&qor::detail::kResourceModuleAnchor); }
 QOR_UIBASE_EXPORT QString resourceModuleName(HINSTANCE module);
 // Adds the module to the process search (once; later calls do nothing).
 QOR_UIBASE_EXPORT void joinResourceSearch(HINSTANCE module);

@@ -2,7 +2,6 @@
 // the module a thread reads.
 #include "platform/uibase/autolock_res.h"
 #include "platform/uibase/language.h"
-#include "platform/uibase/own_module.h"
 #include "platform/uibase/resources.h"
 
 #include <QComboBox>
@@ -18,7 +17,7 @@
 
 namespace {
 
-// The test binary carries two modules: its own ("UiBaseTest") and one that joins the search.
+// The test binary carries two modules: its own ("uibase_tests") and one that joins the search.
 HINSTANCE searched() { return qor::resourceModule("UiBaseTestSearched"); }
 
 class Resources : public ::testing::Test {
@@ -38,8 +37,10 @@ protected:
 
 TEST_F(Resources, ModulesAreNamedOnce)
 {
-    EXPECT_EQ(qor::resourceModule("UiBaseTest"), qorOwnResourceModule());
-    EXPECT_NE(searched(), qorOwnResourceModule());
+    EXPECT_EQ(qor::resourceModule("uibase_tests"), qor::ownResourceModule());
+    EXPECT_EQ(qor::moduleOfAddress(reinterpret_cast<const void*>(&qor::loadString)), qor::resourceModule("QORUIBase"));
+    EXPECT_EQ(qor::moduleOfAddress(nullptr), nullptr);
+    EXPECT_NE(searched(), qor::ownResourceModule());
     EXPECT_EQ(qor::resourceModuleName(searched()), QString("UiBaseTestSearched"));
     EXPECT_EQ(qor::resourceModule(QString()), nullptr);
 }
@@ -52,7 +53,7 @@ struct Control {
 
 TEST_F(Resources, DialogFromTemplateCarriesControlIdsAndGeometry)
 {
-    qor::setCurrentResourceModule(qorOwnResourceModule());
+    qor::setCurrentResourceModule(qor::ownResourceModule());
     QDialog dialog;
     ASSERT_TRUE(qor::buildFromTemplate(&dialog, 500));
     EXPECT_EQ(dialog.windowTitle(), QString("Template 500"));
@@ -94,7 +95,7 @@ TEST_F(Resources, CurrentModuleFirstThenTheSearch)
     EXPECT_EQ(qor::loadString(101), QString());
     EXPECT_TRUE(qor::loadIcon(700).isNull());
 
-    qor::setCurrentResourceModule(qorOwnResourceModule());
+    qor::setCurrentResourceModule(qor::ownResourceModule());
     QDialog fromOwn;
     ASSERT_TRUE(qor::buildFromTemplate(&fromOwn, 500));
     EXPECT_EQ(fromOwn.windowTitle(), QString("Template 500"));
@@ -109,7 +110,7 @@ TEST_F(Resources, CurrentModuleFirstThenTheSearch)
 
 TEST_F(Resources, LanguageLoadmenuBuildsTheMenuWithCommandIds)
 {
-    language_init(qorOwnResourceModule());
+    language_init(qor::ownResourceModule());
     HMENU menu = language_loadmenu(600);
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->actions().size(), 2);
@@ -148,23 +149,41 @@ TEST_F(Resources, LanguageLoadmenuWithoutALanguageModuleUsesTheSearch)
     qor::DestroyMenu(menu);
 }
 
+TEST_F(Resources, DllAutolockResMakesTheCallersLibraryCurrent)
+{
+    qor::setCurrentResourceModule(searched());
+    {
+        CQORDllAutolockRes guard;
+        EXPECT_EQ(qor::currentResourceModule(), qor::ownResourceModule());
+        QDialog dialog;
+        ASSERT_TRUE(qor::buildFromTemplate(&dialog, 500));
+        EXPECT_EQ(dialog.windowTitle(), QString("Template 500"));
+        {
+            CQORDllAutolockRes other(reinterpret_cast<const void*>(&qor::loadString));
+            EXPECT_EQ(qor::currentResourceModule(), qor::resourceModule("QORUIBase"));
+        }
+        EXPECT_EQ(qor::currentResourceModule(), qor::ownResourceModule());
+    }
+    EXPECT_EQ(qor::currentResourceModule(), searched());
+}
+
 TEST_F(Resources, AutolockResSwitchesToTheLanguageModuleAndRestores)
 {
-    language_init(qorOwnResourceModule());
+    language_init(qor::ownResourceModule());
     EXPECT_EQ(qor::currentResourceModule(), nullptr);
     {
         CAutolockRes guard;
-        EXPECT_EQ(qor::currentResourceModule(), qorOwnResourceModule());
+        EXPECT_EQ(qor::currentResourceModule(), qor::ownResourceModule());
         EXPECT_EQ(qor::loadString(100), QString("own & first"));
         qor::setCurrentResourceModule(searched());
         {
             CAutolockRes inner;
-            EXPECT_EQ(qor::currentResourceModule(), qorOwnResourceModule());
+            EXPECT_EQ(qor::currentResourceModule(), qor::ownResourceModule());
         }
         EXPECT_EQ(qor::currentResourceModule(), searched());
 
         // Another thread keeps its own current module.
-        HINSTANCE seen = qorOwnResourceModule();
+        HINSTANCE seen = qor::ownResourceModule();
         QString text;
         std::thread([&] {
             seen = qor::currentResourceModule();
