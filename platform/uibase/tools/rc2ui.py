@@ -5,7 +5,8 @@ Input, one item a line ('#' starts a comment):
     DIALOG <id> <width> <height> "<caption>"
     <KIND> <control id> "<text>" <x> <y> <width> <height>
 KIND: LTEXT CTEXT RTEXT PUSHBUTTON DEFPUSHBUTTON EDITTEXT COMBOBOX LISTBOX CHECKBOX
-RADIOBUTTON GROUPBOX ICON FRAME (FRAME is a plain placeholder widget).
+RADIOBUTTON GROUPBOX ICON FRAME (FRAME is a plain placeholder widget; the text of an ICON is
+the resource path of its picture, such as ":/qor/QORLChs/icon/80.png").
 Dialog units become pixels at a base unit of 6 x 13: x * 6 / 4, y * 13 / 8.
 
     rc2ui.py about.rc > dialog/100.ui
@@ -58,10 +59,13 @@ def main(path):
         name = "%s_%d" % (cls[1:].lower(), cid) if cid > 0 else "%s_static%d" % (cls[1:].lower(), count[cls])
         props = [geometry(*px(x, y, w, h)),
                  "<property name=\"id\" stdset=\"0\"><number>%d</number></property>" % cid]
-        if text and cls in ("QLabel", "QPushButton", "QCheckBox", "QRadioButton"):
+        if text and kind != "ICON" and cls in ("QLabel", "QPushButton", "QCheckBox", "QRadioButton"):
             props.append("<property name=\"text\"><string>%s</string></property>" % escape(text))
         if text and cls == "QGroupBox":
             props.append("<property name=\"title\"><string>%s</string></property>" % escape(text))
+        if text and kind == "ICON":
+            props.append("<property name=\"pixmap\"><pixmap>%s</pixmap></property>" % escape(text))
+            props.append("<property name=\"scaledContents\"><bool>true</bool></property>")
         if align:
             props.append("<property name=\"alignment\"><set>%s</set></property>" % align)
         if kind == "DEFPUSHBUTTON":

@@ -1,0 +1,16 @@
+// The about box: dialog template 100 of the resource library, built under CAutolockRes.
+#pragma once
+
+#include <QDialog>
+
+class CAboutDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr unsigned kTemplateId = 100;
+    explicit CAboutDlg(QWidget* parent = nullptr);
+    bool isBuilt() const { return m_built; }
+
+private:
+    bool m_built = false;
+};

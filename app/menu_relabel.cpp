@@ -1,0 +1,66 @@
+#include "app/menu_relabel.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <vector>
+
+namespace qor {
+namespace {
+
+// Keys of each popup's items by position; null: the item keeps its caption.
+const std::vector<std::vector<const char*>> kPopups = {
+    {"ID_FILE_NEW", "ID_FILE_OPEN", "ID_FILE_SAVE", "ID_FILE_SAVE_AS", nullptr /* recent files */, "ID_APP_EXIT"},
+    {"ID_DEVICE_CONNECT", "ID_DEVICE_DISCONNECT", "ID_DEVICE_PLAY"},
+    {"ID_SYSTEM_SETTING"},
+    {"ID_VIEW_TOOLBAR", nullptr /* status bar */, "ID_VIEW_SHOWPANEL"},
+    {"ID_APP_ABOUT"},
+    {"ID_MENU_LOGIN", "ID_MENU_DOWNLOAD"},
+};
+const char* const kTopLevelKeys[] = {"ID_MAINMENU_FILE", "ID_MAINMENU_DEVICE", "ID_MAINMENU_SYSTEM",
+                                     "ID_MAINMENU_VIEW", "ID_MAINMENU_HELP",   "ID_MAINMENU_LOGIN"};
+const char* const kPaneKeys[] = {"ID_PANE_ACTION", "ID_PANE_3D", "ID_PANE_OUTPUT", "ID_PANE_ONLINE"};
+constexpr int kViewPopup = 3;
+constexpr int kPaneSubmenu = 2;
+
+void setIfText(QAction* action, const QString& text)
+{
+    if (action && !text.isEmpty())
+        action->setText(text);
+}
+
+}  // namespace
+
+QList<QAction*> menuControls(const QList<QAction*>& actions)
+{
+    QList<QAction*> controls;
+    for (QAction* a : actions)
+        if (!a->isSeparator())
+            controls << a;
+    return controls;
+}
+
+void RelabelMainMenu(const QList<QAction*>& topLevel, const TextLookup& text)
+{
+    const QList<QAction*> top = menuControls(topLevel);
+    for (int pos = 0; pos < int(std::size(kTopLevelKeys)) && pos < top.size(); ++pos) {
+        QAction* popupAction = top[pos];
+        popupAction->setText(text(QString::fromLatin1(kTopLevelKeys[pos])));
+        QMenu* popup = popupAction->menu();
+        if (!popup)
+            continue;
+        const QList<QAction*> items = menuControls(popup->actions());
+        const auto& keys = kPopups[size_t(pos)];
+        for (size_t i = 0; i < keys.size() && int(i) < items.size(); ++i)
+            if (keys[i])
+                setIfText(items[int(i)], text(QString::fromLatin1(keys[i])));
+        if (pos == kViewPopup && kPaneSubmenu < items.size())
+            if (QMenu* panes = items[kPaneSubmenu]->menu()) {
+                const QList<QAction*> paneItems = menuControls(panes->actions());
+                for (int i = 0; i < int(std::size(kPaneKeys)) && i < paneItems.size(); ++i)
+                    setIfText(paneItems[i], text(QString::fromLatin1(kPaneKeys[i])));
+            }
+    }
+}
+
+}  // namespace qor

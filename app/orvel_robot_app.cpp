@@ -1,0 +1,198 @@
+#include "app/orvel_robot_app.h"
+
+#include "app/about_dlg.h"
+#include "app/command_line.h"
+#include "app/file_association.h"
+#include "app/language_choose_dialog.h"
+#include "app/language_startup.h"
+#include "app/main_frame.h"
+#include "app/message_box.h"
+#include "app/single_instance.h"
+#include "platform/uibase/autolock_res.h"
+#include "platform/uibase/helpers.h"
+#include "platform/uibase/language.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QSettings>
+
+namespace {
+const QString kProgramName = QStringLiteral("ActionStudio");
+const QString kProfileOrganisation = QStringLiteral("Local AppWizard-Generated Applications");
+}  // namespace
+
+AppEnvironment AppEnvironment::fromProcess()
+{
+    AppEnvironment env;
+    env.arguments = QCoreApplication::arguments().mid(1);
+    env.currentDir = QDir::currentPath();
+    env.programPath = QCoreApplication::applicationFilePath();
+    env.instanceServerPath = qor::SingleInstance::defaultServerPath(kProgramName);
+    env.profilePath =
+        QSettings(QSettings::IniFormat, QSettings::UserScope, kProfileOrganisation, kProgramName).fileName();
+    env.dataHome = qor::userDataHome();
+    env.systemLocale = QLocale::system();
+    return env;
+}
+
+std::recursive_mutex& GlobalLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+COrvelRobotApp::COrvelRobotApp(AppEnvironment env) : m_env(std::move(env)) {}
+
+COrvelRobotApp::~COrvelRobotApp() = default;
+
+bool COrvelRobotApp::InitInstance()
+{
+    // One instance: a later start hands its command line over and ends.
+    m_instance = std::make_unique<qor::SingleInstance>(m_env.instanceServerPath);
+    if (!m_instance->claim(m_env.arguments)) {
+        m_handedOver = true;
+        return false;
+    }
+    connect(m_instance.get(), &qor::SingleInstance::activationRequested, this, &COrvelRobotApp::bringToFront);
+
+    QSettings profile(m_env.profilePath, QSettings::IniFormat);
+    m_recent.Load(profile);
+
+    m_configPath = GetFileNameFromExePath(QStringLiteral("Robot/Config.ini"));
+    m_languageId = qor::decideLanguage(m_configPath, m_env.systemLocale);
+    InitLanguageStrings(m_languageId);
+
+    // From here on the resource library serves the template, the frame and its menus.
+    CAutolockRes guard;
+
+    QFile icon(qor::findResource(QStringLiteral("icon"), CMainFrame::kResourceId));
+    qor::RegisterFileAssociation(m_env.programPath, m_env.dataHome,
+                                 icon.open(QIODevice::ReadOnly) ? icon.readAll() : QByteArray(),
+                                 m_env.refreshDesktopDatabases);
+
+    const qor::CommandLineInfo cmd = qor::ParseCommandLine(m_env.arguments, m_env.currentDir);
+    const bool ok = cmd.shellCommand == qor::CommandLineInfo::FileOpen ? OpenDocumentFile(cmd.fileName) : OnFileNew();
+    if (!ok)
+        return false;
+
+    m_frame->showMaximized();
+    m_languageInUse = true;
+    return true;
+}
+
+int COrvelRobotApp::ExitInstance()
+{
+    if (m_languageInUse) {
+        QSettings profile(m_env.profilePath, QSettings::IniFormat);
+        m_recent.Save(profile);
+        ReleaseLanguageMangr();
+        m_languageInUse = false;
+    }
+    m_frame.reset();
+    m_instance.reset();
+    return 0;
+}
+
+QString COrvelRobotApp::frameworkText(const char* name, unsigned stringId) const
+{
+    QString text = language_loadstringa(name);
+    return text.isEmpty() ? qor::loadString(stringId) : text;
+}
+
+bool COrvelRobotApp::ensureFrame()
+{
+    if (m_frame)
+        return true;
+    auto frame = std::make_unique<CMainFrame>(this);
+    if (!frame->Create()) {
+        qor::AfxMessageBox(frameworkText("AFX_IDP_FAILED_TO_CREATE_DOC", kFailedToCreateDoc));
+        return false;
+    }
+    m_frame = std::move(frame);
+    return true;
+}
+
+void COrvelRobotApp::updateTitle()
+{
+    if (m_frame && m_doc)
+        m_frame->setWindowTitle(m_doc->GetTitle() + QStringLiteral(" - ") + kProgramName);
+}
+
+bool COrvelRobotApp::OnFileNew()
+{
+    if (!ensureFrame())
+        return false;
+    auto doc = std::make_unique<COrvelRobotDoc>();
+    if (!doc->OnNewDocument())
+        return false;
+    m_doc = std::move(doc);
+    updateTitle();
+    return true;
+}
+
+bool COrvelRobotApp::OpenDocumentFile(const QString& path)
+{
+    auto doc = std::make_unique<COrvelRobotDoc>();
+    if (!doc->OnOpenDocument(path)) {
+        qor::AfxMessageBox(frameworkText("AFX_IDP_FAILED_TO_OPEN_DOC", kFailedToOpenDoc) + QStringLiteral("\n") +
+                               QDir::toNativeSeparators(path),
+                           QMessageBox::Warning, QMessageBox::Ok, m_frame.get());
+        m_recent.Remove(QFileInfo(path).absoluteFilePath());
+        return false;
+    }
+    if (!ensureFrame())
+        return false;
+    m_doc = std::move(doc);
+    m_recent.Add(m_doc->GetPathName());
+    updateTitle();
+    return true;
+}
+
+void COrvelRobotApp::OnFileOpen()
+{
+    const QString path = QFileDialog::getOpenFileName(m_frame.get(), QString(), QString(),
+                                                      QStringLiteral("QOR Files(.qor) (*.qor)"));
+    if (!path.isEmpty())
+        OpenDocumentFile(path);
+}
+
+void COrvelRobotApp::OnAppAbout()
+{
+    CAboutDlg dialog(m_frame.get());
+    if (dialog.isBuilt())
+        dialog.exec();
+}
+
+void COrvelRobotApp::OnSettings()
+{
+    CAutolockRes guard;
+    CLanguageChooseDialog dialog(m_configPath, m_frame.get());
+    if (dialog.isBuilt())
+        dialog.exec();
+}
+
+void COrvelRobotApp::bringToFront(const QStringList& arguments)
+{
+    // The main window is the top-level window that carries the program's mark.
+    QWidget* main = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->property(CMainFrame::windowMark()).isValid()) {
+            main = w;
+            break;
+        }
+    if (main) {
+        if (main->isMinimized())
+            main->setWindowState(main->windowState() & ~Qt::WindowMinimized);
+        main->show();
+        main->raise();
+        main->activateWindow();
+        if (QWidget* popup = QApplication::activeModalWidget()) {
+            popup->raise();
+            popup->activateWindow();
+        }
+    }
+    emit broughtToFront(arguments);
+}
