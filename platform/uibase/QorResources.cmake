@@ -6,6 +6,9 @@
 # the process search (or its handle) reaches. JOIN_SEARCH adds the module to the process search
 # when the library loads (a resource library that serves every module).
 function(qor_add_resources target)
+    if(NOT TARGET ${target})
+        return()  # a test target that this build leaves out (the fuzz build)
+    endif()
     cmake_parse_arguments(R "JOIN_SEARCH" "MODULE;DIR" "" ${ARGN})
     if(NOT R_DIR)
         message(FATAL_ERROR "qor_add_resources: DIR is required")
