@@ -1,0 +1,16 @@
+// Where the web services are and the keys that sign their requests: settings of
+// "Robot/Config.ini" under the program folder, read at each call. The keys are secrets: they
+// are mixed into request digests only, and are never logged, shown or sent.
+//   [ActionLibrary] Host=<host of the library service (ports 8080 and 8081)>
+//                   SignKey=<16 ASCII characters>
+//   [UserService]   SignKey=<16 ASCII characters>
+// (The user service's address is "Server" of section "Config".)
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Empty when the setting is missing.
+QString LibraryServiceHost();
+QByteArray LibrarySignKey();
+QByteArray UserSignKey();
