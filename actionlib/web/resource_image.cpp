@@ -1,27 +1,9 @@
 #include "actionlib/web/resource_image.h"
 
+#include "platform/uibase/own_module.h"
+
 #include <QFile>
 #include <QImageReader>
-
-#include <mutex>
-
-namespace
-{
-std::mutex g_moduleLock;
-QString g_module = QStringLiteral(":");
-} // namespace
-
-void SetResourceModule(const QString& prefix)
-{
-    std::lock_guard lock(g_moduleLock);
-    g_module = prefix.endsWith(QLatin1Char('/')) ? prefix.chopped(1) : prefix;
-}
-
-QString ResourceModule()
-{
-    std::lock_guard lock(g_moduleLock);
-    return g_module;
-}
 
 std::unique_ptr<QImage> CreateImageFromStream(QIODevice* stream)
 {
@@ -35,8 +17,11 @@ std::unique_ptr<QImage> CreateImageFromStream(QIODevice* stream)
 bool LoadImageFromResource(QImage* out, UINT id, const QString& type)
 {
     if (!out) return false;
-    QFile file(ResourceModule() + QLatin1Char('/') + type + QLatin1Char('/') + QString::number(id));
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QString kind = type.toLower();
+    QString path = qor::findResourceIn(qor::currentResourceModule(), kind, id);
+    if (path.isEmpty()) path = qor::findResourceIn(qorOwnResourceModule(), kind, id);
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return false;
     std::unique_ptr<QImage> image = CreateImageFromStream(&file);
     if (!image) return false;
     *out = std::move(*image);

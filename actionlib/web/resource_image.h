@@ -1,6 +1,6 @@
-// Pictures from the resources of the library that builds this code in. Each library compiles
-// its pictures into its Qt resources as "<module>/<type>/<id>" (for example
-// ":/QORActionLib/PNG/1203") and names its module once when it loads.
+// Pictures from the resources of the library that builds this code in. A library keeps them in
+// its resource module (qor_add_resources) as "<type in lower case>/<id>.png", e.g. a "PNG"
+// resource 1203 of module N is ":/qor/N/png/1203.png".
 #pragma once
 
 #include "common/qor_types.h"
@@ -12,12 +12,9 @@
 
 class QIODevice;
 
-// Sets the resource module of this library's copy of the web layer (":/QORLogin", ...).
-void SetResourceModule(const QString& prefix);
-QString ResourceModule();
-
-// Reads picture <module>/<type>/<id> into *out. False when out is null or the resource is
-// missing or not a picture.
+// Reads picture id of the given type into *out: from the calling thread's current resource
+// module when a resource guard set one and it has the picture, else from the module of the
+// library itself. False when out is null or no such picture can be read.
 bool LoadImageFromResource(QImage* out, UINT id, const QString& type);
 // A new picture read from the stream's remaining bytes; null when they are not a picture.
 std::unique_ptr<QImage> CreateImageFromStream(QIODevice* stream);

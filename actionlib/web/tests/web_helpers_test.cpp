@@ -3,6 +3,7 @@
 #include "actionlib/web/web_text.h"
 
 #include "platform/paths.h"
+#include "platform/uibase/resources.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -169,19 +170,24 @@ TEST(BrowseForFolder, GivesTheChosenFolderWithSlashOrEmptyWhenCancelled)
     EXPECT_EQ(BrowseForFolder(nullptr, QStringLiteral("Choose")), QString());
 }
 
-TEST(ResourceImage, LoadsFromTheLibrarysResourceModule)
+TEST(ResourceImage, LoadsFromTheCurrentModuleOrTheLibrarysOwn)
 {
     QImage image;
-    SetResourceModule(QStringLiteral(":/qor_web_test/"));
-    EXPECT_EQ(ResourceModule(), QStringLiteral(":/qor_web_test"));
-    ASSERT_TRUE(LoadImageFromResource(&image, 101, QStringLiteral("PNG")));
+    ASSERT_TRUE(LoadImageFromResource(&image, 101, QStringLiteral("PNG"))); // own module: red
     EXPECT_EQ(image.size(), QSize(4, 3));
     EXPECT_EQ(image.pixelColor(0, 0), QColor(255, 0, 0));
-    EXPECT_FALSE(LoadImageFromResource(&image, 102, QStringLiteral("PNG"))); // no such resource
+    EXPECT_FALSE(LoadImageFromResource(&image, 102, QStringLiteral("PNG"))); // no such picture
+    EXPECT_FALSE(LoadImageFromResource(&image, 101, QStringLiteral("ICON")));
     EXPECT_FALSE(LoadImageFromResource(nullptr, 101, QStringLiteral("PNG")));
-    SetResourceModule(QStringLiteral(":/another_library"));
-    EXPECT_FALSE(LoadImageFromResource(&image, 101, QStringLiteral("PNG")));
-    SetResourceModule(QStringLiteral(":"));
+
+    // A resource guard's module is read first; what it lacks still comes from the own module.
+    HINSTANCE previous = qor::setCurrentResourceModule(qor::resourceModule(QStringLiteral("WebOther")));
+    ASSERT_TRUE(LoadImageFromResource(&image, 101, QStringLiteral("png")));
+    EXPECT_EQ(image.size(), QSize(2, 2));
+    qor::setCurrentResourceModule(qor::resourceModule(QStringLiteral("NoPictures")));
+    ASSERT_TRUE(LoadImageFromResource(&image, 101, QStringLiteral("PNG")));
+    EXPECT_EQ(image.size(), QSize(4, 3));
+    qor::setCurrentResourceModule(previous);
 }
 
 TEST(ResourceImage, StreamThatIsNoPictureGivesNull)
