@@ -1,6 +1,7 @@
 // Pictures from the resources of the library that builds this code in. A library keeps them in
-// its resource module (qor_add_resources) as "<type in lower case>/<id>.png", e.g. a "PNG"
-// resource 1203 of module N is ":/qor/N/png/1203.png".
+// its resource module (named after its file, platform/uibase/resources.h) as
+// "<type in lower case>/<id>.png": a "PNG" resource 1203 of QORActionLib is
+// ":/qor/QORActionLib/png/1203.png".
 #pragma once
 
 #include "common/qor_types.h"
