@@ -71,5 +71,6 @@ QMLIBU_EXPORT int getrandom(int a, int b);
 
 // 1 while the thread (its id as a pointer, see qmLib::GetCurrentThreadId) is a live thread of
 // this process; 0 once it has ended or for anything that names no thread of this process.
-// Thread ids are reused by the system after a while, so ask only about threads still joinable.
+// A joined thread may still read as active for a moment; thread ids are reused by the system
+// after a while, so ask only about threads not joined long ago.
 QMLIBU_EXPORT int IsThreadActive(void* thread);

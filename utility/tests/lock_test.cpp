@@ -150,7 +150,8 @@ TEST(qmLibUtil, IsThreadActiveOnLiveEndedAndInvalidThreads)
     EXPECT_EQ(IsThreadActive(handle), 1);
     finish.open();
     t.join();
-    EXPECT_EQ(IsThreadActive(handle), 0);
+    // The system takes the ended thread away a moment after join returns.
+    EXPECT_TRUE(qmtest::spinUntil([&] { return IsThreadActive(handle) == 0; }));
 
     for (uintptr_t invalid : {uintptr_t(0), uintptr_t(INT_MAX), ~uintptr_t(0)})
         EXPECT_EQ(IsThreadActive(reinterpret_cast<void*>(invalid)), 0) << invalid;

@@ -336,7 +336,10 @@ TEST(qmLibObserver, NotifyWhileSubscribingOnAnotherThreadNeverCallsAnUnsubscribe
             subject.NotifyObservers(id++ % 5, 0, 0, 0);
     });
     std::thread subscriber([&] {
-        for (int i = 0; i < 3000; ++i) {
+        // Both sides overlap for the whole run: start once notifying has begun, and keep going
+        // until it has gone on for a while.
+        qmtest::spinUntil([&] { return steady.calls.load() > 0; });
+        for (int i = 0; i < 3000 || steady.calls.load() < 3000; ++i) {
             auto o = std::make_unique<Counting>();
             o->lateCalls = &lateCalls;
             o->AddSubscribe(&subject, IdSet{DWORD(i % 3), 1}, 1);
@@ -349,7 +352,6 @@ TEST(qmLibObserver, NotifyWhileSubscribingOnAnotherThreadNeverCallsAnUnsubscribe
     subscriber.join();
     notifier.join();
     EXPECT_EQ(lateCalls.load(), 0);
-    EXPECT_GT(steady.calls.load(), 0);
 }
 
 // A handler on a worker thread sends to a window of the user-interface thread while that thread
