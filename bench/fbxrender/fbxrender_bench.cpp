@@ -1,0 +1,86 @@
+// Frames of the robot model drawn per second at 640 x 480, with and without reading the pixels
+// back (the frame pictures read every frame). Run under Xvfb for the software renderer:
+//   xvfb-run -a -s "-screen 0 1280x800x24" build/bench/fbxrender_bench
+#include "platform/paths.h"
+#include "view3d/fbxrender/fbxrender.h"
+#include "view3d/fbxrender/glut_window.h"
+#include "view3d/fbxrender/renderer_internal.h"
+
+#include <QCoreApplication>
+
+#include <GL/glew.h>
+#include <GL/freeglut.h>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+namespace {
+
+bool openRenderer(int width, int height)
+{
+    const std::string model = qor::programPath(QStringLiteral("Robot/orvel2.fbx")).toStdString();
+    const std::string table = qor::programPath(QStringLiteral("Robot/orvel2.xml")).toStdString();
+    if (!InitFbxPlay(model.c_str(), table.c_str(), nullptr))
+        return false;
+    glutSetWindow(fbxrender::WindowId());
+    glutReshapeWindow(width, height);
+    for (int i = 0; i < 500 && fbxrender::Scene()->width() != width; ++i) {
+        glutMainLoopEvent();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    fbxrender::OnGlutDisplay();
+    return GetFileLoadStatus() && fbxrender::Scene()->width() == width;
+}
+
+void BM_DrawFrame640x480(benchmark::State& state)
+{
+    // A motor turns every frame, so each frame draws a changed model.
+    float angle = 0.0f;
+    for (auto _ : state) {
+        PlaySetRotation1(-3, angle, "right hand2", 100);
+        TriggerModelFreshed(0);
+        fbxrender::OnGlutDisplay();
+        glFinish();
+        angle = angle > 120.0f ? 0.0f : angle + 1.0f;
+    }
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DrawFrame640x480)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DrawAndReadPixels640x480(benchmark::State& state)
+{
+    for (auto _ : state) {
+        int w = 0, h = 0;
+        std::unique_ptr<unsigned char[]> pixels(GetViewPortDate(&w, &h));
+        benchmark::DoNotOptimize(pixels.get());
+    }
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DrawAndReadPixels640x480)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    qor::setProgramDirForTesting(QStringLiteral(QOR_BENCH_PROGRAM_DIR));
+    std::string why;
+    if (!fbxrender::DisplayUsable(&why)) {
+        std::fprintf(stderr, "fbxrender_bench needs an X display with OpenGL (%s); run it under xvfb-run\n",
+                     why.c_str());
+        return 1;
+    }
+    if (!openRenderer(640, 480)) {
+        std::fprintf(stderr, "fbxrender_bench: the renderer did not load the model\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    DestroyFbxViewWindow();
+    return 0;
+}

@@ -1,0 +1,55 @@
+// The camera the scene is viewed through, the zoom rule, the pan, and the conversion of a
+// model's axes and units to OpenGL's (Y up, right-handed, centimetres). Plain arithmetic, no
+// OpenGL.
+#pragma once
+
+#include <assimp/matrix4x4.h>
+#include <assimp/vector3.h>
+
+#include <string>
+
+struct aiMetadata;
+
+struct SceneCamera {
+    std::string name;
+    aiVector3D position;
+    aiVector3D interest;
+    aiVector3D up{0.0f, 1.0f, 0.0f};
+    double roll = 0.0;  // degrees about the viewing direction
+    double fovX = 40.0;  // degrees
+    double fovY = 40.0;
+    double nearPlane = 10.0;
+    double farPlane = 4000.0;
+    bool orthographic = false;
+    double orthoZoom = 1.0;
+    bool locked = false;
+};
+
+// The camera a scene without cameras is viewed through.
+SceneCamera ProducerPerspective();
+
+// One zoom step s (+10 in, -10 out, 10 * wheel direction). Perspective: both fields of view
+// change by -s/400 degrees within [0.25, 179]; after 33 net steps in (or 31 out) the zoom is
+// saturated for the rest of the process and allows only 15 more net steps either way.
+// Orthographic: the orthographic zoom factor shrinks (in) or grows (out).
+void ZoomCamera(SceneCamera& camera, int step);
+// The process-wide zoom state (the zoom limits are not per scene).
+struct ZoomLimits {
+    int steps = 0;
+    bool saturated = false;
+    int bounded = 0;
+    double orthoFactor = 178.0;
+};
+ZoomLimits& zoomLimits();
+
+// Moves camera and interest together by (horizontal, vertical) in the view plane.
+void PanCamera(SceneCamera& camera, double horizontal, double vertical);
+
+// The matrix that takes a model's coordinates to Y-up right-handed centimetres, from the axis
+// and unit metadata an FBX file carries (identity when it carries none).
+aiMatrix4x4 AxisAndUnitConversion(const aiMetadata* meta);
+
+// Euler angles (degrees, X applied first, then Y, then Z) of a rotation-and-scale matrix, and
+// the matrix T * Rz * Ry * Rx * S back.
+aiVector3D EulerXyzDegrees(const aiMatrix4x4& m);
+aiMatrix4x4 ComposeTrs(const aiVector3D& translation, const aiVector3D& eulerDegrees, const aiVector3D& scaling);

@@ -1,0 +1,304 @@
+// The renderer under Xvfb (xcb, Mesa's software OpenGL): loading, poses on the node transforms,
+// interpolated play with its refresh messages, viewport pixels and screenshots. CTest runs each
+// test in a process of its own: freeglut can be initialised once per process.
+#include "platform/message.h"
+#include "platform/paths.h"
+#include "view3d/fbxrender/fbxrender.h"
+#include "view3d/fbxrender/glut_window.h"
+#include "view3d/fbxrender/renderer_internal.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <assimp/scene.h>
+
+#include <GL/freeglut.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <memory>
+
+namespace {
+
+std::string programFile(const char* relative) { return qor::programPath(QString::fromLatin1(relative)).toStdString(); }
+
+// The notify window: answers every refresh with TriggerModelFreshed, as the 3D view does.
+class Renderer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        if (!fbxrender::DisplayUsable(&why))
+            GTEST_SKIP() << "no usable display: " << why;
+        window = std::make_unique<qor::MessageWindow>();
+        window->on(WM_MSG_MODEL_REFRESH, [this](WPARAM kind, LPARAM) {
+            ++refreshes[int(kind)];
+            TriggerModelFreshed(int(kind));
+            if (onRefresh)
+                onRefresh(int(kind));
+            return LRESULT(0);
+        });
+        window->on(WM_MSG_MOTOR_DRAGGED, [this](WPARAM id, LPARAM angle) {
+            dragged.emplace_back(int(id), int(angle));
+            return LRESULT(0);
+        });
+        ASSERT_TRUE(motorsRead = ReadMotorTable(programFile("Robot/orvel2.xml"), motors));
+    }
+    void TearDown() override
+    {
+        if (window)
+            DestroyFbxViewWindow();
+    }
+
+    void init(const std::string& model = programFile("Robot/orvel2.fbx"))
+    {
+        const char* title = InitFbxPlay(model.c_str(), programFile("Robot/orvel2.xml").c_str(), window->hwnd());
+        ASSERT_STREQ(title, "QOR3DViews");
+        ASSERT_NE(fbxrender::WindowId(), 0);
+    }
+    // Runs freeglut's event loop and this thread's messages until cond holds.
+    bool pump(const std::function<bool()>& cond, int ms = 10000)
+    {
+        return qor::pumpingWait(
+            [&] {
+                glutMainLoopEvent();
+                return cond();
+            },
+            ms);
+    }
+    void loadAt(int width, int height)
+    {
+        init();
+        glutSetWindow(fbxrender::WindowId());
+        glutReshapeWindow(width, height);
+        ASSERT_TRUE(pump([&] { return fbxrender::Scene()->width() == width && fbxrender::Scene()->height() == height; }));
+        fbxrender::OnGlutDisplay();  // the first pass imports the model
+        ASSERT_TRUE(GetFileLoadStatus());
+    }
+    aiNode* node(const std::string& name) { return fbxrender::Scene()->FindNode(name); }
+    // The component of the node's local rotation that the axis code turns, with its sign.
+    double turned(const MotorSpec& m)
+    {
+        const aiVector3D r = fbxrender::Scene()->LocalRotation(node(m.name));
+        const int axis = std::abs(m.axisCode);
+        return (m.axisCode < 0 ? -1.0 : 1.0) * r[unsigned(axis - 1)];
+    }
+    QImage capture()
+    {
+        int w = 0, h = 0;
+        std::unique_ptr<unsigned char[]> px(GetViewPortDate(&w, &h));
+        if (!px)
+            return {};
+        // Rows come from the bottom up.
+        return QImage(px.get(), w, h, w * 4, QImage::Format_RGBA8888).mirrored().copy();
+    }
+    void save(const QImage& image, const char* name)
+    {
+        QDir().mkpath(QStringLiteral(FBXRENDER_SCREENSHOT_DIR));
+        const QString path = QStringLiteral(FBXRENDER_SCREENSHOT_DIR "/") + QString::fromLatin1(name);
+        EXPECT_TRUE(image.save(path)) << path.toStdString();
+    }
+    const MotorSpec& motor(const std::string& name)
+    {
+        for (const MotorSpec& m : motors)
+            if (m.name == name)
+                return m;
+        throw std::runtime_error("no motor " + name);
+    }
+    static int nonBackground(const QImage& img, QRect r)
+    {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                if (std::abs(c.red() - 180) > 6 || std::abs(c.green() - 180) > 6 || std::abs(c.blue() - 180) > 6)
+                    ++n;
+            }
+        return n;
+    }
+
+    std::unique_ptr<qor::MessageWindow> window;
+    std::map<int, int> refreshes;
+    std::function<void(int)> onRefresh;
+    std::vector<std::pair<int, int>> dragged;
+    std::vector<MotorSpec> motors;
+    bool motorsRead = false;
+};
+
+}  // namespace
+
+TEST_F(Renderer, LoadsTheGeneratedModelAndBindsEveryMotor)
+{
+    init();
+    EXPECT_FALSE(GetFileLoadStatus()) << "the first display pass imports the model";
+    PlaySetRotation1(1, 50.0f, "right hand1", 200);
+    EXPECT_FALSE(fbxrender::Engine().moving()) << "rotations before the load are ignored";
+    fbxrender::OnGlutDisplay();
+    ASSERT_TRUE(GetFileLoadStatus());
+    ModelScene* scene = fbxrender::Scene();
+    EXPECT_EQ(scene->modelCameraCount(), 0);
+    EXPECT_TRUE(scene->hasCamera()) << "viewed through the producer perspective camera";
+    EXPECT_EQ(scene->lightCount(), 1);
+    EXPECT_EQ(scene->textureCount(), 2);
+    EXPECT_TRUE(scene->vertexBuffers());
+    EXPECT_EQ(scene->cachedMeshCount(), int(scene->scene()->mNumMeshes)) << "every mesh in vertex buffers";
+    std::lock_guard lock(fbxrender::Engine().anglesMutex());
+    ASSERT_EQ(fbxrender::Engine().table().size(), 20u);
+    for (const MotorBinding& b : fbxrender::Engine().table())
+        EXPECT_NE(b.pNode, nullptr) << b.name;
+}
+
+TEST_F(Renderer, APoseOfTwentyAnglesTurnsEachMotorNode)
+{
+    loadAt(320, 240);
+    // Servo angles 100, 103, ... in shuffled order; the model angle adds the motor's offset.
+    std::vector<const MotorSpec*> order;
+    for (const MotorSpec& m : motors)
+        order.push_back(&m);
+    std::swap(order[0], order[19]);
+    std::swap(order[3], order[11]);
+    for (const MotorSpec* m : order)
+        ManualSetRotation1(m->axisCode, float(100 + 3 * m->id) + m->offset, m->name.c_str(), 0);
+    ASSERT_TRUE(pump([&] { return refreshes[1] == 20; }));
+    for (const MotorSpec& m : motors) {
+        SCOPED_TRACE(m.name);
+        const double model = 100 + 3 * m.id + m.offset;
+        EXPECT_NEAR(turned(m), model, 1e-3);
+        // On the transform itself: the unit vector across the axis turns by the model angle.
+        const aiMatrix4x4& t = node(m.name)->mTransformation;
+        const aiVector3D origin(t.a4, t.b4, t.c4);
+        const int axis = std::abs(m.axisCode);
+        const aiVector3D across = axis == 1 ? aiVector3D(0, 1, 0) : aiVector3D(1, 0, 0);
+        const aiVector3D expectedTo = axis == 2 ? aiVector3D(0, 0, -1) : (axis == 1 ? aiVector3D(0, 0, 1) : aiVector3D(0, 1, 0));
+        const double a = (m.axisCode < 0 ? -model : model) * M_PI / 180.0;
+        const aiVector3D got = t * across - origin;
+        const aiVector3D want = across * float(std::cos(a)) + expectedTo * float(std::sin(a));
+        EXPECT_NEAR(got.x, want.x, 1e-4);
+        EXPECT_NEAR(got.y, want.y, 1e-4);
+        EXPECT_NEAR(got.z, want.z, 1e-4);
+    }
+    // The picking copy follows the manual targets.
+    for (const ModelScene::PickMotor& p : fbxrender::Scene()->pickingCopy())
+        EXPECT_FLOAT_EQ(p.target, float(int(100 + 3 * p.id + p.offset))) << p.name;
+}
+
+TEST_F(Renderer, InterpolatedPlayReachesTheTargetIn100msSteps)
+{
+    loadAt(320, 240);
+    const MotorSpec& arm = motor("right hand2");
+    const MotorSpec& head = motor("head2");
+    std::vector<double> armSeen;
+    onRefresh = [&](int kind) {
+        if (kind == 0)
+            armSeen.push_back(turned(arm));
+    };
+    // From the standing pose (model angle 10) to 100 over 300 ms: three steps of 30.
+    const double start = turned(arm);
+    ASSERT_NEAR(start, 10.0, 1e-4);
+    PlaySetRotation1(head.axisCode, 45.0f, head.name.c_str(), 200);
+    PlaySetRotation1(arm.axisCode, 100.0f, arm.name.c_str(), 300);
+    ASSERT_TRUE(pump([&] { return !armSeen.empty() && std::abs(armSeen.back() - 100.0) < 1e-4; }));
+    ASSERT_TRUE(pump([&] { return !fbxrender::Engine().moving() && refreshes[0] >= 3; }));
+    EXPECT_GE(refreshes[0], 3) << "WM_MSG_MODEL_REFRESH(0) once per step";
+    ASSERT_GE(armSeen.size(), 3u);
+    EXPECT_NEAR(armSeen[0], 40.0, 1e-3);
+    EXPECT_NEAR(armSeen[1], 70.0, 1e-3);
+    EXPECT_NEAR(armSeen[2], 100.0, 1e-3);
+    EXPECT_NEAR(turned(head), 45.0, 1e-3);
+    EXPECT_NEAR(turned(motor("left hand2")), 10.0, 1e-3) << "motors outside the pose stay";
+}
+
+TEST_F(Renderer, ViewportPixelsAreReturnedBottomUp)
+{
+    loadAt(300, 200);
+    int w = 0, h = 0;
+    std::unique_ptr<unsigned char[]> px(GetViewPortDate(&w, &h));
+    ASSERT_NE(px, nullptr);
+    ASSERT_EQ(w, 300);
+    ASSERT_EQ(h, 200);
+    // The corner shows the clear colour (0.7058824 grey, 180); the robot stands in the middle.
+    EXPECT_EQ(px[0], 180);
+    EXPECT_EQ(px[1], 180);
+    EXPECT_EQ(px[2], 180);
+    EXPECT_EQ(px[3], 255);
+    const QImage image = capture();
+    EXPECT_GT(nonBackground(image, QRect(120, 40, 60, 120)), 3000);
+    EXPECT_EQ(nonBackground(image, QRect(0, 0, 40, 40)), 0);
+}
+
+TEST_F(Renderer, ScreenshotsOfTheStandingAndTheArmRaisedRobot)
+{
+    loadAt(640, 480);
+    const QImage standing = capture();
+    ASSERT_EQ(standing.size(), QSize(640, 480));
+    save(standing, "standing.png");
+
+    // The robot's right arm (on the viewer's left) raised sideways, the elbow bent.
+    const MotorSpec& roll = motor("right hand2");
+    const MotorSpec& elbow = motor("right hand4");
+    ManualSetRotation1(roll.axisCode, 230.0f + roll.offset, roll.name.c_str(), 0);
+    ManualSetRotation1(elbow.axisCode, 160.0f + elbow.offset, elbow.name.c_str(), 0);
+    ASSERT_TRUE(pump([&] { return refreshes[1] == 2; }));
+    const QImage raised = capture();
+    save(raised, "arm_raised.png");
+
+    // Above the viewer's-left shoulder there is an arm only in the raised pose.
+    const QRect aboveRightShoulder(100, 60, 130, 110);
+    EXPECT_EQ(nonBackground(standing, aboveRightShoulder), 0);
+    EXPECT_GT(nonBackground(raised, aboveRightShoulder), 500);
+}
+
+TEST_F(Renderer, DragReportPostsTheStoredPair)
+{
+    loadAt(100, 100);
+    SetRotationDate(7, 95);
+    fbxrender::SetDragReport(true);
+    ASSERT_TRUE(pump([&] { return dragged.size() >= 2; }));
+    EXPECT_EQ(dragged[0], std::make_pair(7, 95));
+    fbxrender::SetDragReport(false);
+}
+
+TEST_F(Renderer, RefreshKindsAndTeardown)
+{
+    loadAt(100, 100);
+    const MotorSpec& head = motor("head2");
+    ManualSetRotation1(head.axisCode, 30.0f, "no such motor", 0);
+    ManualSetRotation1(head.axisCode, 30.0f, head.name.c_str(), 0);
+    TriggerModelFreshed(5);  // nothing
+    EXPECT_EQ(fbxrender::Engine().manualCount(), 2u);
+    TriggerModelFreshed(1);  // the unknown name is dropped
+    EXPECT_NEAR(turned(head), 0.0, 1e-4);
+    TriggerModelFreshed(1);
+    EXPECT_NEAR(turned(head), 30.0, 1e-4);
+    TriggerModelFreshed(1);  // empty list: only a redisplay
+    EXPECT_EQ(fbxrender::Engine().manualCount(), 0u);
+
+    PlaySetRotation1(head.axisCode, 90.0f, head.name.c_str(), 5000);
+    DestroyFbxViewWindow();
+    EXPECT_FALSE(GetFileLoadStatus());
+    EXPECT_EQ(fbxrender::Scene(), nullptr);
+    EXPECT_FALSE(fbxrender::Engine().workerRunning());
+    PlaySetRotation1(head.axisCode, 90.0f, head.name.c_str(), 200);
+    ManualSetRotation1(head.axisCode, 90.0f, head.name.c_str(), 200);
+    EXPECT_EQ(fbxrender::Engine().manualCount(), 0u) << "ignored after the teardown";
+    window.reset();
+}
+
+TEST_F(Renderer, AModelThatCannotBeImportedNeverLoads)
+{
+    QTemporaryDir dir;
+    const std::string bad = dir.filePath("broken.fbx").toStdString();
+    std::ofstream(bad) << "; FBX 7.4.0 project file\nthis is not a model\n";
+    init(bad);
+    fbxrender::OnGlutDisplay();
+    EXPECT_FALSE(GetFileLoadStatus());
+    EXPECT_EQ(fbxrender::Scene()->GetStatus(), ModelScene::UNLOADED);
+    EXPECT_NE(fbxrender::Scene()->windowMessage().find("Unable to import file"), std::string::npos);
+    int w = 0, h = 0;
+    std::unique_ptr<unsigned char[]> px(GetViewPortDate(&w, &h));
+    EXPECT_NE(px, nullptr) << "the clear colour is still drawn";
+}
