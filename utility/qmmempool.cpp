@@ -67,9 +67,10 @@ struct qmMemPool::Timer {
     }
 };
 
-qmMemPool::qmMemPool(bool startTimer)
+qmMemPool::qmMemPool(int timerPeriodMs)
 {
-    if (startTimer) {
+    if (timerPeriodMs > 0) {
+        m_nPeriodMs = timerPeriodMs;
         m_timer = std::make_unique<Timer>();
         m_timer->start(this, m_nPeriodMs);
     }
@@ -249,7 +250,7 @@ void qmMemPool::onTimer()
     }
 }
 
-qmMemPoolEx::qmMemPoolEx(bool startTimer) : qmMemPool(startTimer) {}
+qmMemPoolEx::qmMemPoolEx(int timerPeriodMs) : qmMemPool(timerPeriodMs) {}
 
 qmMemPoolEx::~qmMemPoolEx() = default;
 

@@ -6,8 +6,9 @@
 //   pointer that starts no block). The memory stays the pool's: ReleasePool and the destructor
 //   end every block, handed out or not.
 // - Any thread may use a pool; one recursive lock serialises every operation and the timer.
-// - The timer (every 1000 ms on its own thread) merges free neighbours and ages free blocks;
-//   a pool made with startTimer false has none, and its owner calls TimerCbk itself.
+// - The timer (every 1000 ms on its own thread) merges free neighbours and ages free blocks by
+//   its period. A pool made with a period of 0 has none, and its owner calls TimerCbk itself;
+//   tests shorten the period the same way.
 // - qmMemPool takes separate regions from the heap. qmMemPoolEx keeps every block in one
 //   region reserved up to the pool's maximum and grows it in place, so handed-out pointers
 //   never move; growth past the reservation is refused (Alloc returns null).
@@ -44,7 +45,8 @@ struct QMLIBU_EXPORT qmMemPoolStatData {
 class QMLIBU_EXPORT qmMemPool
 {
 public:
-    explicit qmMemPool(bool startTimer = true);
+    static constexpr int kNoTimer = 0;
+    explicit qmMemPool(int timerPeriodMs = 1000);
     virtual ~qmMemPool();
     qmMemPool(const qmMemPool&) = delete;
     qmMemPool& operator=(const qmMemPool&) = delete;
@@ -105,7 +107,7 @@ private:
 class QMLIBU_EXPORT qmMemPoolEx : public qmMemPool
 {
 public:
-    explicit qmMemPoolEx(bool startTimer = true);
+    explicit qmMemPoolEx(int timerPeriodMs = 1000);
     ~qmMemPoolEx() override;
 
     // The first block reserves the region (up to the pool's maximum); later ones are appended

@@ -1,5 +1,7 @@
 #include "utility/qmmempool.h"
 
+#include "platform/message.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -46,7 +48,7 @@ TEST(qmLibMemPool, AllocSizeTable)
 
 TEST(qmLibMemPool, SizeThatWouldWrapIsRefused)
 {
-    qmMemPool pool(false);
+    qmMemPool pool(qmMemPool::kNoTimer);
     pool.InitMemPool(4096, 8192, 10000);
     unsigned n = 1;
     EXPECT_EQ(pool.Alloc(0xFFFFFFFFu, n), nullptr);
@@ -56,7 +58,7 @@ TEST(qmLibMemPool, SizeThatWouldWrapIsRefused)
 
 TEST(qmLibMemPool, FreshPoolHandsOutNothing)
 {
-    qmMemPool pool(false);
+    qmMemPool pool(qmMemPool::kNoTimer);
     unsigned n = 0;
     EXPECT_EQ(pool.Alloc(1, n), nullptr);
     EXPECT_EQ(n, 1024u);
@@ -65,7 +67,7 @@ TEST(qmLibMemPool, FreshPoolHandsOutNothing)
 
 TEST(qmLibMemPool, FirstAllocSplitsTheInitialBlock)
 {
-    qmMemPool pool(false);
+    qmMemPool pool(qmMemPool::kNoTimer);
     pool.InitMemPool(4096, 8192, 10000);
     const auto before = stat(pool);
     ASSERT_EQ(before.nBlockCount, 1u);
@@ -86,7 +88,7 @@ TEST(qmLibMemPool, FirstAllocSplitsTheInitialBlock)
 
 TEST(qmLibMemPool, BestFitTakesTheSmallestFittingBlockAndTheLowerOfEqualOnes)
 {
-    qmMemPool pool(false);
+    qmMemPool pool(qmMemPool::kNoTimer);
     pool.InitMemPool(8192, 65536, 10000);
     unsigned n = 0;
     unsigned char* a = pool.Alloc(2048, n); // base
@@ -110,7 +112,7 @@ TEST(qmLibMemPool, BestFitTakesTheSmallestFittingBlockAndTheLowerOfEqualOnes)
 
 TEST(qmLibMemPool, RecycleOfAPointerThatStartsNoBlockIsRefused)
 {
-    qmMemPool pool(false);
+    qmMemPool pool(qmMemPool::kNoTimer);
     pool.InitMemPool(4096, 8192, 10000);
     unsigned n = 0;
     unsigned char* p = pool.Alloc(2048, n);
@@ -126,7 +128,7 @@ TEST(qmLibMemPool, RecycleOfAPointerThatStartsNoBlockIsRefused)
 
 TEST(qmLibMemPool, AllocBeyondTheBlocksCreatesANewRegionUntilTheMaximum)
 {
-    qmMemPool pool(false);
+    qmMemPool pool(qmMemPool::kNoTimer);
     pool.InitMemPool(1024, 3072, 10000);
     unsigned n = 0;
     EXPECT_NE(pool.Alloc(1024, n), nullptr);
@@ -138,7 +140,7 @@ TEST(qmLibMemPool, AllocBeyondTheBlocksCreatesANewRegionUntilTheMaximum)
 
 TEST(qmLibMemPool, StatAddsToWhatTheRecordHolds)
 {
-    qmMemPool pool(false);
+    qmMemPool pool(qmMemPool::kNoTimer);
     pool.InitMemPool(2048, 8192, 10000);
     qmMemPoolStatData s;
     s.nTotalSize = 100;
@@ -151,7 +153,7 @@ TEST(qmLibMemPool, StatAddsToWhatTheRecordHolds)
 
 TEST(qmLibMemPool, TimerMergesFreeNeighboursAndReleasesAnIdleRegionAtTheLimit)
 {
-    qmMemPool pool(false);
+    qmMemPool pool(qmMemPool::kNoTimer);
     pool.InitMemPool(4096, 8192, 10000);
     unsigned n = 0;
     unsigned char* a = pool.Alloc(1024, n);
@@ -176,7 +178,7 @@ TEST(qmLibMemPool, TimerMergesFreeNeighboursAndReleasesAnIdleRegionAtTheLimit)
 
 TEST(qmLibMemPool, ARegionWithAPartInUseIsKept)
 {
-    qmMemPool pool(false);
+    qmMemPool pool(qmMemPool::kNoTimer);
     pool.InitMemPool(2048, 8192, 3000);
     unsigned n = 0;
     unsigned char* head = pool.Alloc(1024, n);
@@ -190,7 +192,7 @@ TEST(qmLibMemPool, ARegionWithAPartInUseIsKept)
 
 TEST(qmLibMemPool, OnlyRegionsOfTheirOwnGoAndTheLastOfSeveralStays)
 {
-    qmMemPool pool(false);
+    qmMemPool pool(qmMemPool::kNoTimer);
     pool.InitMemPool(1024, 8192, 2000);
     unsigned n = 0;
     unsigned char* first = pool.Alloc(1024, n);
@@ -216,7 +218,7 @@ TEST(qmLibMemPool, OnlyRegionsOfTheirOwnGoAndTheLastOfSeveralStays)
 
 TEST(qmLibMemPool, ExPointersStayPutWhileTheRegionGrows)
 {
-    qmMemPoolEx pool(false);
+    qmMemPoolEx pool(qmMemPool::kNoTimer);
     pool.InitMemPool(2048, 1 << 20, 10000);
     unsigned n = 0;
     unsigned char* first = pool.Alloc(2048, n);
@@ -243,7 +245,7 @@ TEST(qmLibMemPool, ExPointersStayPutWhileTheRegionGrows)
 
 TEST(qmLibMemPool, ExRefusesGrowthPastItsReservationInsteadOfMoving)
 {
-    qmMemPoolEx pool(false);
+    qmMemPoolEx pool(qmMemPool::kNoTimer);
     pool.InitMemPool(4096, 16384, 10000);
     unsigned n = 0;
     unsigned char* a = pool.Alloc(4096, n);
@@ -259,7 +261,7 @@ TEST(qmLibMemPool, ExRefusesGrowthPastItsReservationInsteadOfMoving)
 
 TEST(qmLibMemPool, ExIdleRegionIsGivenBackWholeAndMadeAgain)
 {
-    qmMemPoolEx pool(false);
+    qmMemPoolEx pool(qmMemPool::kNoTimer);
     pool.InitMemPool(1024, 65536, 1000);
     unsigned n = 0;
     unsigned char* a = pool.Alloc(1024, n);
@@ -275,28 +277,39 @@ TEST(qmLibMemPool, ExIdleRegionIsGivenBackWholeAndMadeAgain)
     EXPECT_EQ(stat(pool).nTotalSize, 2048u);
 }
 
+TEST(qmLibMemPool, ItsOwnTimerGivesBackAnIdleRegion)
+{
+    qmMemPool pool(1); // a 1 ms period: ten periods idle take 10 ms
+    pool.InitMemPool(4096, 8192, 10);
+    ASSERT_TRUE(qor::pumpingWait([&] { return stat(pool).nBlockCount == 0; }, 20000));
+}
+
+// The timer ticks while threads use the pools and while they are destroyed; the sanitizers
+// catch a tick that reaches freed blocks or a freed lock.
 TEST(qmLibMemPool, PoolsWithARunningTimerCanBeUsedFromThreadsAndDestroyed)
 {
-    for (int round = 0; round < 3; ++round) {
-        auto pool = round == 1 ? std::unique_ptr<qmMemPool>(new qmMemPoolEx) : std::make_unique<qmMemPool>();
-        pool->InitMemPool(8192, 1 << 20, 10000);
+    for (int round = 0; round < 6; ++round) {
+        auto pool =
+            round % 2 ? std::unique_ptr<qmMemPool>(new qmMemPoolEx(1)) : std::make_unique<qmMemPool>(1);
+        pool->InitMemPool(8192, 1 << 20, 2);
         std::vector<std::thread> threads;
         for (int t = 0; t < 4; ++t) {
             threads.emplace_back([&pool, t] {
-                for (int i = 0; i < 200; ++i) {
+                for (int i = 0; i < 300; ++i) {
                     unsigned n = 0;
                     unsigned char* p = pool->Alloc(unsigned(1 + (i * 977 + t) % 5000), n);
                     if (p) {
                         std::memset(p, t, n);
                         pool->Recycle(p);
                     }
-                    if (i % 50 == 0) qmMemPool::TimerCbk(pool.get());
                 }
             });
         }
         for (auto& t : threads)
             t.join();
         EXPECT_EQ(stat(*pool).nUsedSize, 0u);
+        unsigned n = 0;
+        pool->Alloc(3000, n); // destroyed with a block in use
         pool.reset();
     }
 }
