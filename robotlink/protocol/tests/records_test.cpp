@@ -1,3 +1,4 @@
+#include "robotlink/protocol/rawpack.h"
 #include "robotlink/protocol/robot_replies.h"
 #include "robotlink/protocol/robot_requests.h"
 #include "robotlink/protocol/session_message.h"
@@ -68,8 +69,14 @@ TEST(RobotRequests, ByteExactPayloads)
         {"type35", packType35(), "91 C3"},
         {"empty", emptyPayload(), ""},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(hexOf(c.payload), c.hex) << c.name;
+        // What we write, our own validator accepts whole.
+        const auto* p = reinterpret_cast<const uint8_t*>(c.payload.data());
+        if (c.payload.size()) {
+            EXPECT_EQ(rawOnlyObjectSize(p, c.payload.size()), c.payload.size()) << c.name;
+        }
+    }
 }
 
 TEST(RobotRequests, LoginRecordOfA172CharacterToken)
