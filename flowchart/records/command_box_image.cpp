@@ -19,10 +19,11 @@ namespace {
 
 constexpr int kHeadSize = 4 + kCommandBoxMarkerSize + 4 + 4;
 
-// A page read from an image, with the pages of its boxes (by box index) in the order written.
+// A page read from an image, with the pages of its boxes in the order written.
 struct PageTree {
     FlowPageRecord page;
-    std::vector<std::pair<size_t, PageTree>> children;
+    size_t ownerIndex = 0;  // the box of the parent page that owns this page
+    std::vector<PageTree> children;
 };
 
 // Reads a page and the pages below it; `depth` counts levels below the chart's top page.
@@ -37,9 +38,10 @@ bool readPageTree(ByteReader& r, int depth, PageTree& out)
         if (out.page.boxes[i]->subPageId == 0)
             continue;
         PageTree child;
+        child.ownerIndex = i;
         if (!readPageTree(r, depth + 1, child))
             return false;
-        out.children.emplace_back(i, std::move(child));
+        out.children.push_back(std::move(child));
     }
     return true;
 }
@@ -50,7 +52,7 @@ void collectNodeIds(const PageTree& t, std::set<int32_t>& used)
         if (b->nodeId > 0)
             used.insert(b->nodeId);
     for (const auto& c : t.children)
-        collectNodeIds(c.second, used);
+        collectNodeIds(c, used);
 }
 
 void renumberSpecialIds(PageTree& t, std::set<int32_t>& used, int32_t& next)
@@ -63,7 +65,7 @@ void renumberSpecialIds(PageTree& t, std::set<int32_t>& used, int32_t& next)
         }
     }
     for (auto& c : t.children)
-        renumberSpecialIds(c.second, used, next);
+        renumberSpecialIds(c, used, next);
 }
 
 }  // namespace
@@ -182,8 +184,8 @@ int32_t FlowChartRecords::readCommandBox(const char* data, int len, int32_t page
             page->id = nextPageId();
             FlowPageRecord* placed = page.get();
             pages_.push_back(std::move(page));
-            for (auto& [index, child] : t.children)
-                placed->boxes[index]->subPageId = attach(child);
+            for (auto& child : t.children)
+                placed->boxes[child.ownerIndex]->subPageId = attach(child);
             return placed->id;
         };
         box->subPageId = attach(tree);

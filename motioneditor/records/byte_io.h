@@ -15,25 +15,40 @@ namespace qor::records {
 
 class ByteWriter {
 public:
-    void u8(uint8_t v) { buf_.append(char(v)); }
+    void u8(uint8_t v)
+    {
+        room(1);
+        buf_.append(char(v));
+    }
     void u32(uint32_t v)
     {
         char b[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char((v >> 24) & 0xFF)};
+        room(4);
         buf_.append(b, 4);
     }
     void i32(int32_t v) { u32(uint32_t(v)); }
     void bytes(const char* p, qsizetype n)
     {
-        if (n > 0)
+        if (n > 0) {
+            room(n);
             buf_.append(p, n);
+        }
     }
-    void bytes(const QByteArray& b) { buf_.append(b); }
+    void bytes(const QByteArray& b) { bytes(b.constData(), b.size()); }
     // A fixed UTF-16 field of `units` units, written as stored.
     void utf16(const char16_t* units, size_t count)
     {
-        for (size_t i = 0; i < count; ++i) {
-            buf_.append(char(units[i] & 0xFF));
-            buf_.append(char(units[i] >> 8));
+        char b[128];
+        while (count > 0) {
+            size_t n = std::min(count, sizeof(b) / 2);
+            for (size_t i = 0; i < n; ++i) {
+                b[2 * i] = char(units[i] & 0xFF);
+                b[2 * i + 1] = char(units[i] >> 8);
+            }
+            room(qsizetype(2 * n));
+            buf_.append(b, qsizetype(2 * n));
+            units += n;
+            count -= n;
         }
     }
     // Reserves a u32 length word; `endLength` later stores the bytes written since then.
@@ -51,7 +66,7 @@ public:
     void nested(const QByteArray& record)
     {
         u32(uint32_t(record.size()));
-        buf_.append(record);
+        bytes(record);
     }
     void patchU32(qsizetype at, uint32_t v)
     {
@@ -64,6 +79,14 @@ public:
     QByteArray take() { return std::move(buf_); }
 
 private:
+    // Doubles the capacity when it runs out, so that writing a record costs amortised constant
+    // time per field whatever growth the buffer's own appends use.
+    void room(qsizetype n)
+    {
+        if (buf_.size() + n > buf_.capacity())
+            buf_.reserve(std::max<qsizetype>(2 * buf_.capacity(), buf_.size() + n + 64));
+    }
+
     QByteArray buf_;
 };
 
