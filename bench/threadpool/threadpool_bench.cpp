@@ -6,6 +6,7 @@
 // The pool's workers pause 100 ms after each task, which caps it at 10 tasks a second per
 // worker; PoolUnpaced sets that pause to 0 to measure the pool's own machinery (queue, lock,
 // hand-over). PoolShippedPacing runs a small batch with the pool's real timing for scale.
+// AsyncPerTask starts one thread per task and takes minutes.
 #include "utility/qmthreadpool.h"
 
 #include <benchmark/benchmark.h>
