@@ -11,10 +11,14 @@ add_custom_target(qor_fuzzers)
 # A GoogleTest executable with the common main (one QApplication, offscreen unless set),
 # discovered by CTest when the tests run, found next to the program folder's libraries.
 function(qor_add_gtest name)
-    if(QOR_FUZZ)
-        return()  # the fuzz build holds only the fuzz targets and what they link
-    endif()
     cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;RESOURCE_LOCK;LABELS;ENVIRONMENT" ${ARGN})
+    if(QOR_FUZZ)
+        # The fuzz build runs only the fuzz targets: the test exists (callers may add to it)
+        # but is neither built by default nor run.
+        add_executable(${name} EXCLUDE_FROM_ALL ${T_SOURCES})
+        target_link_libraries(${name} PRIVATE qor_test_main GTest::gmock ${T_LIBS})
+        return()
+    endif()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE qor_test_main GTest::gmock ${T_LIBS})
     set_target_properties(${name} PROPERTIES
