@@ -219,7 +219,9 @@ TEST_F(RobotSimTest, PushClosedMidTransferIsRecorded)
     EXPECT_FALSE(f.value("complete").toBool());
     EXPECT_TRUE(f.value("closed_early").toBool());
     EXPECT_EQ(f.value("type").toInt(), RMT_SEND_HEAD_FIRMWARE);
-    // Our later sends on that connection fail quietly (no SIGPIPE).
+    // The double closes; our later sends on that connection fail quietly (no SIGPIPE).
+    uint8_t buf[16];
+    EXPECT_EQ(ReceiveWithTimeout(data.sock, buf, sizeof buf, 5000000), -1);
     int sent = 1;
     for (int i = 0; i < 50 && sent > 0; ++i)
         sent = SendWithTimeout(data.sock, bytes.data(), int(bytes.size()));
