@@ -17,7 +17,8 @@
 
 using namespace robotwire;
 
-namespace {
+namespace
+{
 
 const int32_t kAngles[kRobotMotorCount] = {120, 121, 122, 123, 124, 125, 126, 127, 128, 129,
                                            130, 131, 132, 133, 134, 135, 136, 137, 138, 240};
@@ -32,7 +33,7 @@ std::vector<uint8_t> actionListReplyFrame()
     return buildMessageFrame(RMT_ACTION_LIST, payload);
 }
 
-}  // namespace
+} // namespace
 
 static void BuildHeartBeat(benchmark::State& state)
 {
@@ -53,7 +54,8 @@ BENCHMARK(BuildActionListRequest);
 static void BuildAllMotorAngles(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(buildMessageFrame(RMT_SET_ALL_MOTOR_ANGLES, packAllMotorAngles(kAngles, 1000)));
+        benchmark::DoNotOptimize(
+            buildMessageFrame(RMT_SET_ALL_MOTOR_ANGLES, packAllMotorAngles(kAngles, 1000)));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BuildAllMotorAngles);
@@ -117,8 +119,7 @@ static void ReadFrameFromSocket(benchmark::State& state)
         ReadSessionPacket(fds[0], 1, [&](const uint8_t* p, size_t n) {
             CSessionMessage m;
             if (m.Unpack(p, n))
-                if (auto list = readNameList(m.m_payload.data(), m.m_payload.size()))
-                    names += list->size();
+                if (auto list = readNameList(m.m_payload.data(), m.m_payload.size())) names += list->size();
         });
     }
     benchmark::DoNotOptimize(names);

@@ -10,7 +10,8 @@
 
 #include <mutex>
 
-class QORCritSec {
+class QORCritSec
+{
 public:
     QORCritSec() = default;
     virtual ~QORCritSec() = default;
@@ -25,7 +26,8 @@ private:
     std::recursive_mutex m_cs;
 };
 
-class QORAutoLock {
+class QORAutoLock
+{
 public:
     explicit QORAutoLock(QORCritSec* critSec) : m_pCritSec(critSec) { m_pCritSec->Enter(); }
     virtual ~QORAutoLock() { m_pCritSec->Leave(); }

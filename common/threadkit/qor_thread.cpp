@@ -33,7 +33,8 @@ bool QORThread::Event::isSet() const
     return signalled;
 }
 
-namespace {
+namespace
+{
 
 std::atomic<DWORD> g_nextThreadId{1};
 
@@ -43,7 +44,7 @@ bool onUserInterfaceThread()
     return app && QThread::currentThread() == app->thread();
 }
 
-}  // namespace
+} // namespace
 
 QORThread::QORThread() = default;
 
@@ -88,12 +89,13 @@ unsigned QORThread::ThreadProc(void* self)
 void QORThread::Stop()
 {
     Handle* h = m_hThread.exchange(nullptr);
-    if (!h)
-        return;
-    if (onUserInterfaceThread())
-        qor::pumpingWait([h] { return h->ended.load(); });
+    if (!h) return;
+    if (onUserInterfaceThread()) qor::pumpingWait([h] { return h->ended.load(); });
     h->thread.join();
     delete h;
 }
 
-bool QORThread::IsStoppedSignalled() const { return m_hStoppedEvent.isSet(); }
+bool QORThread::IsStoppedSignalled() const
+{
+    return m_hStoppedEvent.isSet();
+}

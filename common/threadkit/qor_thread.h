@@ -21,7 +21,8 @@
 #include <condition_variable>
 #include <mutex>
 
-class QORThread {
+class QORThread
+{
 public:
     QORThread();
     virtual ~QORThread();

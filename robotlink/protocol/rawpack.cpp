@@ -2,7 +2,8 @@
 
 #include <vector>
 
-namespace robotwire {
+namespace robotwire
+{
 
 void packRaw(Packer& pk, const void* data, size_t size)
 {
@@ -10,7 +11,8 @@ void packRaw(Packer& pk, const void* data, size_t size)
     pk.pack_v4raw_body(static_cast<const char*>(data), uint32_t(size));
 }
 
-namespace {
+namespace
+{
 
 uint64_t readBigEndian(const uint8_t* p, size_t n)
 {
@@ -20,12 +22,11 @@ uint64_t readBigEndian(const uint8_t* p, size_t n)
     return v;
 }
 
-}  // namespace
+} // namespace
 
 size_t rawOnlyObjectSize(const uint8_t* data, size_t size)
 {
-    if (!data || size == 0)
-        return 0;
+    if (!data || size == 0) return 0;
     // Elements still to read at each open level; the outermost level holds one object.
     std::vector<uint64_t> pending{1};
     size_t pos = 0;
@@ -36,13 +37,12 @@ size_t rawOnlyObjectSize(const uint8_t* data, size_t size)
             continue;
         }
         --pending.back();
-        if (pos >= size)
-            return 0;
+        if (pos >= size) return 0;
         const uint8_t b = data[pos++];
-        uint64_t skip = 0;       // bytes of the element behind its code
-        uint64_t children = 0;   // elements of a container
+        uint64_t skip = 0;     // bytes of the element behind its code
+        uint64_t children = 0; // elements of a container
         bool container = false;
-        size_t lengthBytes = 0;  // width of a big-endian length or count that follows
+        size_t lengthBytes = 0; // width of a big-endian length or count that follows
         if (b <= 0x7F || b >= 0xE0 || b == 0xC0 || b == 0xC2 || b == 0xC3) {
             // fixint, nil, booleans
         } else if (b <= 0x8F) {
@@ -55,21 +55,49 @@ size_t rawOnlyObjectSize(const uint8_t* data, size_t size)
             skip = b & 0x1F;
         } else {
             switch (b) {
-            case 0xCA: skip = 4; break;
-            case 0xCB: skip = 8; break;
-            case 0xCC: case 0xD0: skip = 1; break;
-            case 0xCD: case 0xD1: skip = 2; break;
-            case 0xCE: case 0xD2: skip = 4; break;
-            case 0xCF: case 0xD3: skip = 8; break;
-            case 0xDA: lengthBytes = 2; break;
-            case 0xDB: lengthBytes = 4; break;
-            case 0xDC: case 0xDE: lengthBytes = 2; container = true; break;
-            case 0xDD: case 0xDF: lengthBytes = 4; container = true; break;
-            default: return 0;  // C1, C4-C9, D4-D9: undefined in the raw-only form
+            case 0xCA:
+                skip = 4;
+                break;
+            case 0xCB:
+                skip = 8;
+                break;
+            case 0xCC:
+            case 0xD0:
+                skip = 1;
+                break;
+            case 0xCD:
+            case 0xD1:
+                skip = 2;
+                break;
+            case 0xCE:
+            case 0xD2:
+                skip = 4;
+                break;
+            case 0xCF:
+            case 0xD3:
+                skip = 8;
+                break;
+            case 0xDA:
+                lengthBytes = 2;
+                break;
+            case 0xDB:
+                lengthBytes = 4;
+                break;
+            case 0xDC:
+            case 0xDE:
+                lengthBytes = 2;
+                container = true;
+                break;
+            case 0xDD:
+            case 0xDF:
+                lengthBytes = 4;
+                container = true;
+                break;
+            default:
+                return 0; // C1, C4-C9, D4-D9: undefined in the raw-only form
             }
             if (lengthBytes) {
-                if (!need(lengthBytes))
-                    return 0;
+                if (!need(lengthBytes)) return 0;
                 const uint64_t n = readBigEndian(data + pos, lengthBytes);
                 pos += lengthBytes;
                 if (container)
@@ -80,12 +108,10 @@ size_t rawOnlyObjectSize(const uint8_t* data, size_t size)
         }
         if (container) {
             // Every element takes at least one byte: a count beyond the input is a lie.
-            if (!need(children) || pending.size() > kMaxDepth)
-                return 0;
+            if (!need(children) || pending.size() > kMaxDepth) return 0;
             pending.push_back(children);
         } else {
-            if (!need(skip))
-                return 0;
+            if (!need(skip)) return 0;
             pos += size_t(skip);
         }
     }
@@ -95,17 +121,16 @@ size_t rawOnlyObjectSize(const uint8_t* data, size_t size)
 bool unpackRawOnly(const uint8_t* data, size_t size, msgpack::object_handle& out)
 {
     const size_t objectSize = rawOnlyObjectSize(data, size);
-    if (objectSize == 0)
-        return false;
+    if (objectSize == 0) return false;
     const msgpack::unpack_limit limit(objectSize, objectSize, objectSize, 0, 0, kMaxDepth + 1);
     try {
         size_t offset = 0;
-        out = msgpack::unpack(reinterpret_cast<const char*>(data), objectSize, offset, nullptr, nullptr,
-                              limit);
+        out =
+            msgpack::unpack(reinterpret_cast<const char*>(data), objectSize, offset, nullptr, nullptr, limit);
         return offset == objectSize;
     } catch (const std::exception&) {
         return false;
     }
 }
 
-}  // namespace robotwire
+} // namespace robotwire

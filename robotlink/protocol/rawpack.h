@@ -16,7 +16,8 @@
 #include <cstdint>
 #include <string_view>
 
-namespace robotwire {
+namespace robotwire
+{
 
 using Packer = msgpack::packer<msgpack::sbuffer>;
 
@@ -24,7 +25,10 @@ constexpr size_t kMaxDepth = 16;
 
 // Appends a raw byte string: fixraw up to 31 bytes, DA up to 65535, DB above.
 void packRaw(Packer& pk, const void* data, size_t size);
-inline void packRaw(Packer& pk, std::string_view bytes) { packRaw(pk, bytes.data(), bytes.size()); }
+inline void packRaw(Packer& pk, std::string_view bytes)
+{
+    packRaw(pk, bytes.data(), bytes.size());
+}
 
 // Size in bytes of the first MessagePack object of data when it keeps to the raw-only form;
 // 0 when it does not (undefined code, truncated, too deep) or data is empty.
@@ -33,4 +37,4 @@ size_t rawOnlyObjectSize(const uint8_t* data, size_t size);
 // Validates and unpacks the first object of data. False on anything malformed; never throws.
 bool unpackRawOnly(const uint8_t* data, size_t size, msgpack::object_handle& out);
 
-}  // namespace robotwire
+} // namespace robotwire

@@ -6,9 +6,11 @@
 #include <limits>
 #include <string_view>
 
-namespace robotwire {
+namespace robotwire
+{
 
-namespace {
+namespace
+{
 
 constexpr int32_t kDefaultPort = 6010;
 const char* const kDefaultFilePath = "1.qor";
@@ -22,8 +24,7 @@ struct Reply {
 
     bool read(const uint8_t* payload, size_t n)
     {
-        if (!unpackRawOnly(payload, n, handle) || handle.get().type != msgpack::type::ARRAY)
-            return false;
+        if (!unpackRawOnly(payload, n, handle) || handle.get().type != msgpack::type::ARRAY) return false;
         items = handle.get().via.array.ptr;
         size = handle.get().via.array.size;
         return true;
@@ -33,8 +34,7 @@ struct Reply {
 
 bool readText(const msgpack::object& o, std::string_view& out)
 {
-    if (o.type != msgpack::type::STR)
-        return false;
+    if (o.type != msgpack::type::STR) return false;
     out = std::string_view(o.via.str.ptr, o.via.str.size);
     return true;
 }
@@ -42,12 +42,10 @@ bool readText(const msgpack::object& o, std::string_view& out)
 bool readInt(const msgpack::object& o, int64_t lo, int64_t hi, int64_t& out)
 {
     if (o.type == msgpack::type::POSITIVE_INTEGER) {
-        if (o.via.u64 > uint64_t(hi))
-            return false;
+        if (o.via.u64 > uint64_t(hi)) return false;
         out = int64_t(o.via.u64);
     } else if (o.type == msgpack::type::NEGATIVE_INTEGER) {
-        if (o.via.i64 < lo)
-            return false;
+        if (o.via.i64 < lo) return false;
         out = o.via.i64;
     } else {
         return false;
@@ -66,8 +64,7 @@ bool readInt32(const msgpack::object& o, int32_t& out)
 
 bool readBool(const msgpack::object& o, bool& out)
 {
-    if (o.type != msgpack::type::BOOLEAN)
-        return false;
+    if (o.type != msgpack::type::BOOLEAN) return false;
     out = o.via.boolean;
     return true;
 }
@@ -77,37 +74,38 @@ QString cut(QString s, int units)
 {
     if (s.size() > units) {
         s.truncate(units);
-        if (!s.isEmpty() && s.back().isHighSurrogate())
-            s.chop(1);
+        if (!s.isEmpty() && s.back().isHighSurrogate()) s.chop(1);
     }
     return s;
 }
 
-QString robotText(std::string_view utf8) { return cut(qor::fromUtf8(utf8), kRobotTextMaxUnits); }
+QString robotText(std::string_view utf8)
+{
+    return cut(qor::fromUtf8(utf8), kRobotTextMaxUnits);
+}
 
 // A text field: keeps the default when absent, fails when not a raw.
 bool textField(const Reply& r, uint32_t i, QString& out)
 {
-    if (!r.has(i))
-        return true;
+    if (!r.has(i)) return true;
     std::string_view t;
-    if (!readText(r.items[i], t))
-        return false;
+    if (!readText(r.items[i], t)) return false;
     out = robotText(t);
     return true;
 }
 
-bool intField(const Reply& r, uint32_t i, int32_t& out) { return !r.has(i) || readInt32(r.items[i], out); }
+bool intField(const Reply& r, uint32_t i, int32_t& out)
+{
+    return !r.has(i) || readInt32(r.items[i], out);
+}
 
-}  // namespace
+} // namespace
 
 std::optional<int16_t> readLoginReply(const uint8_t* payload, size_t size)
 {
     Reply r;
-    if (!r.read(payload, size))
-        return std::nullopt;
-    if (!r.has(0))
-        return int16_t(-1);
+    if (!r.read(payload, size)) return std::nullopt;
+    if (!r.has(0)) return int16_t(-1);
     int64_t v;
     if (!readInt(r.items[0], std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max(), v))
         return std::nullopt;
@@ -117,8 +115,7 @@ std::optional<int16_t> readLoginReply(const uint8_t* payload, size_t size)
 std::optional<FileSendTarget> readSendFileReply(const uint8_t* payload, size_t size)
 {
     Reply r;
-    if (!r.read(payload, size))
-        return std::nullopt;
+    if (!r.read(payload, size)) return std::nullopt;
     FileSendTarget t;
     t.port = kDefaultPort;
     t.filePath = QString::fromLatin1(kDefaultFilePath);
@@ -131,13 +128,11 @@ std::optional<FileSendTarget> readSendFileReply(const uint8_t* payload, size_t s
 std::optional<std::list<QString>> readNameList(const uint8_t* payload, size_t size)
 {
     Reply r;
-    if (!r.read(payload, size))
-        return std::nullopt;
+    if (!r.read(payload, size)) return std::nullopt;
     std::list<QString> names;
     for (uint32_t i = 0; i < r.size; ++i) {
         std::string_view t;
-        if (!readText(r.items[i], t))
-            return std::nullopt;
+        if (!readText(r.items[i], t)) return std::nullopt;
         names.push_back(robotText(t));
     }
     return names;
@@ -146,44 +141,36 @@ std::optional<std::list<QString>> readNameList(const uint8_t* payload, size_t si
 std::optional<DeleteActionReply> readDeleteActionReply(const uint8_t* payload, size_t size)
 {
     Reply r;
-    if (!r.read(payload, size))
-        return std::nullopt;
+    if (!r.read(payload, size)) return std::nullopt;
     DeleteActionReply d;
-    if (!textField(r, 0, d.text) || !intField(r, 1, d.code))
-        return std::nullopt;
+    if (!textField(r, 0, d.text) || !intField(r, 1, d.code)) return std::nullopt;
     return d;
 }
 
 std::optional<std::vector<WifiInfo>> readWifiList(const uint8_t* payload, size_t size)
 {
     Reply r;
-    if (!r.read(payload, size))
-        return std::nullopt;
+    if (!r.read(payload, size)) return std::nullopt;
     std::vector<WifiInfo> list;
     list.reserve(r.size);
     for (uint32_t i = 0; i < r.size; ++i) {
         const msgpack::object& e = r.items[i];
-        if (e.type != msgpack::type::ARRAY)
-            return std::nullopt;
+        if (e.type != msgpack::type::ARRAY) return std::nullopt;
         const msgpack::object* f = e.via.array.ptr;
         const uint32_t n = e.via.array.size;
         WifiInfo w;
         std::string_view t;
         if (n > 0) {
-            if (!readText(f[0], t))
-                return std::nullopt;
+            if (!readText(f[0], t)) return std::nullopt;
             qor::copyToFixed(w.name, WifiInfo::kTextUnits, cut(qor::fromUtf8(t), WifiInfo::kTextUnits - 1));
         }
-        if (n > 1 && !readInt32(f[1], w.value))
-            return std::nullopt;
+        if (n > 1 && !readInt32(f[1], w.value)) return std::nullopt;
         if (n > 2) {
-            if (!readText(f[2], t))
-                return std::nullopt;
+            if (!readText(f[2], t)) return std::nullopt;
             qor::copyToFixed(w.text, WifiInfo::kTextUnits, cut(qor::fromAnsi(t), WifiInfo::kTextUnits - 1));
         }
         bool flag = false;
-        if (n > 3 && !readBool(f[3], flag))
-            return std::nullopt;
+        if (n > 3 && !readBool(f[3], flag)) return std::nullopt;
         w.flag = flag ? 1 : 0;
         list.push_back(w);
     }
@@ -193,19 +180,16 @@ std::optional<std::vector<WifiInfo>> readWifiList(const uint8_t* payload, size_t
 std::optional<MotorAngleReply> readMotorAngleReply(const uint8_t* payload, size_t size)
 {
     Reply r;
-    if (!r.read(payload, size))
-        return std::nullopt;
+    if (!r.read(payload, size)) return std::nullopt;
     int32_t id = 0, angle = 0, third = 0;
-    if (!intField(r, 0, id) || !intField(r, 1, angle) || !intField(r, 2, third))
-        return std::nullopt;
+    if (!intField(r, 0, id) || !intField(r, 1, angle) || !intField(r, 2, third)) return std::nullopt;
     return MotorAngleReply{uint32_t(id), uint8_t(angle & 0xFF)};
 }
 
 std::optional<FileFetchSource> readFetchReply(const uint8_t* payload, size_t size)
 {
     Reply r;
-    if (!r.read(payload, size))
-        return std::nullopt;
+    if (!r.read(payload, size)) return std::nullopt;
     FileFetchSource s;
     s.port = kDefaultPort;
     s.filePath = QString::fromLatin1(kDefaultFilePath);
@@ -221,16 +205,13 @@ std::optional<FileFetchSource> readFetchReply(const uint8_t* payload, size_t siz
 std::optional<QString> readVersionReply(const uint8_t* payload, size_t size)
 {
     Reply r;
-    if (!r.read(payload, size))
-        return std::nullopt;
+    if (!r.read(payload, size)) return std::nullopt;
     int64_t ignored;
-    if (r.has(0) && !readInt(r.items[0], 0, 255, ignored))
-        return std::nullopt;
+    if (r.has(0) && !readInt(r.items[0], 0, 255, ignored)) return std::nullopt;
     QString text;
     std::string_view t;
     if (r.has(1)) {
-        if (!readText(r.items[1], t))
-            return std::nullopt;
+        if (!readText(r.items[1], t)) return std::nullopt;
         text = qor::fromAnsi(t);
     }
     return text;
@@ -239,17 +220,15 @@ std::optional<QString> readVersionReply(const uint8_t* payload, size_t size)
 std::optional<RobotAnswer> readRobotAnswer(const uint8_t* payload, size_t size)
 {
     Reply r;
-    if (!r.read(payload, size))
-        return std::nullopt;
+    if (!r.read(payload, size)) return std::nullopt;
     RobotAnswer a;
     QString* fields[] = {&a.name, &a.version, &a.address, &a.mac};
     for (uint32_t i = 0; i < 4 && r.has(i); ++i) {
         std::string_view t;
-        if (!readText(r.items[i], t))
-            return std::nullopt;
+        if (!readText(r.items[i], t)) return std::nullopt;
         *fields[i] = qor::fromAnsi(t);
     }
     return a;
 }
 
-}  // namespace robotwire
+} // namespace robotwire

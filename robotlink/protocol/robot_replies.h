@@ -23,7 +23,8 @@
 #include <optional>
 #include <vector>
 
-namespace robotwire {
+namespace robotwire
+{
 
 // RMT_LOGIN: [int16 result]; an empty array reads as refused (-1).
 std::optional<int16_t> readLoginReply(const uint8_t* payload, size_t size);
@@ -37,7 +38,7 @@ std::optional<std::list<QString>> readNameList(const uint8_t* payload, size_t si
 
 struct DeleteActionReply {
     QString text;
-    int32_t code = -1;  // -1 (also when absent): the action list has changed
+    int32_t code = -1; // -1 (also when absent): the action list has changed
 };
 // RMT_DELETE_ACTION: [raw text, int code].
 std::optional<DeleteActionReply> readDeleteActionReply(const uint8_t* payload, size_t size);
@@ -48,7 +49,7 @@ std::optional<std::vector<WifiInfo>> readWifiList(const uint8_t* payload, size_t
 
 struct MotorAngleReply {
     uint32_t motorId = 0;
-    uint8_t angle = 0;  // the low 8 bits of the robot's value
+    uint8_t angle = 0; // the low 8 bits of the robot's value
 };
 // RMT_READ_MOTOR_ANGLE: [int motorId, int angle, int unused].
 std::optional<MotorAngleReply> readMotorAngleReply(const uint8_t* payload, size_t size);
@@ -70,4 +71,4 @@ struct RobotAnswer {
 };
 std::optional<RobotAnswer> readRobotAnswer(const uint8_t* payload, size_t size);
 
-}  // namespace robotwire
+} // namespace robotwire

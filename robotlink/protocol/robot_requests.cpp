@@ -3,25 +3,46 @@
 #include "platform/text.h"
 #include "robotlink/protocol/rawpack.h"
 
-namespace robotwire {
+namespace robotwire
+{
 
 bool tcpSessionSends(int32_t type)
 {
     switch (type) {
-    case RMT_LOGIN: case RMT_SEND_ACTION_FILE: case RMT_ACTION_LIST: case RMT_DELETE_ACTION:
-    case RMT_PLAY_ACTION: case RMT_WIFI_LIST: case RMT_CONNECT_WIFI: case RMT_SET_MOTOR_ANGLE:
-    case RMT_READ_MOTOR_ANGLE: case RMT_STOP_PLAY: case RMT_SEND_ATTACHED_FILE:
-    case RMT_ACTION_FILE_LIST: case RMT_FETCH_FILE: case RMT_EARS_LED: case RMT_STOP_EARS_LED:
-    case RMT_EYES_LED: case RMT_STOP_EYES_LED: case RMT_SEND_CHEST_FIRMWARE:
-    case RMT_SEND_HEAD_FIRMWARE: case RMT_CHEST_VERSION: case RMT_HEAD_VERSION:
-    case RMT_SET_ALL_MOTOR_ANGLES: case RMT_TYPE_48: case RMT_CHARGE_PLAY:
+    case RMT_LOGIN:
+    case RMT_SEND_ACTION_FILE:
+    case RMT_ACTION_LIST:
+    case RMT_DELETE_ACTION:
+    case RMT_PLAY_ACTION:
+    case RMT_WIFI_LIST:
+    case RMT_CONNECT_WIFI:
+    case RMT_SET_MOTOR_ANGLE:
+    case RMT_READ_MOTOR_ANGLE:
+    case RMT_STOP_PLAY:
+    case RMT_SEND_ATTACHED_FILE:
+    case RMT_ACTION_FILE_LIST:
+    case RMT_FETCH_FILE:
+    case RMT_EARS_LED:
+    case RMT_STOP_EARS_LED:
+    case RMT_EYES_LED:
+    case RMT_STOP_EYES_LED:
+    case RMT_SEND_CHEST_FIRMWARE:
+    case RMT_SEND_HEAD_FIRMWARE:
+    case RMT_CHEST_VERSION:
+    case RMT_HEAD_VERSION:
+    case RMT_SET_ALL_MOTOR_ANGLES:
+    case RMT_TYPE_48:
+    case RMT_CHARGE_PLAY:
         return true;
     default:
         return false;
     }
 }
 
-msgpack::sbuffer emptyPayload() { return msgpack::sbuffer(); }
+msgpack::sbuffer emptyPayload()
+{
+    return msgpack::sbuffer();
+}
 
 msgpack::sbuffer packLoginRecord(std::string_view token)
 {
@@ -145,6 +166,9 @@ msgpack::sbuffer packChargePlay(bool on)
     return buf;
 }
 
-msgpack::sbuffer packType35() { return packChargePlay(true); }
+msgpack::sbuffer packType35()
+{
+    return packChargePlay(true);
+}
 
-}  // namespace robotwire
+} // namespace robotwire

@@ -20,7 +20,8 @@
 #include <cstdint>
 #include <string_view>
 
-namespace robotwire {
+namespace robotwire
+{
 
 // Whether the TCP session sends this type (1-5, 7-14, 17-22, 33, 34, 37, 48, 60).
 bool tcpSessionSends(int32_t type);
@@ -54,4 +55,4 @@ msgpack::sbuffer packChargePlay(bool on);
 // RMT_TYPE_35 (XMPP session): [true].
 msgpack::sbuffer packType35();
 
-}  // namespace robotwire
+} // namespace robotwire

@@ -14,7 +14,8 @@
 #include <cstdint>
 #include <functional>
 
-namespace robotwire {
+namespace robotwire
+{
 
 constexpr int kNoSocket = -1;
 
@@ -52,4 +53,4 @@ using StopRequested = std::function<bool()>;
 int ReadSessionPacket(int sock, int timeoutSec, const FrameBodyHandler& onBody,
                       const StopRequested& stopRequested = {});
 
-}  // namespace robotwire
+} // namespace robotwire

@@ -5,11 +5,11 @@
 
 #include <limits>
 
-CSessionMessage::CSessionMessage(int32_t type, const void* payload, size_t size) : m_type(type), m_hasType(true)
+CSessionMessage::CSessionMessage(int32_t type, const void* payload, size_t size)
+    : m_type(type), m_hasType(true)
 {
     const auto* p = static_cast<const uint8_t*>(payload);
-    if (p && size)
-        m_payload.assign(p, p + size);
+    if (p && size) m_payload.assign(p, p + size);
     m_hasPayload = true;
 }
 
@@ -27,29 +27,23 @@ bool CSessionMessage::Unpack(const uint8_t* data, size_t size)
     m_payload.clear();
     m_hasType = m_hasPayload = false;
     msgpack::object_handle handle;
-    if (!robotwire::unpackRawOnly(data, size, handle))
-        return false;
+    if (!robotwire::unpackRawOnly(data, size, handle)) return false;
     const msgpack::object& o = handle.get();
-    if (o.type != msgpack::type::ARRAY)
-        return false;
+    if (o.type != msgpack::type::ARRAY) return false;
     const msgpack::object_array& a = o.via.array;
-    if (a.size == 0)
-        return true;
+    if (a.size == 0) return true;
     const msgpack::object& t = a.ptr[0];
     if (t.type == msgpack::type::POSITIVE_INTEGER) {
-        if (t.via.u64 > uint64_t(std::numeric_limits<int32_t>::max()))
-            return false;
+        if (t.via.u64 > uint64_t(std::numeric_limits<int32_t>::max())) return false;
     } else if (t.type == msgpack::type::NEGATIVE_INTEGER) {
-        if (t.via.i64 < std::numeric_limits<int32_t>::min())
-            return false;
+        if (t.via.i64 < std::numeric_limits<int32_t>::min()) return false;
     } else {
         return false;
     }
     int32_t type = t.type == msgpack::type::POSITIVE_INTEGER ? int32_t(t.via.u64) : int32_t(t.via.i64);
     if (a.size >= 2) {
         const msgpack::object& p = a.ptr[1];
-        if (p.type != msgpack::type::STR)
-            return false;
+        if (p.type != msgpack::type::STR) return false;
         const auto* bytes = reinterpret_cast<const uint8_t*>(p.via.str.ptr);
         m_payload.assign(bytes, bytes + p.via.str.size);
         m_hasPayload = true;
@@ -59,7 +53,8 @@ bool CSessionMessage::Unpack(const uint8_t* data, size_t size)
     return true;
 }
 
-namespace robotwire {
+namespace robotwire
+{
 
 std::vector<uint8_t> buildMessageFrame(int32_t type, const void* payload, size_t size)
 {
@@ -70,4 +65,4 @@ std::vector<uint8_t> buildMessageFrame(int32_t type, const void* payload, size_t
     return packet.Build();
 }
 
-}  // namespace robotwire
+} // namespace robotwire

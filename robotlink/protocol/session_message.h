@@ -16,7 +16,8 @@
 #include <cstdint>
 #include <vector>
 
-class CSessionMessage {
+class CSessionMessage
+{
 public:
     CSessionMessage() = default;
     CSessionMessage(int32_t type, const void* payload, size_t size);
@@ -26,11 +27,12 @@ public:
 
     int32_t m_type = 0;
     std::vector<uint8_t> m_payload;
-    bool m_hasType = false;     // after Unpack: the array had a first element
-    bool m_hasPayload = false;  // after Unpack: the array had a second element
+    bool m_hasType = false;    // after Unpack: the array had a first element
+    bool m_hasPayload = false; // after Unpack: the array had a second element
 };
 
-namespace robotwire {
+namespace robotwire
+{
 
 // The whole frame of one message: envelope [type, payload] inside a CSessionPacket.
 std::vector<uint8_t> buildMessageFrame(int32_t type, const void* payload, size_t size);
@@ -39,4 +41,4 @@ inline std::vector<uint8_t> buildMessageFrame(int32_t type, const msgpack::sbuff
     return buildMessageFrame(type, payload.data(), payload.size());
 }
 
-}  // namespace robotwire
+} // namespace robotwire

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 void put16(uint8_t* p, uint16_t v)
 {
@@ -16,14 +17,17 @@ void put32(uint8_t* p, uint32_t v)
         p[i] = uint8_t(v >> (8 * i));
 }
 
-uint16_t get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint16_t get16(const uint8_t* p)
+{
+    return uint16_t(p[0] | (p[1] << 8));
+}
 
 uint32_t get32(const uint8_t* p)
 {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-}  // namespace
+} // namespace
 
 void CSessionPacket::SetBody(const void* data, size_t size)
 {
@@ -42,24 +46,19 @@ std::vector<uint8_t> CSessionPacket::Build()
     put32(&frame[2], m_length);
     put16(&frame[6], m_version);
     put16(&frame[8], m_reserved);
-    if (!m_body.empty())
-        std::memcpy(&frame[kHeaderSize], m_body.data(), m_body.size());
+    if (!m_body.empty()) std::memcpy(&frame[kHeaderSize], m_body.data(), m_body.size());
     return frame;
 }
 
 int64_t CSessionPacket::Parse(const uint8_t* data, size_t available, size_t offset)
 {
-    if (!data || offset > available || available - offset < kHeaderSize)
-        return -1;
+    if (!data || offset > available || available - offset < kHeaderSize) return -1;
     const uint8_t* p = data + offset;
-    if (get16(p) != kMagic)
-        return -1;
+    if (get16(p) != kMagic) return -1;
     const int32_t length = int32_t(get32(p + 2));
-    if (length < 4)
-        return -1;
+    if (length < 4) return -1;
     const size_t bodyLength = size_t(length) - 4;
-    if (bodyLength > available - offset - kHeaderSize)
-        return -1;
+    if (bodyLength > available - offset - kHeaderSize) return -1;
     m_magic = kMagic;
     m_length = uint32_t(length);
     m_version = get16(p + 6);

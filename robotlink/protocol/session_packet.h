@@ -14,7 +14,8 @@
 #include <cstdint>
 #include <vector>
 
-class CSessionPacket {
+class CSessionPacket
+{
 public:
     static constexpr uint16_t kMagic = 0x1234;
     static constexpr uint16_t kVersion = 1;

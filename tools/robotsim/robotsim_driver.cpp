@@ -15,7 +15,10 @@
 
 RobotSim::RobotSim() = default;
 
-RobotSim::~RobotSim() { stop(); }
+RobotSim::~RobotSim()
+{
+    stop();
+}
 
 QString RobotSim::lastError() const
 {
@@ -31,11 +34,12 @@ bool RobotSim::start(const Options& options)
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process->setReadChannel(QProcess::StandardOutput);
     QStringList args{QStringLiteral(QOR_ROBOTSIM_SCRIPT),
-                     QStringLiteral("--host"), options.host,
-                     QStringLiteral("--port"), QString::number(options.port),
+                     QStringLiteral("--host"),
+                     options.host,
+                     QStringLiteral("--port"),
+                     QString::number(options.port),
                      QStringLiteral("--exit-with-stdin")};
-    if (!options.discovery)
-        args << QStringLiteral("--no-udp");
+    if (!options.discovery) args << QStringLiteral("--no-udp");
     args << options.extraArgs;
     m_process->start(QStringLiteral("/usr/bin/python3"), args);
     if (!m_process->waitForStarted(10000)) {
@@ -51,8 +55,7 @@ bool RobotSim::start(const Options& options)
         }
         if (deadline.hasExpired() || m_process->state() != QProcess::Running ||
             !m_process->waitForReadyRead(int(deadline.remainingTime()))) {
-            if (m_process->canReadLine())
-                continue;
+            if (m_process->canReadLine()) continue;
             m_error = QStringLiteral("the double did not report READY");
             stop();
             return false;
@@ -117,13 +120,11 @@ QJsonObject RobotSim::command(const QJsonObject& request, int timeoutMs)
         m_error = why;
         return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), why}};
     };
-    if (m_control < 0)
-        return fail(QStringLiteral("the double is not running"));
+    if (m_control < 0) return fail(QStringLiteral("the double is not running"));
     QByteArray out = QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n';
     for (qsizetype sent = 0; sent < out.size();) {
         const ssize_t n = ::send(m_control, out.constData() + sent, size_t(out.size() - sent), MSG_NOSIGNAL);
-        if (n <= 0)
-            return fail(QStringLiteral("control send failed"));
+        if (n <= 0) return fail(QStringLiteral("control send failed"));
         sent += n;
     }
     QByteArray in;
@@ -131,14 +132,11 @@ QJsonObject RobotSim::command(const QJsonObject& request, int timeoutMs)
     while (!in.endsWith('\n')) {
         pollfd p{m_control, POLLIN, 0};
         const int r = ::poll(&p, 1, int(deadline.remainingTime()));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return fail(QStringLiteral("no answer from the double"));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return fail(QStringLiteral("no answer from the double"));
         char buf[65536];
         const ssize_t n = ::recv(m_control, buf, sizeof buf, 0);
-        if (n <= 0)
-            return fail(QStringLiteral("the double closed its control port"));
+        if (n <= 0) return fail(QStringLiteral("the double closed its control port"));
         in.append(buf, n);
     }
     const QJsonObject reply = QJsonDocument::fromJson(in).object();
@@ -156,7 +154,9 @@ bool RobotSim::set(const QJsonObject& state)
 
 QJsonObject RobotSim::state()
 {
-    return command({{QStringLiteral("cmd"), QStringLiteral("state")}}).value(QStringLiteral("state")).toObject();
+    return command({{QStringLiteral("cmd"), QStringLiteral("state")}})
+        .value(QStringLiteral("state"))
+        .toObject();
 }
 
 bool RobotSim::misbehave(const QString& what, const QJsonObject& args)

@@ -18,14 +18,15 @@
 
 class QProcess;
 
-class RobotSim {
+class RobotSim
+{
 public:
     struct Options {
         QString host = QStringLiteral("127.0.0.1");
-        int port = 0;            // command port; 0 picks a free one (6100 when a test needs it)
-        bool discovery = false;  // answer searches on 127.255.255.255:6000 (tests take a lock)
-        QJsonObject state;       // merged into the initial state before start() returns
-        QStringList extraArgs;   // further command-line options, e.g. {"--misbehave", "silence"}
+        int port = 0;           // command port; 0 picks a free one (6100 when a test needs it)
+        bool discovery = false; // answer searches on 127.255.255.255:6000 (tests take a lock)
+        QJsonObject state;      // merged into the initial state before start() returns
+        QStringList extraArgs;  // further command-line options, e.g. {"--misbehave", "silence"}
     };
 
     RobotSim();

@@ -10,12 +10,14 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using namespace std::chrono_literals;
 
 // A worker that counts its runs and, when asked, blocks until released.
-class Worker : public QORThread {
+class Worker : public QORThread
+{
 public:
     ~Worker() override { Stop(); }
     void Run() override
@@ -35,14 +37,13 @@ bool eventually(const std::function<bool()>& cond)
 {
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (!cond()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
+        if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(1ms);
     }
     return true;
 }
 
-}  // namespace
+} // namespace
 
 TEST(QORThread, StopOnNeverStartedObjectReturnsAtOnce)
 {
@@ -95,7 +96,8 @@ TEST(QORThread, MessagePostedToWaitingUserInterfaceThreadIsHandledBeforeStopRetu
 
     // The worker posts to this (the user-interface) thread and does not end before the
     // message was handled: Stop can only return once it has dispatched it.
-    class Poster : public QORThread {
+    class Poster : public QORThread
+    {
     public:
         HWND target = nullptr;
         std::atomic<bool>* handled = nullptr;
@@ -127,8 +129,7 @@ TEST(QORThread, TwoConcurrentStopsOneWaitsTheOtherReturnsAtOnce)
     for (int i = 0; i < 2; ++i)
         stoppers.emplace_back([&] {
             w.Stop();
-            if (w.finished.load())
-                returnedAfterRunEnded.fetch_add(1);
+            if (w.finished.load()) returnedAfterRunEnded.fetch_add(1);
             returned.fetch_add(1);
         });
     // The Stop that did not get the handle returns while the worker is still held.
@@ -169,7 +170,7 @@ TEST(QORCritSec, IsRecursiveAndExcludesOtherThreads)
     int counter = 0;
     {
         QORAutoLock outer(&cs);
-        QORAutoLock inner(&cs);  // the owner enters again
+        QORAutoLock inner(&cs); // the owner enters again
         ++counter;
     }
     std::vector<std::thread> threads;

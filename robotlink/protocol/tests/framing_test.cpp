@@ -24,7 +24,7 @@ TEST(CSessionPacket, BuildSetsLengthFromBody)
 {
     CSessionPacket p;
     p.SetBody("\x92\x05\xA0", 3);
-    p.m_length = 999;  // whatever it held, Build writes body length + 4
+    p.m_length = 999; // whatever it held, Build writes body length + 4
     const auto frame = p.Build();
     EXPECT_EQ(p.m_length, 7u);
     EXPECT_EQ(frame.size(), 13u);
@@ -35,11 +35,13 @@ struct ParseCase {
     const char* datagram;
     size_t offset;
     int64_t result;
-    const char* body;  // when result >= 0
+    const char* body; // when result >= 0
     friend void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class PacketParse : public ::testing::TestWithParam<ParseCase> {};
+class PacketParse : public ::testing::TestWithParam<ParseCase>
+{
+};
 
 TEST_P(PacketParse, Table)
 {
@@ -82,7 +84,9 @@ struct UnpackCase {
     friend void PrintTo(const UnpackCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class EnvelopeUnpack : public ::testing::TestWithParam<UnpackCase> {};
+class EnvelopeUnpack : public ::testing::TestWithParam<UnpackCase>
+{
+};
 
 TEST_P(EnvelopeUnpack, Table)
 {
@@ -90,8 +94,7 @@ TEST_P(EnvelopeUnpack, Table)
     const auto bytes = hexBytes(c.body);
     CSessionMessage m;
     ASSERT_EQ(m.Unpack(bytes.data(), bytes.size()), c.ok);
-    if (!c.ok)
-        return;
+    if (!c.ok) return;
     EXPECT_EQ(m.m_hasType, c.hasType);
     EXPECT_EQ(m.m_type, c.type);
     EXPECT_EQ(m.m_hasPayload, c.hasPayload);
@@ -172,8 +175,8 @@ TEST(RawPack, HeadersByLength)
     struct Case {
         size_t size;
         const char* header;
-    } cases[] = {{0, "A0"},           {31, "BF"},           {32, "DA 00 20"},         {255, "DA 00 FF"},
-                 {256, "DA 01 00"},   {65535, "DA FF FF"},  {65536, "DB 00 01 00 00"}};
+    } cases[] = {{0, "A0"},         {31, "BF"},          {32, "DA 00 20"},         {255, "DA 00 FF"},
+                 {256, "DA 01 00"}, {65535, "DA FF FF"}, {65536, "DB 00 01 00 00"}};
     for (const Case& c : cases) {
         const std::string bytes(c.size, 'x');
         msgpack::sbuffer buf;

@@ -30,7 +30,8 @@
 
 using namespace robotwire;
 
-namespace {
+namespace
+{
 
 std::string hexOf(const msgpack::sbuffer& b)
 {
@@ -41,13 +42,13 @@ std::string compact(const std::string& spaced)
 {
     std::string s;
     for (char c : spaced)
-        if (c != ' ')
-            s += char(std::tolower(static_cast<unsigned char>(c)));
+        if (c != ' ') s += char(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
 // One double for the whole suite; each test resets what it changes.
-class CrossCheck : public ::testing::Test {
+class CrossCheck : public ::testing::Test
+{
 protected:
     static void SetUpTestSuite()
     {
@@ -65,7 +66,8 @@ protected:
     // Python's view of our bytes: its repr and whether it would write the same bytes.
     static std::pair<std::string, bool> pythonView(const std::string& hex)
     {
-        const QJsonObject r = sim->command({{"cmd", "unpack"}, {"hex", QString::fromStdString(compact(hex))}});
+        const QJsonObject r =
+            sim->command({{"cmd", "unpack"}, {"hex", QString::fromStdString(compact(hex))}});
         EXPECT_TRUE(r.value("ok").toBool()) << r.value("error").toString().toStdString();
         return {r.value("repr").toString().toStdString(), r.value("canonical").toBool()};
     }
@@ -82,7 +84,7 @@ protected:
 
 RobotSim* CrossCheck::sim = nullptr;
 
-}  // namespace
+} // namespace
 
 TEST_F(CrossCheck, OurRequestsUnpackInPythonToTheSameBytes)
 {
@@ -93,11 +95,11 @@ TEST_F(CrossCheck, OurRequestsUnpackInPythonToTheSameBytes)
         msgpack::sbuffer payload;
         const char* repr;
     } cases[] = {
-        {"eyes", packEyesLed(255, 200, 7, 128, 500, 600, 70000),
-         "[-1, -56, 7, -128, 500, 600, 70000]"},
+        {"eyes", packEyesLed(255, 200, 7, 128, 500, 600, 70000), "[-1, -56, 7, -128, 500, 600, 70000]"},
         {"ears", packEarsLed(1000, -1, 3, -1, 100, -200), "[1000, -1, 3, -1, 100, -200]"},
         {"allMotors", packAllMotorAngles(angles, 1000),
-         "[120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 240, "
+         "[120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120, "
+         "240, "
          "1000]"},
         {"sendFile", packSendFileRequest(QStringLiteral("wave.qor"), QStringLiteral("actions"), 4000000000u),
          "[b'wave.qor', b'actions', 4000000000]"},
@@ -192,7 +194,8 @@ TEST_F(CrossCheck, PythonRepliesReadByOurReaders)
 
 // ---- over a real connection ----
 
-namespace {
+namespace
+{
 
 // The connect token: the handshake word encrypted with the public key from the settings.
 std::string connectToken()
@@ -201,20 +204,20 @@ std::string connectToken()
     const QString word = qor::GetPrivateProfileString("RobotLogin", "HandshakeWord", "", ini);
     const QString keyFile = qor::GetPrivateProfileString("RobotLogin", "PublicKeyFile", "", ini);
     QFile f(qor::programPath("Robot/" + keyFile));
-    if (word.isEmpty() || !f.open(QIODevice::ReadOnly))
-        return {};
+    if (word.isEmpty() || !f.open(QIODevice::ReadOnly)) return {};
     const QByteArray pem = f.readAll();
-    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.constData(), int(pem.size())), BIO_free);
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr),
-                                                            EVP_PKEY_free);
-    if (!key)
-        return {};
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.constData(), int(pem.size())),
+                                                  BIO_free);
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
+        PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
+    if (!key) return {};
     std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new(key.get(), nullptr),
                                                                     EVP_PKEY_CTX_free);
     const QByteArray clear = word.toLatin1();
     unsigned char out[512];
     size_t outLen = sizeof out;
-    if (EVP_PKEY_encrypt_init(ctx.get()) <= 0 || EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) <= 0 ||
+    if (EVP_PKEY_encrypt_init(ctx.get()) <= 0 ||
+        EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) <= 0 ||
         EVP_PKEY_encrypt(ctx.get(), out, &outLen, reinterpret_cast<const unsigned char*>(clear.constData()),
                          size_t(clear.size())) <= 0)
         return {};
@@ -226,15 +229,15 @@ struct Link {
     explicit Link(const RobotSim& sim, int port = 0)
     {
         sock = ::socket(AF_INET, SOCK_STREAM, 0);
-        if (!ConnectWithTimeout(sim.host().toLatin1().constData(), uint16_t(port ? port : sim.port()), sock, 5)) {
+        if (!ConnectWithTimeout(sim.host().toLatin1().constData(), uint16_t(port ? port : sim.port()), sock,
+                                5)) {
             ::close(sock);
             sock = -1;
         }
     }
     ~Link()
     {
-        if (sock >= 0)
-            ::close(sock);
+        if (sock >= 0) ::close(sock);
     }
     bool send(int32_t type, const msgpack::sbuffer& payload) const
     {
@@ -248,17 +251,16 @@ struct Link {
         m.m_type = -1;
         for (int i = 0; i < 50; ++i) {
             bool got = false;
-            const int r = ReadSessionPacket(sock, 5, [&](const uint8_t* p, size_t n) { got = m.Unpack(p, n); });
-            if (r < 0)
-                break;
-            if (got)
-                return m;
+            const int r =
+                ReadSessionPacket(sock, 5, [&](const uint8_t* p, size_t n) { got = m.Unpack(p, n); });
+            if (r < 0) break;
+            if (got) return m;
         }
         return m;
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(CrossCheck, LoginAndRepliesOverTheCommandConnection)
 {
@@ -341,10 +343,10 @@ TEST_F(CrossCheck, FetchAndPushOverRawConnections)
         Link data(*sim, source->port);
         std::vector<uint8_t> got(30000);
         int total = 0;
-        for (int r; (r = ReceiveWithTimeout(data.sock, got.data() + total, int(got.size()) - total, 5000000)) > 0;) {
+        for (int r;
+             (r = ReceiveWithTimeout(data.sock, got.data() + total, int(got.size()) - total, 5000000)) > 0;) {
             total += r;
-            if (total == 25000)
-                break;
+            if (total == 25000) break;
         }
         ASSERT_EQ(total, 25000);
         for (int i = 0; i < total; ++i)
@@ -380,18 +382,18 @@ TEST_F(CrossCheck, MisbehaviourReachesOurReader)
 
     auto readOne = [&] { return ReadSessionPacket(link.sock, 5, [](const uint8_t*, size_t) {}); };
     ASSERT_TRUE(sim->misbehave("wrong_magic"));
-    EXPECT_EQ(readOne(), 0);  // 21 43: wrong magic, 2 bytes
-    EXPECT_EQ(readOne(), 0);  // 04 00 as the next magic
-    EXPECT_EQ(readOne(), 0);  // 00 00
-    EXPECT_EQ(readOne(), 0);  // 01 00
-    EXPECT_EQ(readOne(), 0);  // 00 00
+    EXPECT_EQ(readOne(), 0); // 21 43: wrong magic, 2 bytes
+    EXPECT_EQ(readOne(), 0); // 04 00 as the next magic
+    EXPECT_EQ(readOne(), 0); // 00 00
+    EXPECT_EQ(readOne(), 0); // 01 00
+    EXPECT_EQ(readOne(), 0); // 00 00
 
     // A 1 GiB body is refused at the length, nothing allocated; then version and reserved are
     // each read as a magic.
     ASSERT_TRUE(sim->misbehave("oversized_length", {{"length", 1 << 30}}));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(readOne(), 0) << i;
-    ASSERT_TRUE(sim->misbehave("oversized_length"));  // 0xFFFFFFF0: below 4 as a signed length
+    ASSERT_TRUE(sim->misbehave("oversized_length")); // 0xFFFFFFF0: below 4 as a signed length
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(readOne(), 0) << i;
 

@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 void readAll(const uint8_t* p, size_t n)
 {
@@ -27,17 +28,14 @@ void readAll(const uint8_t* p, size_t n)
 void checkEnvelope(const uint8_t* p, size_t n)
 {
     CSessionMessage m;
-    if (!m.Unpack(p, n))
-        return;
+    if (!m.Unpack(p, n)) return;
     // An accepted body keeps to the raw-only form and fits the input.
     const size_t size = robotwire::rawOnlyObjectSize(p, n);
-    if (size == 0 || size > n)
-        std::abort();
-    if (m.m_hasPayload)
-        readAll(m.m_payload.data(), m.m_payload.size());
+    if (size == 0 || size > n) std::abort();
+    if (m.m_hasPayload) readAll(m.m_payload.data(), m.m_payload.size());
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -49,10 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (size - offset > CSessionPacket::kHeaderSize) {
         CSessionPacket packet;
         const int64_t next = packet.Parse(data, size, offset);
-        if (next < 0)
-            break;
-        if (size_t(next) <= offset || size_t(next) > size)
-            std::abort();
+        if (next < 0) break;
+        if (size_t(next) <= offset || size_t(next) > size) std::abort();
         checkEnvelope(packet.Body(), size_t(packet.BodyLength()));
         offset = size_t(next);
     }

@@ -18,7 +18,8 @@
 
 using namespace robotwire;
 
-namespace {
+namespace
+{
 
 // Both ends of a local stream connection; the test writes into `robot` and reads from `app`.
 struct Pipe {
@@ -34,10 +35,8 @@ struct Pipe {
     }
     ~Pipe()
     {
-        if (app >= 0)
-            close(app);
-        if (robot >= 0)
-            close(robot);
+        if (app >= 0) close(app);
+        if (robot >= 0) close(robot);
     }
     void write(const std::vector<uint8_t>& bytes) const
     {
@@ -80,7 +79,7 @@ struct Listener {
     ~Listener() { close(fd); }
 };
 
-}  // namespace
+} // namespace
 
 // The time-out is 0 s in these tests: every byte is in the stream before the read begins.
 TEST(ReadSessionPacket, HeartBeatReturnsOneAndDispatchesNothing)
@@ -109,7 +108,7 @@ TEST(ReadSessionPacket, VersionTwoConsumesEightBytesAndReservedIsReadAsMagic)
     Bodies b;
     p.write("34 12 07 00 00 00 02 00 00 00 92 03 A0");
     EXPECT_EQ(ReadSessionPacket(p.app, 0, b.handler()), 0);
-    EXPECT_EQ(ReadSessionPacket(p.app, 0, b.handler()), 0);  // "00 00" taken as the magic
+    EXPECT_EQ(ReadSessionPacket(p.app, 0, b.handler()), 0); // "00 00" taken as the magic
     EXPECT_EQ(p.rest(), "92 03 A0");
     EXPECT_TRUE(b.seen.empty());
 }
@@ -152,8 +151,8 @@ TEST(ReadSessionPacket, HeaderFieldThatDoesNotArriveIsAnError)
 {
     Pipe p;
     Bodies b;
-    EXPECT_EQ(ReadSessionPacket(p.app, 0, b.handler()), -1);  // nothing at all
-    p.write("34 12 07 00");                                    // length cut short
+    EXPECT_EQ(ReadSessionPacket(p.app, 0, b.handler()), -1); // nothing at all
+    p.write("34 12 07 00");                                  // length cut short
     EXPECT_EQ(ReadSessionPacket(p.app, 0, b.handler()), -1);
 }
 
@@ -161,7 +160,7 @@ TEST(ReadSessionPacket, ClosedConnectionIsAnError)
 {
     Pipe p;
     Bodies b;
-    p.write("34 12 09 00 00 00 01 00 00 00 92 03");  // body cut short, then closed
+    p.write("34 12 09 00 00 00 01 00 00 00 92 03"); // body cut short, then closed
     shutdown(p.robot, SHUT_WR);
     EXPECT_EQ(ReadSessionPacket(p.app, 0, b.handler()), -1);
     EXPECT_TRUE(b.seen.empty());
@@ -189,7 +188,7 @@ TEST(ReadSessionPacket, StopRequestEndsTheWaitForAStalledBodyFaultFix)
 {
     Pipe p;
     Bodies b;
-    p.write("34 12 10 00 00 00 01 00 00 00 92 03");  // 12-byte body announced, 2 sent
+    p.write("34 12 10 00 00 00 01 00 00 00 92 03"); // 12-byte body announced, 2 sent
     int asked = 0;
     EXPECT_EQ(ReadSessionPacket(p.app, 0, b.handler(), [&] { return ++asked >= 3; }), -1);
     EXPECT_EQ(asked, 3);
@@ -201,12 +200,12 @@ TEST(ReceiveWithTimeout, ResultsByCase)
     Pipe p;
     char buf[8];
     EXPECT_EQ(ReceiveWithTimeout(kNoSocket, buf, 8, 0), -1);
-    EXPECT_EQ(ReceiveWithTimeout(p.app, buf, 8, 0), 0);  // nothing there: time-out
+    EXPECT_EQ(ReceiveWithTimeout(p.app, buf, 8, 0), 0); // nothing there: time-out
     p.write("01 02 03");
     EXPECT_EQ(ReceiveWithTimeout(p.app, buf, 2, 0), 2);
     EXPECT_EQ(ReceiveWithTimeout(p.app, buf, 8, 0), 1);
     shutdown(p.robot, SHUT_WR);
-    EXPECT_EQ(ReceiveWithTimeout(p.app, buf, 8, 1000000), -1);  // readable, but closed
+    EXPECT_EQ(ReceiveWithTimeout(p.app, buf, 8, 1000000), -1); // readable, but closed
 }
 
 TEST(SendWithTimeout, ResultsByCase)
@@ -243,7 +242,7 @@ TEST(ConnectWithTimeout, RefusedConnectFailsFaultFix)
 {
     uint16_t port;
     {
-        Listener l;  // a port that was free a moment ago and has nobody listening now
+        Listener l; // a port that was free a moment ago and has nobody listening now
         port = l.port;
     }
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -35,16 +35,14 @@ inline std::string hexText(const uint8_t* p, size_t n)
     static const char digits[] = "0123456789ABCDEF";
     std::string s;
     for (size_t i = 0; i < n; ++i) {
-        if (i)
-            s += ' ';
+        if (i) s += ' ';
         s += digits[p[i] >> 4];
         s += digits[p[i] & 15];
     }
     return s;
 }
 
-template <class Bytes>
-std::string hexText(const Bytes& b)
+template <class Bytes> std::string hexText(const Bytes& b)
 {
     return hexText(reinterpret_cast<const uint8_t*>(b.data()), b.size());
 }

@@ -15,7 +15,8 @@
 
 using namespace robotwire;
 
-namespace {
+namespace
+{
 
 // The application's side: a socket on port 6000 of all addresses (address reuse), and a
 // search sent from 127.0.0.1 to the loopback broadcast address.
@@ -36,8 +37,7 @@ struct Searcher {
     }
     ~Searcher()
     {
-        if (listen >= 0)
-            ::close(listen);
+        if (listen >= 0) ::close(listen);
     }
     void search() const
     {
@@ -61,8 +61,7 @@ struct Searcher {
     {
         for (int i = 0; i < 10; ++i) {
             pollfd p{listen, POLLIN, 0};
-            if (::poll(&p, 1, 5000) <= 0)
-                return {};
+            if (::poll(&p, 1, 5000) <= 0) return {};
             uint8_t buf[1000];
             const ssize_t n = ::recv(listen, buf, sizeof buf, 0);
             std::vector<RobotAnswer> found;
@@ -70,22 +69,19 @@ struct Searcher {
             while (n > 0 && size_t(n) - offset > CSessionPacket::kHeaderSize) {
                 CSessionPacket packet;
                 const int64_t next = packet.Parse(buf, size_t(n), offset);
-                if (next < 0)
-                    break;
+                if (next < 0) break;
                 offset = size_t(next);
                 CSessionMessage m;
                 if (m.Unpack(packet.Body(), size_t(packet.BodyLength())) && m.m_type == 2)
-                    if (auto a = readRobotAnswer(m.m_payload.data(), m.m_payload.size()))
-                        found.push_back(*a);
+                    if (auto a = readRobotAnswer(m.m_payload.data(), m.m_payload.size())) found.push_back(*a);
             }
-            if (!found.empty())
-                return found;
+            if (!found.empty()) return found;
         }
         return {};
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(RobotSimDiscovery, AnswersASearchWithEveryRobotInOneDatagram)
 {
@@ -104,7 +100,7 @@ TEST(RobotSimDiscovery, AnswersASearchWithEveryRobotInOneDatagram)
     app.search();
     const auto found = app.answers();
     ASSERT_EQ(found.size(), 2u);
-    EXPECT_EQ(found[0].name, QStringLiteral("机器人"));  // from the ANSI code page
+    EXPECT_EQ(found[0].name, QStringLiteral("机器人")); // from the ANSI code page
     EXPECT_EQ(found[0].address, "127.0.0.43");
     EXPECT_EQ(found[1].mac, "");
     const QJsonArray e = sim.waitFor({{"channel", "udp"}, {"answered", true}});

@@ -16,7 +16,8 @@
 
 using namespace robotwire;
 
-namespace {
+namespace
+{
 
 struct Link {
     int sock = -1;
@@ -30,8 +31,7 @@ struct Link {
     }
     ~Link()
     {
-        if (sock >= 0)
-            ::close(sock);
+        if (sock >= 0) ::close(sock);
     }
     bool send(int32_t type, const msgpack::sbuffer& payload) const
     {
@@ -45,10 +45,10 @@ struct Link {
         m.m_type = -1;
         for (int i = 0; i < 50; ++i) {
             bool got = false;
-            if (ReadSessionPacket(sock, timeoutSec, [&](const uint8_t* p, size_t n) { got = m.Unpack(p, n); }) < 0)
+            if (ReadSessionPacket(sock, timeoutSec,
+                                  [&](const uint8_t* p, size_t n) { got = m.Unpack(p, n); }) < 0)
                 break;
-            if (got)
-                return m;
+            if (got) return m;
         }
         return m;
     }
@@ -64,7 +64,8 @@ struct Link {
 };
 
 // A double whose login is accepted without a token, so each test starts logged in.
-class RobotSimTest : public ::testing::Test {
+class RobotSimTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -81,7 +82,7 @@ protected:
     std::unique_ptr<Link> link;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(RobotSimTest, ScriptedStateAnswersRequests)
 {
@@ -92,7 +93,8 @@ TEST_F(RobotSimTest, ScriptedStateAnswersRequests)
     CSessionMessage m = link->next();
     auto names = readNameList(m.m_payload.data(), m.m_payload.size());
     ASSERT_TRUE(names);
-    EXPECT_EQ(std::vector<QString>(names->begin(), names->end()), (std::vector<QString>{"one", QStringLiteral("二")}));
+    EXPECT_EQ(std::vector<QString>(names->begin(), names->end()),
+              (std::vector<QString>{"one", QStringLiteral("二")}));
 
     ASSERT_TRUE(link->send(RMT_WIFI_LIST, emptyPayload()));
     m = link->next();
@@ -120,18 +122,21 @@ TEST_F(RobotSimTest, ScriptedStateAnswersRequests)
     auto angle = readMotorAngleReply(m.m_payload.data(), m.m_payload.size());
     ASSERT_TRUE(angle);
     EXPECT_EQ(angle->angle, 77);
-    ASSERT_TRUE(link->send(RMT_CONNECT_WIFI, packWifiConnect({QStringLiteral("网"), QStringLiteral("密码"), "x", true})));
+    ASSERT_TRUE(link->send(RMT_CONNECT_WIFI,
+                           packWifiConnect({QStringLiteral("网"), QStringLiteral("密码"), "x", true})));
     const QJsonArray e = sim.waitFor({{"event", "frame"}, {"type", RMT_CONNECT_WIFI}});
     ASSERT_EQ(e.size(), 1);
-    EXPECT_EQ(e[0].toObject().value("texts").toArray(), (QJsonArray{QStringLiteral("网"), QStringLiteral("密码"), "x"}));
+    EXPECT_EQ(e[0].toObject().value("texts").toArray(),
+              (QJsonArray{QStringLiteral("网"), QStringLiteral("密码"), "x"}));
 }
 
 TEST_F(RobotSimTest, ReplyOverridesScriptOddReplies)
 {
-    ASSERT_TRUE(sim.set({{"replies", QJsonObject{{"10", "[5, 'x']"}, {"3", QJsonArray{"[b'a']", "[b'b']"}}}}}));
+    ASSERT_TRUE(
+        sim.set({{"replies", QJsonObject{{"10", "[5, 'x']"}, {"3", QJsonArray{"[b'a']", "[b'b']"}}}}}));
     ASSERT_TRUE(link->send(RMT_READ_MOTOR_ANGLE, packReadMotorAngle(5)));
     CSessionMessage m = link->next();
-    EXPECT_FALSE(readMotorAngleReply(m.m_payload.data(), m.m_payload.size()));  // dropped by our reader
+    EXPECT_FALSE(readMotorAngleReply(m.m_payload.data(), m.m_payload.size())); // dropped by our reader
     ASSERT_TRUE(link->send(RMT_ACTION_LIST, emptyPayload()));
     for (const char* expected : {"a", "b"}) {
         m = link->next();
@@ -187,7 +192,7 @@ TEST_F(RobotSimTest, FetchClosedMidTransferAndStalled)
     EXPECT_EQ(source->fileSize, 30000);
     {
         Link data(sim, source->port);
-        EXPECT_EQ(data.drain(30000), 1000);  // then the double closed
+        EXPECT_EQ(data.drain(30000), 1000); // then the double closed
     }
     ASSERT_TRUE(sim.set({{"fetch_close_after", QJsonValue::Null}}));
     ASSERT_TRUE(sim.misbehave("stall_transfer", {{"after", 2}}));
@@ -199,7 +204,7 @@ TEST_F(RobotSimTest, FetchClosedMidTransferAndStalled)
     Link data(sim, source->port);
     std::vector<uint8_t> buf(16);
     EXPECT_EQ(ReceiveWithTimeout(data.sock, buf.data(), 16, 5000000), 2);
-    EXPECT_EQ(ReceiveWithTimeout(data.sock, buf.data(), 16, 300000), 0);  // held open, nothing more
+    EXPECT_EQ(ReceiveWithTimeout(data.sock, buf.data(), 16, 300000), 0); // held open, nothing more
 }
 
 TEST_F(RobotSimTest, PushClosedMidTransferIsRecorded)
