@@ -235,7 +235,11 @@ class Connection:
             obj = wire.unpack(payload)
             entry["payload"] = repr(obj)
             entry["fields"] = wire.describe(obj)
-        replies = self.sim.answer(self, msg_type, obj, entry)
+        try:
+            replies = self.sim.answer(self, msg_type, obj, entry)
+        except Exception as exc:  # a bad script must not end the connection
+            replies = []
+            entry["error"] = "double: %s: %s" % (type(exc).__name__, exc)
         entry["answered"] = bool(replies)
         self.sim.record.add(**entry)
         for frame in replies:
@@ -548,7 +552,10 @@ class RobotSim:
                 except ValueError:
                     continue
                 if msg_type == DISCOVERY_SEARCH:
-                    answered = self.answer_search(udp, sender) or answered
+                    try:
+                        answered = self.answer_search(udp, sender) or answered
+                    except Exception as exc:
+                        self.record.add(channel="udp", event="error", error="%s: %s" % (type(exc).__name__, exc))
             self.record.add(channel="udp", event="datagram", peer=list(sender), hex=data.hex(),
                             answered=answered)
 

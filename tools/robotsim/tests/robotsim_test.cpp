@@ -146,6 +146,18 @@ TEST_F(RobotSimTest, ReplyOverridesScriptOddReplies)
     }
 }
 
+TEST_F(RobotSimTest, BrokenScriptIsRecordedAndTheConnectionGoesOn)
+{
+    ASSERT_TRUE(sim.set({{"replies", QJsonObject{{"33", "[0, b'unterminated"}}}}));
+    ASSERT_TRUE(link->send(RMT_CHEST_VERSION, packVersionRequest()));
+    const QJsonArray e = sim.waitFor({{"event", "frame"}, {"type", RMT_CHEST_VERSION}});
+    ASSERT_EQ(e.size(), 1);
+    EXPECT_TRUE(e[0].toObject().value("error").toString().startsWith("double: "));
+    ASSERT_TRUE(link->send(RMT_HEAD_VERSION, packVersionRequest()));
+    const CSessionMessage m = link->next();
+    EXPECT_EQ(m.m_type, RMT_HEAD_VERSION);
+}
+
 TEST_F(RobotSimTest, SilenceAndRefusedLogin)
 {
     ASSERT_TRUE(sim.set({{"heartbeat_ms", 100}}));
