@@ -58,6 +58,8 @@ def default_state(host):
         "answer_before_login": False,
         "replies": {},                # type (text) -> literal, list of literals, or null
         "heartbeat_ms": 1000,
+        "heartbeat_hex": None,        # bytes sent in place of each heart-beat (hex), e.g. a bad frame
+        "read_paused": False,         # stop reading the command connection (its buffers fill up)
         "silent": False,
         "push_close_after": None,
         "fetch_close_after": None,
@@ -160,7 +162,8 @@ class Connection:
     def heartbeats(self):
         while not self.closed.wait(max(self.sim.get("heartbeat_ms") or 1000, 10) / 1000.0):
             if self.sim.get("heartbeat_ms") and not self.sim.get("silent"):
-                if not self.send(wire.HEARTBEAT):
+                beat = self.sim.get("heartbeat_hex")
+                if not self.send(bytes.fromhex(beat) if beat else wire.HEARTBEAT):
                     return
 
     def serve(self):
@@ -168,6 +171,9 @@ class Connection:
         threading.Thread(target=self.heartbeats, daemon=True).start()
         try:
             while not self.closed.is_set():
+                if self.sim.get("read_paused"):
+                    self.closed.wait(0.02)
+                    continue
                 if not self.read_frame():
                     break
         except OSError:

@@ -1,0 +1,173 @@
+// CQORSocketSessionImpl: the robot session over one TCP connection to port 6100 of the robot.
+// It connects, logs in with the connect token, keeps the connection alive with heart-beats,
+// reads and dispatches the robot's replies (session thread) and sends what is queued (send
+// thread).
+//
+// Rules:
+// - Connect, Disconnect and Release belong to one controlling thread (the user-interface
+//   thread) and are never called from an event handler (they wait for the session thread).
+//   A Connect that arrives while one of them is stopping the threads (a status handler run by
+//   the wait) does nothing and returns false: the stop it interrupts wins.
+// - The other operations may be called from any thread, event handlers included: they only
+//   queue. Until the robot accepts this connection's login, every one of them that sends
+//   (SendRaw included) returns false and queues nothing.
+// - The session thread owns the socket: it makes a new one for every attempt and closes it when
+//   it ends, on every path. The send thread uses it only under the socket lock, and never blocks
+//   while holding the queue lock; sends never raise SIGPIPE.
+// - Status messages are posted to the notify window; none is posted for an end that a stop
+//   request (Connect, Disconnect, Release) caused. A SESSION_VERSION_TEXT string that cannot be
+//   posted is deleted by the session.
+#pragma once
+
+#include "common/robot_session.h"
+#include "common/threadkit/qor_lock.h"
+#include "common/threadkit/qor_thread.h"
+
+#include <msgpack.hpp>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+namespace robotsession {
+
+// The session's time constants. Test-only: setSessionTimingForTesting() shortens them for later
+// session turns; the shipped library never calls it.
+struct SessionTiming {
+    int heartBeatMs = 1000;      // a heart-beat goes out when nothing was queued for this long
+    int loginTimeoutMs = 6000;   // the robot must accept the login within this time of the connect
+    int silenceMs = 200000;      // no complete frame for this long ends the session
+};
+SessionTiming sessionTiming();
+void setSessionTimingForTesting(const SessionTiming& timing);
+
+// Milliseconds of the steady clock.
+int64_t nowMs();
+
+} // namespace robotsession
+
+// One queued frame: its bytes and how many of them have gone out already.
+struct CDataSend {
+    std::vector<char> data;
+    size_t sent = 0;
+};
+
+class CQORSocketSessionImpl;
+
+// The send thread: sends the queued frames in order.
+class CProcessSendData : public QORThread
+{
+public:
+    ~CProcessSendData() override;
+
+    void Begin(CQORSocketSessionImpl* session);
+    void End();
+
+protected:
+    void Run() override;
+
+private:
+    std::atomic<bool> m_stop{true};
+    CQORSocketSessionImpl* m_session = nullptr;
+};
+
+class CQORSocketSessionImpl : public CIQORSocketSession, public QORThread
+{
+public:
+    CQORSocketSessionImpl();
+    virtual ~CQORSocketSessionImpl();
+
+    bool Connect(const char* target, int number, HWND notifyWnd, IQORSocketSessionEvent* events) override;
+    bool Disconnect() override;
+    void Release() override;
+    bool SendRaw(const char* data, int length) override;
+    SessionInfo GetSessionInfo() override;
+    bool RequestActionList() override;
+    bool RequestSendFile(QString folder, QString fileName, int fileSize, int messageType) override;
+    bool RequestSendHeadFirmware(QString folder, QString fileName, int fileSize, int messageType) override;
+    bool RequestSendChestFirmware(QString folder, QString fileName, int fileSize, int messageType) override;
+    bool QueryHeadVersion() override;
+    bool QueryChestVersion() override;
+    bool SendType48() override;
+    bool SendString(QString text, int messageType) override;
+    bool RequestWifiList() override;
+    void ConnectWifi(WifiConnectRequest request) override;
+    void PlayAction(QString actionName) override;
+    void DeleteAction(QString actionName) override;
+    bool SetMotorAngle(int motorId, int angle, int timeMs) override;
+    bool SetAllMotorAngles(const int* angles, int timeMs) override;
+    bool ReadMotorAngle(int motorId) override;
+    bool StopPlay() override;
+    void SetEarsLed(int runMs, int leftMask, int rightMask, int brightness, int brightMs, int darkMs) override;
+    bool StopEarsLed() override;
+    void SetEyesLed(uint8_t leftMask, uint8_t rightMask, uint8_t brightness, uint8_t colour, int brightMs,
+                    int darkMs, int runMs) override;
+    bool StopEyesLed() override;
+    void SetRobotId(int robotId) override;
+    void StartControl() override;
+    void InstallApp(QString appUrl) override;
+    void UninstallApp(QString appName) override;
+    bool SendType35() override;
+    bool SetChargePlay(bool on) override;
+
+    // record: the type's packed payload (msgpack::sbuffer*), or null for a type without one.
+    // Refuses every type but RMT_LOGIN before the login is accepted, and every type the TCP
+    // session does not send; otherwise queues the whole frame.
+    virtual bool SendRecord(int messageType, const void* record);
+
+    // Send thread: one attempt at the oldest queued frame.
+    enum class SendTurn {
+        Sent,   // a whole frame left: go on at once
+        Waited, // the socket was not writable within a pause, or took part of the frame
+        Idle,   // nothing to send, no socket, or a send error: pause
+    };
+    SendTurn SendHead(int pauseMs);
+    // Waits up to ms, or until flag is set and the waits are woken.
+    void Pause(int ms, const std::atomic<bool>& flag);
+    void WakePauses();
+
+protected:
+    void Run() override;
+
+private:
+    // Queues a copy of a frame; before the login only when allowedBeforeLogin.
+    bool enqueue(const void* data, size_t length, bool allowedBeforeLogin);
+    void clearQueue();
+    void setLoggedIn(bool loggedIn);
+    // Sets the stop flag and wakes the session thread's socket waits.
+    void requestStop();
+    // Stops both threads and empties the queue (keeps dispatching on the user-interface thread).
+    void stopThreads();
+    // Deletes the session when a Release arrived and no call waits for the threads any more.
+    void finishControl();
+    // The session thread's parts.
+    bool connectAndLogIn();
+    void runLoop();
+    void closeSocket();
+    void dispatch(const uint8_t* body, size_t size);
+    void post(WPARAM status, LPARAM lParam = 0);
+    // Ends the session with SESSION_DISCONNECTED, unless a stop was requested before.
+    void endWith(LPARAM reason);
+
+    std::atomic<bool> m_stop{true};
+    std::mutex m_socketLock; // guards m_socket against close while the send thread uses it
+    int m_socket = -1;
+    int m_timeoutSec = 30;
+    HWND m_notifyWnd = 0;
+    char m_target[100] = {};
+    std::deque<CDataSend> m_queue;
+    QORCritSec m_queueLock;
+    std::atomic<bool> m_loggedIn{false};
+    CProcessSendData m_sendThread;
+    std::atomic<int64_t> m_lastReceiveMs;
+    std::atomic<int64_t> m_lastSendMs;
+    SessionInfo m_info;
+    IQORSocketSessionEvent* m_events = nullptr;
+    int m_stopping = 0;           // nesting of the waits for the threads (controlling thread)
+    bool m_releasePending = false; // Release was called; delete once no wait is under way
+    std::mutex m_pauseLock;
+    std::condition_variable m_pauseWake;
+};
