@@ -3,7 +3,8 @@
 
 #include <QDialog>
 
-class CAboutDlg : public QDialog {
+class CAboutDlg : public QDialog
+{
     Q_OBJECT
 
 public:

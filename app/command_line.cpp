@@ -2,7 +2,8 @@
 
 #include <QDir>
 
-namespace qor {
+namespace qor
+{
 
 CommandLineInfo ParseCommandLine(const QStringList& arguments, const QString& currentDir)
 {
@@ -13,8 +14,7 @@ CommandLineInfo ParseCommandLine(const QStringList& arguments, const QString& cu
             options = false;
             continue;
         }
-        if ((options && arg.startsWith(QLatin1Char('-'))) || arg.isEmpty())
-            continue;
+        if ((options && arg.startsWith(QLatin1Char('-'))) || arg.isEmpty()) continue;
         info.shellCommand = CommandLineInfo::FileOpen;
         info.fileName = QDir::cleanPath(QDir(currentDir).absoluteFilePath(arg));
         break;
@@ -22,4 +22,4 @@ CommandLineInfo ParseCommandLine(const QStringList& arguments, const QString& cu
     return info;
 }
 
-}  // namespace qor
+} // namespace qor

@@ -4,12 +4,13 @@
 #include <QString>
 #include <QStringList>
 
-namespace qor {
+namespace qor
+{
 
 struct CommandLineInfo {
     enum ShellCommand { FileNew, FileOpen };
     ShellCommand shellCommand = FileNew;
-    QString fileName;  // absolute; empty for FileNew
+    QString fileName; // absolute; empty for FileNew
 };
 
 // arguments without the program itself. The document argument is used whole, as the desktop
@@ -17,4 +18,4 @@ struct CommandLineInfo {
 // Arguments starting with "-" are options and are skipped; "--" ends the options.
 CommandLineInfo ParseCommandLine(const QStringList& arguments, const QString& currentDir);
 
-}  // namespace qor
+} // namespace qor

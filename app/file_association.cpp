@@ -7,20 +7,20 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-namespace qor {
-namespace {
+namespace qor
+{
+namespace
+{
 
 // True when the file was (re)written.
 bool writeIfChanged(const QString& path, const QByteArray& content)
 {
     QFile current(path);
-    if (current.open(QIODevice::ReadOnly) && current.readAll() == content)
-        return false;
+    if (current.open(QIODevice::ReadOnly) && current.readAll() == content) return false;
     current.close();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
+    if (!f.open(QIODevice::WriteOnly)) return false;
     f.write(content);
     return f.commit();
 }
@@ -28,8 +28,7 @@ bool writeIfChanged(const QString& path, const QByteArray& content)
 void startTool(const QString& tool, const QString& folder)
 {
     const QString exe = QStandardPaths::findExecutable(tool);
-    if (!exe.isEmpty())
-        QProcess::startDetached(exe, {folder});
+    if (!exe.isEmpty()) QProcess::startDetached(exe, {folder});
 }
 
 // A string value of a desktop entry: backslashes doubled, line breaks and tabs escaped, so a
@@ -43,13 +42,12 @@ QString desktopValue(QString v)
     return v;
 }
 
-}  // namespace
+} // namespace
 
 QString userDataHome()
 {
     const QString env = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!env.isEmpty() && QDir::isAbsolutePath(env))
-        return env;
+    if (!env.isEmpty() && QDir::isAbsolutePath(env)) return env;
     return QDir::homePath() + QStringLiteral("/.local/share");
 }
 
@@ -71,16 +69,17 @@ QString desktopExecLine(const QString& programPath)
 void RegisterFileAssociation(const QString& programPath, const QString& dataHome, const QByteArray& iconPng,
                              bool refreshDatabases)
 {
-    const QString iconPath = dataHome + QStringLiteral("/icons/hicolor/64x64/mimetypes/application-x-qorfile.png");
-    const QByteArray mime = QByteArrayLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-        "  <mime-type type=\"application/x-qorfile\">\n"
-        "    <comment>QOR Files</comment>\n"
-        "    <icon name=\"application-x-qorfile\"/>\n"
-        "    <glob pattern=\"*.qor\"/>\n"
-        "  </mime-type>\n"
-        "</mime-info>\n");
+    const QString iconPath =
+        dataHome + QStringLiteral("/icons/hicolor/64x64/mimetypes/application-x-qorfile.png");
+    const QByteArray mime =
+        QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                          "  <mime-type type=\"application/x-qorfile\">\n"
+                          "    <comment>QOR Files</comment>\n"
+                          "    <icon name=\"application-x-qorfile\"/>\n"
+                          "    <glob pattern=\"*.qor\"/>\n"
+                          "  </mime-type>\n"
+                          "</mime-info>\n");
     QString desktop = QStringLiteral("[Desktop Entry]\n"
                                      "Type=Application\n"
                                      "Name=ActionStudio\n"
@@ -90,15 +89,15 @@ void RegisterFileAssociation(const QString& programPath, const QString& dataHome
     desktop += QStringLiteral("MimeType=application/x-qorfile;\n"
                               "Terminal=false\n");
 
-    const bool mimeChanged = writeIfChanged(dataHome + QStringLiteral("/mime/packages/actionstudio-qorfile.xml"), mime);
-    if (!iconPng.isEmpty())
-        writeIfChanged(iconPath, iconPng);
-    const bool desktopChanged =
-        writeIfChanged(dataHome + QStringLiteral("/applications/actionstudio-qorfile.desktop"), desktop.toUtf8());
+    const bool mimeChanged =
+        writeIfChanged(dataHome + QStringLiteral("/mime/packages/actionstudio-qorfile.xml"), mime);
+    if (!iconPng.isEmpty()) writeIfChanged(iconPath, iconPng);
+    const bool desktopChanged = writeIfChanged(
+        dataHome + QStringLiteral("/applications/actionstudio-qorfile.desktop"), desktop.toUtf8());
     if (refreshDatabases && mimeChanged)
         startTool(QStringLiteral("update-mime-database"), dataHome + QStringLiteral("/mime"));
     if (refreshDatabases && desktopChanged)
         startTool(QStringLiteral("update-desktop-database"), dataHome + QStringLiteral("/applications"));
 }
 
-}  // namespace qor
+} // namespace qor

@@ -8,7 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
-namespace qor {
+namespace qor
+{
 
 inline constexpr char kQorMimeType[] = "application/x-qorfile";
 
@@ -24,4 +25,4 @@ QString desktopExecLine(const QString& programPath);
 void RegisterFileAssociation(const QString& programPath, const QString& dataHome, const QByteArray& iconPng,
                              bool refreshDatabases);
 
-}  // namespace qor
+} // namespace qor

@@ -12,11 +12,9 @@
 CLanguageChooseDialog::CLanguageChooseDialog(const QString& configPath, QWidget* parent)
     : QDialog(parent), m_configPath(configPath)
 {
-    if (!qor::buildFromTemplate(this, kTemplateId))
-        return;
+    if (!qor::buildFromTemplate(this, kTemplateId)) return;
     m_list = qobject_cast<QComboBox*>(qor::GetDlgItem(this, kList));
-    if (!m_list)
-        return;
+    if (!m_list) return;
     setWindowTitle(language_loadstringa("IDS_SURE_LANGUAGE"));
     if (auto* label = qobject_cast<QLabel*>(qor::GetDlgItem(this, kStatic)))
         label->setText(language_loadstringa("ID_TEXT_LANGUAGE"));
@@ -31,18 +29,17 @@ CLanguageChooseDialog::CLanguageChooseDialog(const QString& configPath, QWidget*
     const int current = ReadIniInt(QStringLiteral("Config"), QStringLiteral("Language"), -1, m_configPath);
     m_list->insertItem(0, language_loadstringa("IDS_SURE_CHS"), 1);
     m_list->insertItem(1, language_loadstringa("IDS_SURE_ENG"), 2);
-    m_list->setCurrentIndex(m_list->findData(current));  // -1: nothing selected
+    m_list->setCurrentIndex(m_list->findData(current)); // -1: nothing selected
     setFixedSize(size());
 }
 
 void CLanguageChooseDialog::accept()
 {
-    if (!m_list)
-        return QDialog::reject();
+    if (!m_list) return QDialog::reject();
     const int index = m_list->currentIndex();
     const int language = index < 0 ? -1 : m_list->itemData(index).toInt();
     WriteIniInt(QStringLiteral("Config"), QStringLiteral("Language"), language, m_configPath);
-    qor::AfxMessageBox(language_loadstringa("IDS_SURE_RESTARTAPPLY"), QMessageBox::Information, QMessageBox::Ok, this,
-                       language_loadstringa("AFX_IDS_APP_TITLE"));
+    qor::AfxMessageBox(language_loadstringa("IDS_SURE_RESTARTAPPLY"), QMessageBox::Information,
+                       QMessageBox::Ok, this, language_loadstringa("AFX_IDS_APP_TITLE"));
     QDialog::accept();
 }

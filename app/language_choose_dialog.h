@@ -8,7 +8,8 @@
 
 class QComboBox;
 
-class CLanguageChooseDialog : public QDialog {
+class CLanguageChooseDialog : public QDialog
+{
     Q_OBJECT
 
 public:

@@ -9,7 +9,8 @@
 
 HINSTANCE g_hLanguageResource = nullptr;
 
-namespace qor {
+namespace qor
+{
 
 int languageForLocale(const QLocale& locale)
 {
@@ -20,24 +21,22 @@ int decideLanguage(const QString& configPath, const QLocale& system)
 {
     if (QFileInfo::exists(configPath)) {
         const int stored = ReadIniInt(QStringLiteral("Config"), QStringLiteral("Language"), -1, configPath);
-        if (stored != -1)
-            return stored;
+        if (stored != -1) return stored;
     }
     const int id = languageForLocale(system);
     WriteIniInt(QStringLiteral("Config"), QStringLiteral("Language"), id, configPath);
     return id;
 }
 
-}  // namespace qor
+} // namespace qor
 
 void LoadLanguageResourceDll()
 {
     using ModuleFn = HINSTANCE (*)();
     QLibrary library(qor::programPath(QStringLiteral("libQORLChs.so")));
     HINSTANCE module = nullptr;
-    if (library.load())  // stays loaded for the life of the process
-        if (auto fn = reinterpret_cast<ModuleFn>(library.resolve("QorResourceLibraryModule")))
-            module = fn();
+    if (library.load()) // stays loaded for the life of the process
+        if (auto fn = reinterpret_cast<ModuleFn>(library.resolve("QorResourceLibraryModule"))) module = fn();
     g_hLanguageResource = module;
     language_init(module);
 }

@@ -10,7 +10,8 @@
 // The resource library's module, kept for the life of the process (null when it did not load).
 extern HINSTANCE g_hLanguageResource;
 
-namespace qor {
+namespace qor
+{
 
 inline constexpr int kLanguageChinese = 1;
 inline constexpr int kLanguageEnglish = 2;
@@ -23,7 +24,7 @@ int languageForLocale(const QLocale& locale);
 // unchanged); otherwise the system locale's language, which is written back as "Language".
 int decideLanguage(const QString& configPath, const QLocale& system);
 
-}  // namespace qor
+} // namespace qor
 
 // Loads "libQORLChs.so" from the program folder, keeps its module in g_hLanguageResource and
 // hands it to language_init (null when the library is missing: nothing is reported).

@@ -12,7 +12,8 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
-namespace {
+namespace
+{
 constexpr UINT kIdleMessage = 57345;
 }
 
@@ -20,19 +21,21 @@ CMainFrame::CMainFrame(COrvelRobotApp* app) : m_app(app) {}
 
 CMainFrame::~CMainFrame() = default;
 
-const char* CMainFrame::windowMark() { return "ActionStudio"; }
+const char* CMainFrame::windowMark()
+{
+    return "ActionStudio";
+}
 
 bool CMainFrame::Create(UINT menuId)
 {
     m_menuResource.reset(qor::loadMenu(menuId));
-    if (!m_menuResource)
-        return false;
+    if (!m_menuResource) return false;
     for (QAction* popup : m_menuResource->actions())
         menuBar()->addAction(popup);
 
     // Commands: those with a handler are enabled, the others wait for theirs.
-    const std::initializer_list<UINT> handled = {ID_FILE_NEW,        ID_FILE_OPEN,     ID_APP_EXIT,
-                                                 ID_APP_ABOUT,       ID_VIEW_STATUS_BAR, ID_SYSTEM_SETTING,
+    const std::initializer_list<UINT> handled = {ID_FILE_NEW,      ID_FILE_OPEN,       ID_APP_EXIT,
+                                                 ID_APP_ABOUT,     ID_VIEW_STATUS_BAR, ID_SYSTEM_SETTING,
                                                  ID_FILE_MRU_FILE1};
     const QList<QAction*> popups = m_menuResource->actions();
     std::function<void(QMenu*)> wire = [&](QMenu* menu) {
@@ -42,8 +45,7 @@ bool CMainFrame::Create(UINT menuId)
                 continue;
             }
             const UINT id = qor::menuCommandId(a);
-            if (id == 0)
-                continue;
+            if (id == 0) continue;
             a->setEnabled(std::find(handled.begin(), handled.end(), id) != handled.end());
             connect(a, &QAction::triggered, this, [this, id] { onCommand(id); });
         }
@@ -57,13 +59,11 @@ bool CMainFrame::Create(UINT menuId)
         connect(file, &QMenu::aboutToShow, this, [this, file] { fillRecentFiles(file); });
 
     QString idle = language_loadstringa("AFX_IDS_IDLEMESSAGE");
-    if (idle.isEmpty())
-        idle = qor::loadString(kIdleMessage);
+    if (idle.isEmpty()) idle = qor::loadString(kIdleMessage);
     statusBar()->showMessage(idle);
 
     QIcon icon = qor::loadIcon(kResourceId);
-    if (!icon.isNull())
-        setWindowIcon(icon);
+    if (!icon.isNull()) setWindowIcon(icon);
     auto* view = new QWidget(this);
     view->setObjectName(QStringLiteral("view"));
     view->setAutoFillBackground(true);
@@ -73,7 +73,8 @@ bool CMainFrame::Create(UINT menuId)
     setCentralWidget(view);
 
     setProperty(windowMark(), 1);
-    qor::RelabelMainMenu(menuBar()->actions(), [](const QString& name) { return GetLanguageMangr()->GetText(name); });
+    qor::RelabelMainMenu(menuBar()->actions(),
+                         [](const QString& name) { return GetLanguageMangr()->GetText(name); });
     return true;
 }
 
@@ -87,13 +88,13 @@ void CMainFrame::fillRecentFiles(QMenu* file)
         else if (qor::menuCommandId(a) == ID_FILE_MRU_FILE1)
             placeholder = a;
     }
-    if (!placeholder)
-        return;
+    if (!placeholder) return;
     const QStringList files = m_app->recentFiles().files();
     placeholder->setVisible(files.isEmpty());
     placeholder->setEnabled(false);
     for (int i = 0; i < files.size(); ++i) {
-        auto* entry = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(files[i])), file);
+        auto* entry =
+            new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(files[i])), file);
         entry->setProperty("recentFile", files[i]);
         const QString path = files[i];
         connect(entry, &QAction::triggered, this, [this, path] { m_app->OpenDocumentFile(path); });

@@ -12,7 +12,8 @@
 class COrvelRobotApp;
 class QMenu;
 
-class CMainFrame : public QMainWindow {
+class CMainFrame : public QMainWindow
+{
     Q_OBJECT
 
 public:
@@ -40,5 +41,5 @@ private:
     void fillRecentFiles(QMenu* file);
 
     COrvelRobotApp* m_app;
-    std::unique_ptr<QMenu> m_menuResource;  // owns the popups shown in the menu bar
+    std::unique_ptr<QMenu> m_menuResource; // owns the popups shown in the menu bar
 };

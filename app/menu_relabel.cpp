@@ -5,12 +5,15 @@
 
 #include <vector>
 
-namespace qor {
-namespace {
+namespace qor
+{
+namespace
+{
 
 // Keys of each popup's items by position; null: the item keeps its caption.
 const std::vector<std::vector<const char*>> kPopups = {
-    {"ID_FILE_NEW", "ID_FILE_OPEN", "ID_FILE_SAVE", "ID_FILE_SAVE_AS", nullptr /* recent files */, "ID_APP_EXIT"},
+    {"ID_FILE_NEW", "ID_FILE_OPEN", "ID_FILE_SAVE", "ID_FILE_SAVE_AS", nullptr /* recent files */,
+     "ID_APP_EXIT"},
     {"ID_DEVICE_CONNECT", "ID_DEVICE_DISCONNECT", "ID_DEVICE_PLAY"},
     {"ID_SYSTEM_SETTING"},
     {"ID_VIEW_TOOLBAR", nullptr /* status bar */, "ID_VIEW_SHOWPANEL"},
@@ -25,18 +28,16 @@ constexpr int kPaneSubmenu = 2;
 
 void setIfText(QAction* action, const QString& text)
 {
-    if (action && !text.isEmpty())
-        action->setText(text);
+    if (action && !text.isEmpty()) action->setText(text);
 }
 
-}  // namespace
+} // namespace
 
 QList<QAction*> menuControls(const QList<QAction*>& actions)
 {
     QList<QAction*> controls;
     for (QAction* a : actions)
-        if (!a->isSeparator())
-            controls << a;
+        if (!a->isSeparator()) controls << a;
     return controls;
 }
 
@@ -47,13 +48,11 @@ void RelabelMainMenu(const QList<QAction*>& topLevel, const TextLookup& text)
         QAction* popupAction = top[pos];
         popupAction->setText(text(QString::fromLatin1(kTopLevelKeys[pos])));
         QMenu* popup = popupAction->menu();
-        if (!popup)
-            continue;
+        if (!popup) continue;
         const QList<QAction*> items = menuControls(popup->actions());
         const auto& keys = kPopups[size_t(pos)];
         for (size_t i = 0; i < keys.size() && int(i) < items.size(); ++i)
-            if (keys[i])
-                setIfText(items[int(i)], text(QString::fromLatin1(keys[i])));
+            if (keys[i]) setIfText(items[int(i)], text(QString::fromLatin1(keys[i])));
         if (pos == kViewPopup && kPaneSubmenu < items.size())
             if (QMenu* panes = items[kPaneSubmenu]->menu()) {
                 const QList<QAction*> paneItems = menuControls(panes->actions());
@@ -63,4 +62,4 @@ void RelabelMainMenu(const QList<QAction*>& topLevel, const TextLookup& text)
     }
 }
 
-}  // namespace qor
+} // namespace qor

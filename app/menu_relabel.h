@@ -14,7 +14,8 @@
 class QAction;
 class QMenu;
 
-namespace qor {
+namespace qor
+{
 
 using TextLookup = std::function<QString(const QString& name)>;
 
@@ -24,4 +25,4 @@ QList<QAction*> menuControls(const QList<QAction*>& actions);
 // topLevel: the menu bar's actions (each opens a popup).
 void RelabelMainMenu(const QList<QAction*>& topLevel, const TextLookup& text);
 
-}  // namespace qor
+} // namespace qor

@@ -2,8 +2,10 @@
 
 #include "platform/uibase/language.h"
 
-namespace qor {
-namespace {
+namespace qor
+{
+namespace
+{
 MessageBoxFn g_replacement;
 }
 
@@ -12,16 +14,16 @@ QMessageBox::StandardButton AfxMessageBox(const QString& text, QMessageBox::Icon
                                           const QString& caption)
 {
     QString title = caption;
-    if (title.isEmpty())
-        title = language_loadstringa("AFX_IDS_APP_TITLE");
-    if (title.isEmpty())
-        title = QStringLiteral("ActionStudio");
-    if (g_replacement)
-        return g_replacement(parent, text, title, icon, buttons);
+    if (title.isEmpty()) title = language_loadstringa("AFX_IDS_APP_TITLE");
+    if (title.isEmpty()) title = QStringLiteral("ActionStudio");
+    if (g_replacement) return g_replacement(parent, text, title, icon, buttons);
     QMessageBox box(icon, title, text, buttons, parent);
     return QMessageBox::StandardButton(box.exec());
 }
 
-void setMessageBoxForTesting(MessageBoxFn fn) { g_replacement = std::move(fn); }
+void setMessageBoxForTesting(MessageBoxFn fn)
+{
+    g_replacement = std::move(fn);
+}
 
-}  // namespace qor
+} // namespace qor

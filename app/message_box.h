@@ -6,11 +6,12 @@
 
 #include <functional>
 
-namespace qor {
+namespace qor
+{
 
-using MessageBoxFn = std::function<QMessageBox::StandardButton(
-    QWidget* parent, const QString& text, const QString& caption, QMessageBox::Icon icon,
-    QMessageBox::StandardButtons buttons)>;
+using MessageBoxFn =
+    std::function<QMessageBox::StandardButton(QWidget* parent, const QString& text, const QString& caption,
+                                              QMessageBox::Icon icon, QMessageBox::StandardButtons buttons)>;
 
 // Shows a modal box and answers the button chosen. An empty caption is the program's title.
 QMessageBox::StandardButton AfxMessageBox(const QString& text, QMessageBox::Icon icon = QMessageBox::Warning,
@@ -20,4 +21,4 @@ QMessageBox::StandardButton AfxMessageBox(const QString& text, QMessageBox::Icon
 // Replaces every box until called again with an empty function (the real box).
 void setMessageBoxForTesting(MessageBoxFn fn);
 
-}  // namespace qor
+} // namespace qor

@@ -19,10 +19,11 @@
 #include <QFileDialog>
 #include <QSettings>
 
-namespace {
+namespace
+{
 const QString kProgramName = QStringLiteral("ActionStudio");
 const QString kProfileOrganisation = QStringLiteral("Local AppWizard-Generated Applications");
-}  // namespace
+} // namespace
 
 AppEnvironment AppEnvironment::fromProcess()
 {
@@ -74,9 +75,9 @@ bool COrvelRobotApp::InitInstance()
                                  m_env.refreshDesktopDatabases);
 
     const qor::CommandLineInfo cmd = qor::ParseCommandLine(m_env.arguments, m_env.currentDir);
-    const bool ok = cmd.shellCommand == qor::CommandLineInfo::FileOpen ? OpenDocumentFile(cmd.fileName) : OnFileNew();
-    if (!ok)
-        return false;
+    const bool ok =
+        cmd.shellCommand == qor::CommandLineInfo::FileOpen ? OpenDocumentFile(cmd.fileName) : OnFileNew();
+    if (!ok) return false;
 
     m_frame->showMaximized();
     m_languageInUse = true;
@@ -104,8 +105,7 @@ QString COrvelRobotApp::frameworkText(const char* name, unsigned stringId) const
 
 bool COrvelRobotApp::ensureFrame()
 {
-    if (m_frame)
-        return true;
+    if (m_frame) return true;
     auto frame = std::make_unique<CMainFrame>(this);
     if (!frame->Create()) {
         qor::AfxMessageBox(frameworkText("AFX_IDP_FAILED_TO_CREATE_DOC", kFailedToCreateDoc));
@@ -117,17 +117,14 @@ bool COrvelRobotApp::ensureFrame()
 
 void COrvelRobotApp::updateTitle()
 {
-    if (m_frame && m_doc)
-        m_frame->setWindowTitle(m_doc->GetTitle() + QStringLiteral(" - ") + kProgramName);
+    if (m_frame && m_doc) m_frame->setWindowTitle(m_doc->GetTitle() + QStringLiteral(" - ") + kProgramName);
 }
 
 bool COrvelRobotApp::OnFileNew()
 {
-    if (!ensureFrame())
-        return false;
+    if (!ensureFrame()) return false;
     auto doc = std::make_unique<COrvelRobotDoc>();
-    if (!doc->OnNewDocument())
-        return false;
+    if (!doc->OnNewDocument()) return false;
     m_doc = std::move(doc);
     updateTitle();
     return true;
@@ -137,14 +134,13 @@ bool COrvelRobotApp::OpenDocumentFile(const QString& path)
 {
     auto doc = std::make_unique<COrvelRobotDoc>();
     if (!doc->OnOpenDocument(path)) {
-        qor::AfxMessageBox(frameworkText("AFX_IDP_FAILED_TO_OPEN_DOC", kFailedToOpenDoc) + QStringLiteral("\n") +
-                               QDir::toNativeSeparators(path),
+        qor::AfxMessageBox(frameworkText("AFX_IDP_FAILED_TO_OPEN_DOC", kFailedToOpenDoc) +
+                               QStringLiteral("\n") + QDir::toNativeSeparators(path),
                            QMessageBox::Warning, QMessageBox::Ok, m_frame.get());
         m_recent.Remove(QFileInfo(path).absoluteFilePath());
         return false;
     }
-    if (!ensureFrame())
-        return false;
+    if (!ensureFrame()) return false;
     m_doc = std::move(doc);
     m_recent.Add(m_doc->GetPathName());
     updateTitle();
@@ -155,23 +151,20 @@ void COrvelRobotApp::OnFileOpen()
 {
     const QString path = QFileDialog::getOpenFileName(m_frame.get(), QString(), QString(),
                                                       QStringLiteral("QOR Files(.qor) (*.qor)"));
-    if (!path.isEmpty())
-        OpenDocumentFile(path);
+    if (!path.isEmpty()) OpenDocumentFile(path);
 }
 
 void COrvelRobotApp::OnAppAbout()
 {
     CAboutDlg dialog(m_frame.get());
-    if (dialog.isBuilt())
-        dialog.exec();
+    if (dialog.isBuilt()) dialog.exec();
 }
 
 void COrvelRobotApp::OnSettings()
 {
     CAutolockRes guard;
     CLanguageChooseDialog dialog(m_configPath, m_frame.get());
-    if (dialog.isBuilt())
-        dialog.exec();
+    if (dialog.isBuilt()) dialog.exec();
 }
 
 void COrvelRobotApp::bringToFront(const QStringList& arguments)
@@ -184,8 +177,7 @@ void COrvelRobotApp::bringToFront(const QStringList& arguments)
             break;
         }
     if (main) {
-        if (main->isMinimized())
-            main->setWindowState(main->windowState() & ~Qt::WindowMinimized);
+        if (main->isMinimized()) main->setWindowState(main->windowState() & ~Qt::WindowMinimized);
         main->show();
         main->raise();
         main->activateWindow();

@@ -16,19 +16,20 @@
 
 class CMainFrame;
 
-namespace qor {
+namespace qor
+{
 class SingleInstance;
 }
 
 // Where the program meets its surroundings. fromProcess() reads them from the process; tests
 // point them at folders of their own.
 struct AppEnvironment {
-    QStringList arguments;  // without the program path
+    QStringList arguments; // without the program path
     QString currentDir;
-    QString programPath;         // the running program, for the association
-    QString instanceServerPath;  // the single-instance socket
-    QString profilePath;         // the application profile (INI)
-    QString dataHome;            // the user's data folder (association files)
+    QString programPath;        // the running program, for the association
+    QString instanceServerPath; // the single-instance socket
+    QString profilePath;        // the application profile (INI)
+    QString dataHome;           // the user's data folder (association files)
     bool refreshDesktopDatabases = true;
     QLocale systemLocale;
 
@@ -38,7 +39,8 @@ struct AppEnvironment {
 // The lock that guards the ADB monitor's running flag; exists before any thread starts.
 std::recursive_mutex& GlobalLock();
 
-class COrvelRobotApp : public QObject {
+class COrvelRobotApp : public QObject
+{
     Q_OBJECT
 
 public:

@@ -13,11 +13,9 @@ bool COrvelRobotDoc::OnNewDocument()
 bool COrvelRobotDoc::OnOpenDocument(const QString& path)
 {
     QFile f(path);
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
-        return false;
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) return false;
     QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return false;
+    if (f.error() != QFileDevice::NoError) return false;
     m_path = QFileInfo(path).absoluteFilePath();
     m_data = std::move(bytes);
     return true;

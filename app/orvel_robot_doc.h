@@ -5,7 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
-class COrvelRobotDoc {
+class COrvelRobotDoc
+{
 public:
     // An empty, untitled document ("Project").
     bool OnNewDocument();

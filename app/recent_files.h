@@ -5,9 +5,11 @@
 #include <QSettings>
 #include <QStringList>
 
-namespace qor {
+namespace qor
+{
 
-class RecentFileList {
+class RecentFileList
+{
 public:
     explicit RecentFileList(int size) : m_size(size) {}
 
@@ -24,4 +26,4 @@ private:
     QStringList m_files;
 };
 
-}  // namespace qor
+} // namespace qor

@@ -9,9 +9,13 @@
 
 #include <unistd.h>
 
-namespace qor {
+namespace qor
+{
 
-SingleInstance::SingleInstance(const QString& serverPath, QObject* parent) : QObject(parent), m_path(serverPath) {}
+SingleInstance::SingleInstance(const QString& serverPath, QObject* parent)
+    : QObject(parent), m_path(serverPath)
+{
+}
 
 SingleInstance::~SingleInstance() = default;
 
@@ -38,29 +42,29 @@ QByteArray SingleInstance::encode(const QStringList& arguments)
 bool SingleInstance::decode(const QByteArray& bytes, QStringList* arguments, bool* tooLong)
 {
     *tooLong = false;
-    if (bytes.size() < 4)
-        return false;
+    if (bytes.size() < 4) return false;
     const quint32 length = qFromLittleEndian<quint32>(bytes.constData());
     if (length > quint32(kMaxFrame)) {
         *tooLong = true;
         return false;
     }
-    if (quint32(bytes.size() - 4) < length)
-        return false;
+    if (quint32(bytes.size() - 4) < length) return false;
     arguments->clear();
     const QByteArray body = bytes.mid(4, qsizetype(length));
     qsizetype start = 0;
     while (start < body.size()) {
         qsizetype end = body.indexOf('\0', start);
-        if (end < 0)
-            end = body.size();  // a last argument without its zero byte
+        if (end < 0) end = body.size(); // a last argument without its zero byte
         arguments->append(QString::fromUtf8(body.mid(start, end - start)));
         start = end + 1;
     }
     return true;
 }
 
-bool SingleInstance::isListening() const { return m_server && m_server->isListening(); }
+bool SingleInstance::isListening() const
+{
+    return m_server && m_server->isListening();
+}
 
 bool SingleInstance::claim(const QStringList& arguments, int timeoutMs)
 {
@@ -68,10 +72,9 @@ bool SingleInstance::claim(const QStringList& arguments, int timeoutMs)
     QLockFile lock(m_path + QStringLiteral(".lock"));
     lock.tryLock(timeoutMs);
 
-    if (handOver(arguments, timeoutMs))
-        return false;
+    if (handOver(arguments, timeoutMs)) return false;
 
-    QLocalServer::removeServer(m_path);  // a socket left by an instance that died
+    QLocalServer::removeServer(m_path); // a socket left by an instance that died
     m_server = std::make_unique<QLocalServer>();
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_path))
@@ -85,15 +88,12 @@ bool SingleInstance::handOver(const QStringList& arguments, int timeoutMs)
 {
     QLocalSocket socket;
     socket.connectToServer(m_path);
-    if (!socket.waitForConnected(timeoutMs))
-        return false;
+    if (!socket.waitForConnected(timeoutMs)) return false;
     socket.write(encode(arguments));
-    if (!socket.waitForBytesWritten(timeoutMs))
-        return false;
+    if (!socket.waitForBytesWritten(timeoutMs)) return false;
     // The first instance answers once it has come forward. An instance that accepted the
     // connection but never answers is hung; starting a second one would not help either.
-    if (socket.bytesAvailable() == 0)
-        socket.waitForReadyRead(timeoutMs);
+    if (socket.bytesAvailable() == 0) socket.waitForReadyRead(timeoutMs);
     return true;
 }
 
@@ -119,4 +119,4 @@ void SingleInstance::onConnection()
     }
 }
 
-}  // namespace qor
+} // namespace qor

@@ -15,9 +15,11 @@
 class QLocalServer;
 class QLocalSocket;
 
-namespace qor {
+namespace qor
+{
 
-class SingleInstance : public QObject {
+class SingleInstance : public QObject
+{
     Q_OBJECT
 
 public:
@@ -51,4 +53,4 @@ private:
     std::unique_ptr<QLocalServer> m_server;
 };
 
-}  // namespace qor
+} // namespace qor

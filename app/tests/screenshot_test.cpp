@@ -9,7 +9,8 @@
 #include <QScreen>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 using Screenshot = StartupFixture;
 
@@ -65,4 +66,4 @@ TEST_F(Screenshot, MainWindowInChineseAndEnglish)
     }
 }
 
-}  // namespace
+} // namespace

@@ -21,7 +21,8 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
+namespace
+{
 
 QStringList captions(const QList<QAction*>& actions)
 {
@@ -31,7 +32,10 @@ QStringList captions(const QList<QAction*>& actions)
     return out;
 }
 
-QStringList topCaptions(CMainFrame* frame) { return captions(frame->menuBar()->actions()); }
+QStringList topCaptions(CMainFrame* frame)
+{
+    return captions(frame->menuBar()->actions());
+}
 
 QStringList popupCaptions(CMainFrame* frame, int pos)
 {
@@ -50,7 +54,8 @@ TEST_F(Startup, ChineseCaptionsWhenLanguageIs1)
     EXPECT_TRUE(frame->isMaximized());
     EXPECT_EQ(frame->windowTitle(), QString("Project - ActionStudio"));
     EXPECT_EQ(topCaptions(frame), QStringList({"文件", "设备", "系统", "视图", "帮助", "登录"}));
-    EXPECT_EQ(popupCaptions(frame, 0), QStringList({"新建", "打开...", "保存", "另存为...", "最近的文件", "退出"}));
+    EXPECT_EQ(popupCaptions(frame, 0),
+              QStringList({"新建", "打开...", "保存", "另存为...", "最近的文件", "退出"}));
     EXPECT_EQ(frame->statusBar()->currentMessage(), QString("就绪"));
     EXPECT_EQ(app->languageId(), 1);
     EXPECT_TRUE(boxes.empty());
@@ -62,10 +67,12 @@ TEST_F(Startup, EnglishCaptionsWhenLanguageIs2)
     ASSERT_TRUE(start());
     CMainFrame* frame = app->mainFrame();
     EXPECT_EQ(topCaptions(frame), QStringList({"File", "Device", "System", "View", "Help", "Login"}));
-    EXPECT_EQ(popupCaptions(frame, 0), QStringList({"New", "Open...", "Save", "Save As...", "最近的文件", "Exit"}));
+    EXPECT_EQ(popupCaptions(frame, 0),
+              QStringList({"New", "Open...", "Save", "Save As...", "最近的文件", "Exit"}));
     // The status bar item has no name: it keeps its built-in caption.
     EXPECT_EQ(popupCaptions(frame, 3), QStringList({"Toolbar", "状态栏(&S)", "Panes"}));
-    QMenu* panes = qor::menuControls(qor::menuControls(frame->menuBar()->actions())[3]->menu()->actions())[2]->menu();
+    QMenu* panes =
+        qor::menuControls(qor::menuControls(frame->menuBar()->actions())[3]->menu()->actions())[2]->menu();
     EXPECT_EQ(captions(panes->actions()),
               QStringList({"Instruction Boxes", "3D Robot", "Motor Angles", "Online Information"}));
     EXPECT_EQ(popupCaptions(frame, 5), QStringList({"Log In", "Download"}));
@@ -119,8 +126,9 @@ TEST_F(Startup, DocumentPathWithBlanksOpensWholeAndJoinsTheProfile)
     QSettings profile(environment().profilePath, QSettings::IniFormat);
     EXPECT_EQ(profile.value("Recent File List/File1").toString(), path("work/My Actions/walk.qor"));
     // The profile lives under the organisation's folder, named after the program.
-    EXPECT_TRUE(environment().profilePath.endsWith("/Local AppWizard-Generated Applications/ActionStudio.ini"));
-    EXPECT_EQ(GetLanguageMangr()->m_pStringTable, nullptr);  // released at exit
+    EXPECT_TRUE(
+        environment().profilePath.endsWith("/Local AppWizard-Generated Applications/ActionStudio.ini"));
+    EXPECT_EQ(GetLanguageMangr()->m_pStringTable, nullptr); // released at exit
 }
 
 TEST_F(Startup, RelativeDocumentPathIsTakenFromTheCurrentFolder)
@@ -151,7 +159,8 @@ TEST_F(Startup, AssociationIsWrittenAtStart)
     const QByteArray entry = readFile(path("data/applications/actionstudio-qorfile.desktop"));
     EXPECT_TRUE(entry.contains("Exec=\"" + (m_realProgramDir + "/ActionStudio").toUtf8() + "\" %f"));
     // The type's icon is the program's icon 80 from the resource library.
-    EXPECT_TRUE(readFile(path("data/icons/hicolor/64x64/mimetypes/application-x-qorfile.png")).startsWith("\x89PNG"));
+    EXPECT_TRUE(
+        readFile(path("data/icons/hicolor/64x64/mimetypes/application-x-qorfile.png")).startsWith("\x89PNG"));
 }
 
 TEST_F(Startup, FrameRefusesWithoutItsMenu)
@@ -175,7 +184,8 @@ TEST_F(Startup, SecondStartBringsTheFirstForwardAndOpensNothing)
     ASSERT_TRUE(app->mainFrame()->isMinimized());
 
     QStringList handedOver;
-    QObject::connect(app.get(), &COrvelRobotApp::broughtToFront, [&](const QStringList& a) { handedOver = a; });
+    QObject::connect(app.get(), &COrvelRobotApp::broughtToFront,
+                     [&](const QStringList& a) { handedOver = a; });
     QProcess second;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_RUNTIME_DIR", path("run"));
@@ -214,9 +224,9 @@ TEST_F(Startup, AboutBoxComesFromTemplate100)
 
 struct LanguageDialogCase {
     const char* config;
-    int selected;  // index, -1 none
-    int choose;    // index chosen before OK; -2: Cancel
-    int stored;    // "Language" afterwards
+    int selected; // index, -1 none
+    int choose;   // index chosen before OK; -2: Cancel
+    int stored;   // "Language" afterwards
 };
 
 TEST_F(Startup, LanguageDialogShowsAndWritesTheChoice)
@@ -226,8 +236,8 @@ TEST_F(Startup, LanguageDialogShowsAndWritesTheChoice)
     const LanguageDialogCase cases[] = {
         {"[Config]\nLanguage=1\n", 0, 1, 2},
         {"[Config]\nLanguage=2\n", 1, 0, 1},
-        {"[Config]\nLanguage=3\n", -1, -1, -1},  // nothing selected: OK writes -1
-        {"[Config]\nLanguage=1\n", 0, -2, 1},    // Cancel writes nothing
+        {"[Config]\nLanguage=3\n", -1, -1, -1}, // nothing selected: OK writes -1
+        {"[Config]\nLanguage=1\n", 0, -2, 1},   // Cancel writes nothing
     };
     for (const LanguageDialogCase& c : cases) {
         writeConfig(c.config);
@@ -236,7 +246,8 @@ TEST_F(Startup, LanguageDialogShowsAndWritesTheChoice)
         CLanguageChooseDialog dialog(app->configPath());
         ASSERT_TRUE(dialog.isBuilt());
         EXPECT_EQ(dialog.windowTitle(), QString("Language"));
-        EXPECT_EQ(qobject_cast<QLabel*>(qor::GetDlgItem(&dialog, 1010))->text(), QString("Interface language:"));
+        EXPECT_EQ(qobject_cast<QLabel*>(qor::GetDlgItem(&dialog, 1010))->text(),
+                  QString("Interface language:"));
         EXPECT_EQ(qobject_cast<QPushButton*>(qor::GetDlgItem(&dialog, 1))->text(), QString("OK"));
         EXPECT_EQ(qobject_cast<QPushButton*>(qor::GetDlgItem(&dialog, 2))->text(), QString("Cancel"));
         auto* list = qobject_cast<QComboBox*>(qor::GetDlgItem(&dialog, 1011));
@@ -261,15 +272,47 @@ TEST_F(Startup, LanguageDialogShowsAndWritesTheChoice)
 
 TEST(ShippedStrings, EveryNameHasBothLanguages)
 {
-    const char* names[] = {
-        "AFX_IDS_APP_TITLE", "AFX_IDS_IDLEMESSAGE", "AFX_IDP_FAILED_TO_OPEN_DOC", "AFX_IDP_FAILED_TO_CREATE_DOC",
-        "ID_MAINMENU_FILE", "ID_MAINMENU_DEVICE", "ID_MAINMENU_SYSTEM", "ID_MAINMENU_VIEW", "ID_MAINMENU_HELP",
-        "ID_MAINMENU_LOGIN", "ID_FILE_NEW", "ID_FILE_OPEN", "ID_FILE_SAVE", "ID_FILE_SAVE_AS", "ID_APP_EXIT",
-        "ID_DEVICE_CONNECT", "ID_DEVICE_DISCONNECT", "ID_DEVICE_PLAY", "ID_SYSTEM_SETTING", "ID_VIEW_TOOLBAR",
-        "ID_VIEW_SHOWPANEL", "ID_APP_ABOUT", "ID_MENU_LOGIN", "ID_MENU_DOWNLOAD", "ID_PANE_ACTION", "ID_PANE_3D",
-        "ID_PANE_OUTPUT", "ID_PANE_ONLINE", "IDR_PANE_DIRECTIVE", "IDR_PANE_ONLINE", "IDR_PANE_3DVIEWS",
-        "IDR_PANE_INFO", "IDS_STRING_CLOSE_PLAYING_TIP", "IDS_STRING_CLOSE_SAVE_TIP", "IDS_SURE_LANGUAGE",
-        "ID_TEXT_LANGUAGE", "IDOK", "IDCANCEL", "IDS_SURE_CHS", "IDS_SURE_ENG", "IDS_SURE_RESTARTAPPLY"};
+    const char* names[] = {"AFX_IDS_APP_TITLE",
+                           "AFX_IDS_IDLEMESSAGE",
+                           "AFX_IDP_FAILED_TO_OPEN_DOC",
+                           "AFX_IDP_FAILED_TO_CREATE_DOC",
+                           "ID_MAINMENU_FILE",
+                           "ID_MAINMENU_DEVICE",
+                           "ID_MAINMENU_SYSTEM",
+                           "ID_MAINMENU_VIEW",
+                           "ID_MAINMENU_HELP",
+                           "ID_MAINMENU_LOGIN",
+                           "ID_FILE_NEW",
+                           "ID_FILE_OPEN",
+                           "ID_FILE_SAVE",
+                           "ID_FILE_SAVE_AS",
+                           "ID_APP_EXIT",
+                           "ID_DEVICE_CONNECT",
+                           "ID_DEVICE_DISCONNECT",
+                           "ID_DEVICE_PLAY",
+                           "ID_SYSTEM_SETTING",
+                           "ID_VIEW_TOOLBAR",
+                           "ID_VIEW_SHOWPANEL",
+                           "ID_APP_ABOUT",
+                           "ID_MENU_LOGIN",
+                           "ID_MENU_DOWNLOAD",
+                           "ID_PANE_ACTION",
+                           "ID_PANE_3D",
+                           "ID_PANE_OUTPUT",
+                           "ID_PANE_ONLINE",
+                           "IDR_PANE_DIRECTIVE",
+                           "IDR_PANE_ONLINE",
+                           "IDR_PANE_3DVIEWS",
+                           "IDR_PANE_INFO",
+                           "IDS_STRING_CLOSE_PLAYING_TIP",
+                           "IDS_STRING_CLOSE_SAVE_TIP",
+                           "IDS_SURE_LANGUAGE",
+                           "ID_TEXT_LANGUAGE",
+                           "IDOK",
+                           "IDCANCEL",
+                           "IDS_SURE_CHS",
+                           "IDS_SURE_ENG",
+                           "IDS_SURE_RESTARTAPPLY"};
     const QString file = qor::programPath("Robot/strings.xml");
     for (int language : {1, 2}) {
         CLanguageStringTable table(language, file);
@@ -278,4 +321,4 @@ TEST(ShippedStrings, EveryNameHasBothLanguages)
     }
 }
 
-}  // namespace
+} // namespace

@@ -22,7 +22,8 @@ struct RecordedBox {
     QString caption;
 };
 
-class StartupFixture : public ::testing::Test {
+class StartupFixture : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -34,8 +35,8 @@ protected:
         ASSERT_TRUE(QFile::copy(m_realProgramDir + "/Robot/strings.xml", path("bin/Robot/strings.xml")));
         ASSERT_TRUE(QFile::link(m_realProgramDir + "/libQORLChs.so", path("bin/libQORLChs.so")));
         qor::setProgramDirForTesting(path("bin"));
-        qor::setMessageBoxForTesting([this](QWidget*, const QString& text, const QString& caption, QMessageBox::Icon,
-                                            QMessageBox::StandardButtons) {
+        qor::setMessageBoxForTesting([this](QWidget*, const QString& text, const QString& caption,
+                                            QMessageBox::Icon, QMessageBox::StandardButtons) {
             boxes.push_back({text, caption});
             return QMessageBox::Ok;
         });
@@ -43,8 +44,7 @@ protected:
 
     void TearDown() override
     {
-        if (app)
-            app->ExitInstance();
+        if (app) app->ExitInstance();
         app.reset();
         ReleaseLanguageMangr();
         qor::setMessageBoxForTesting({});
@@ -67,7 +67,8 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    AppEnvironment environment(const QStringList& arguments = {}, const QLocale& locale = QLocale("zh_CN")) const
+    AppEnvironment environment(const QStringList& arguments = {},
+                               const QLocale& locale = QLocale("zh_CN")) const
     {
         AppEnvironment env;
         env.arguments = arguments;

@@ -14,7 +14,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 QByteArray readAll(const QString& path)
 {
@@ -25,9 +26,15 @@ QByteArray readAll(const QString& path)
 TEST(LanguageChoice, SystemLocales)
 {
     const std::pair<const char*, int> cases[] = {
-        {"zh_CN", 1}, {"zh_SG", 1}, {"zh_TW", 1}, {"en_US", 2}, {"en_GB", 2},
+        {"zh_CN", 1},
+        {"zh_SG", 1},
+        {"zh_TW", 1},
+        {"en_US", 2},
+        {"en_GB", 2},
         // Languages without texts of their own read English, not empty captions.
-        {"ja_JP", 2}, {"de_DE", 2}, {"C", 2},
+        {"ja_JP", 2},
+        {"de_DE", 2},
+        {"C", 2},
     };
     for (const auto& [locale, expected] : cases)
         EXPECT_EQ(qor::languageForLocale(QLocale(locale)), expected) << locale;
@@ -35,10 +42,10 @@ TEST(LanguageChoice, SystemLocales)
 
 struct DecideCase {
     const char* what;
-    const char* config;  // null: no file
+    const char* config; // null: no file
     const char* locale;
     int expected;
-    int stored;  // "Language" afterwards; -2: the file holds no such key
+    int stored; // "Language" afterwards; -2: the file holds no such key
 };
 
 TEST(LanguageChoice, FromConfigOrSystemWrittenBack)
@@ -192,15 +199,16 @@ TEST(SingleInstanceFrame, DecodesWholeFramesOnly)
         QStringList args;
     } const cases[] = {
         {QByteArray("\0\0\0\0", 4), true, false, {}},
-        {QByteArray("\3\0\0\0abc", 7), true, false, {"abc"}},            // no final zero byte
-        {QByteArray("\2\0\0\0a\0trailing", 14), true, false, {"a"}},    // bytes after the frame
+        {QByteArray("\3\0\0\0abc", 7), true, false, {"abc"}},        // no final zero byte
+        {QByteArray("\2\0\0\0a\0trailing", 14), true, false, {"a"}}, // bytes after the frame
         {QByteArray("\xff\xff\xff\xff", 4), false, true, {}},
-        {QByteArray("\x01\x00\x01\x00", 4), false, true, {}},             // 65537 bytes
-        {QByteArray("\x00\x00\x01\x00", 4), false, false, {}},            // 65536: allowed, incomplete
+        {QByteArray("\x01\x00\x01\x00", 4), false, true, {}},  // 65537 bytes
+        {QByteArray("\x00\x00\x01\x00", 4), false, false, {}}, // 65536: allowed, incomplete
     };
     for (const Case& c : cases) {
         got.clear();
-        EXPECT_EQ(qor::SingleInstance::decode(c.bytes, &got, &tooLong), c.whole) << c.bytes.toHex().toStdString();
+        EXPECT_EQ(qor::SingleInstance::decode(c.bytes, &got, &tooLong), c.whole)
+            << c.bytes.toHex().toStdString();
         EXPECT_EQ(tooLong, c.tooLong) << c.bytes.toHex().toStdString();
         if (c.whole) {
             EXPECT_EQ(got, c.args);
@@ -215,4 +223,4 @@ TEST(SingleInstanceFrame, DefaultSocketIsPerUser)
     EXPECT_TRUE(path.contains("ActionStudio"));
 }
 
-}  // namespace
+} // namespace

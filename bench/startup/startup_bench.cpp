@@ -24,7 +24,8 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 AppEnvironment environmentIn(const QString& dir)
 {
@@ -102,14 +103,12 @@ int runChild(int argc, char** argv)
     return shown ? 0 : 1;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (argc == 3 && std::strcmp(argv[1], "--child") == 0)
-        return runChild(argc, argv);
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (argc == 3 && std::strcmp(argv[1], "--child") == 0) return runChild(argc, argv);
     QApplication application(argc, argv);
     qor::setProgramDirForTesting(QStringLiteral(QOR_PROGRAM_DIR));
     benchmark::Initialize(&argc, argv);

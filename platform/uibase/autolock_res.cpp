@@ -4,4 +4,7 @@
 
 CAutolockRes::CAutolockRes() : m_hPrevious(qor::setCurrentResourceModule(language_module())) {}
 
-CAutolockRes::~CAutolockRes() { qor::setCurrentResourceModule(m_hPrevious); }
+CAutolockRes::~CAutolockRes()
+{
+    qor::setCurrentResourceModule(m_hPrevious);
+}

@@ -6,7 +6,8 @@
 #include "platform/uibase/resources.h"
 #include "platform/uibase/uibase_export.h"
 
-class QOR_UIBASE_EXPORT CAutolockRes {
+class QOR_UIBASE_EXPORT CAutolockRes
+{
 public:
     CAutolockRes();
     virtual ~CAutolockRes();

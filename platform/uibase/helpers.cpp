@@ -10,7 +10,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // Joins the relative components under base, taking the on-disk spelling of each existing one
 // whose case differs.
@@ -26,22 +27,23 @@ QString resolveUnder(const QString& base, const QString& relative)
         QString part = parts[i];
         if (resolving && part != QLatin1String(".") && part != QLatin1String("..") &&
             !QFileInfo::exists(path + QLatin1Char('/') + part)) {
-            const QStringList entries = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-            auto it = std::find_if(entries.begin(), entries.end(),
-                                   [&](const QString& e) { return e.compare(part, Qt::CaseInsensitive) == 0; });
+            const QStringList entries =
+                QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+            auto it = std::find_if(entries.begin(), entries.end(), [&](const QString& e) {
+                return e.compare(part, Qt::CaseInsensitive) == 0;
+            });
             if (it != entries.end())
                 part = *it;
             else
-                resolving = false;  // nothing below a missing folder exists either
+                resolving = false; // nothing below a missing folder exists either
         }
         path += QLatin1Char('/') + part;
     }
-    if (trailingSlash || parts.isEmpty())
-        path += QLatin1Char('/');
+    if (trailingSlash || parts.isEmpty()) path += QLatin1Char('/');
     return path;
 }
 
-}  // namespace
+} // namespace
 
 QString GetFileNameFromExePath(const QString& relativePath)
 {
@@ -66,15 +68,13 @@ bool WriteIniInt(const QString& section, const QString& key, int value, const QS
 
 void QOR_W2A(const char16_t* text, char* out, size_t outBytes)
 {
-    if (!out || outBytes == 0)
-        return;
+    if (!out || outBytes == 0) return;
     const std::string ansi = qor::toAnsi(text ? QString::fromUtf16(text) : QString());
     // Cut on a character boundary: a byte of 0x81..0xFE leads a two-byte character.
     size_t n = 0;
     while (n < ansi.size()) {
         const size_t len = (static_cast<unsigned char>(ansi[n]) >= 0x81 && n + 1 < ansi.size()) ? 2 : 1;
-        if (n + len > outBytes - 1)
-            break;
+        if (n + len > outBytes - 1) break;
         n += len;
     }
     std::memcpy(out, ansi.data(), n);

@@ -23,7 +23,8 @@ QOR_UIBASE_EXPORT QString GetFileNameFromExePath(const QString& relativePath);
 QOR_UIBASE_EXPORT int ReadIniInt(const QString& section, const QString& key, int def, const QString& file);
 // Stores the value in decimal, creating the file (and its folder) when missing. False when the
 // file cannot be written.
-QOR_UIBASE_EXPORT bool WriteIniInt(const QString& section, const QString& key, int value, const QString& file);
+QOR_UIBASE_EXPORT bool WriteIniInt(const QString& section, const QString& key, int value,
+                                   const QString& file);
 
 // text (null-terminated UTF-16) in the ANSI code page (CP936) into out: at most outBytes - 1
 // bytes of whole characters, then a terminator. Nothing is written when outBytes is 0.

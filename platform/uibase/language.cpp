@@ -8,7 +8,8 @@
 #include <mutex>
 #include <string_view>
 
-namespace {
+namespace
+{
 
 std::mutex g_mangrMutex;
 CLanguageMangr* g_mangr = nullptr;
@@ -19,12 +20,11 @@ QString elementText(const tinyxml2::XMLElement* e)
 {
     QString text;
     for (const tinyxml2::XMLNode* n = e->FirstChild(); n; n = n->NextSibling())
-        if (const tinyxml2::XMLText* t = n->ToText())
-            text += QString::fromUtf8(t->Value());
+        if (const tinyxml2::XMLText* t = n->ToText()) text += QString::fromUtf8(t->Value());
     return text;
 }
 
-}  // namespace
+} // namespace
 
 CLanguageStringTable::CLanguageStringTable(int languageId, const QString& xmlPath) : m_nLanguageId(languageId)
 {
@@ -49,8 +49,7 @@ bool CLanguageStringTable::Load(const QString& path)
 {
     m_texts.clear();
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
+    if (!f.open(QIODevice::ReadOnly)) return false;
     return LoadFromBytes(f.readAll());
 }
 
@@ -58,24 +57,19 @@ bool CLanguageStringTable::LoadFromBytes(const QByteArray& xml)
 {
     m_texts.clear();
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
-    if (doc.Parse(xml.constData(), size_t(xml.size())) != tinyxml2::XML_SUCCESS)
-        return false;
+    if (doc.Parse(xml.constData(), size_t(xml.size())) != tinyxml2::XML_SUCCESS) return false;
     const tinyxml2::XMLElement* root = doc.RootElement();
-    if (!root || root->NextSiblingElement())
-        return false;  // a document has exactly one document element
-    if (std::string_view(root->Name()) != "ROOT")
-        return true;
+    if (!root || root->NextSiblingElement()) return false; // a document has exactly one document element
+    if (std::string_view(root->Name()) != "ROOT") return true;
     const tinyxml2::XMLElement* list = root->FirstChildElement("STRINGLIST");
-    if (!list)
-        return true;
+    if (!list) return true;
     const QByteArray tag = LanguageTag(m_nLanguageId).toLatin1();
-    if (tag.isEmpty())
-        return true;
-    for (const tinyxml2::XMLElement* s = list->FirstChildElement("STRING"); s; s = s->NextSiblingElement("STRING")) {
+    if (tag.isEmpty()) return true;
+    for (const tinyxml2::XMLElement* s = list->FirstChildElement("STRING"); s;
+         s = s->NextSiblingElement("STRING")) {
         const char* name = s->Attribute("NAME");
         const tinyxml2::XMLElement* values = s->FirstChildElement("VALUES");
-        if (!values)
-            continue;
+        if (!values) continue;
         if (const tinyxml2::XMLElement* text = values->FirstChildElement(tag.constData()))
             m_texts[QString::fromUtf8(name ? name : "")] = elementText(text);
     }
@@ -88,7 +82,10 @@ QString CLanguageStringTable::Lookup(const QString& name) const
     return it == m_texts.end() ? QString() : it->second;
 }
 
-CLanguageMangr::~CLanguageMangr() { delete m_pStringTable; }
+CLanguageMangr::~CLanguageMangr()
+{
+    delete m_pStringTable;
+}
 
 QString CLanguageMangr::GetText(const QString& name) const
 {
@@ -98,8 +95,7 @@ QString CLanguageMangr::GetText(const QString& name) const
 CLanguageMangr* GetLanguageMangr()
 {
     std::lock_guard lk(g_mangrMutex);
-    if (!g_mangr)
-        g_mangr = new CLanguageMangr;
+    if (!g_mangr) g_mangr = new CLanguageMangr;
     return g_mangr;
 }
 
@@ -110,20 +106,24 @@ void ReleaseLanguageMangr()
     g_mangr = nullptr;
 }
 
-void language_init(HINSTANCE module) { g_languageModule = module; }
+void language_init(HINSTANCE module)
+{
+    g_languageModule = module;
+}
 
-HINSTANCE language_module() { return g_languageModule; }
+HINSTANCE language_module()
+{
+    return g_languageModule;
+}
 
 QString language_loadstringa(const char* name)
 {
-    if (!name)
-        return QString();
+    if (!name) return QString();
     return GetLanguageMangr()->GetText(QString::fromUtf8(name));
 }
 
 HMENU language_loadmenu(UINT id)
 {
-    if (HMENU menu = qor::loadMenuFrom(language_module(), id))
-        return menu;
+    if (HMENU menu = qor::loadMenuFrom(language_module(), id)) return menu;
     return qor::loadMenu(id);
 }

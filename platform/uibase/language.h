@@ -18,7 +18,8 @@
 
 #include <map>
 
-class QOR_UIBASE_EXPORT CLanguageStringTable {
+class QOR_UIBASE_EXPORT CLanguageStringTable
+{
 public:
     // Stores the id and loads path; a file that cannot be read leaves the table empty.
     CLanguageStringTable(int languageId, const QString& xmlPath);
@@ -43,9 +44,10 @@ private:
     std::map<QString, QString> m_texts;
 };
 
-class QOR_UIBASE_EXPORT CLanguageMangr {
+class QOR_UIBASE_EXPORT CLanguageMangr
+{
 public:
-    CLanguageStringTable* m_pStringTable = nullptr;  // first member: the installed table, owned
+    CLanguageStringTable* m_pStringTable = nullptr; // first member: the installed table, owned
 
     CLanguageMangr() = default;
     ~CLanguageMangr();

@@ -10,8 +10,7 @@ QORNavigationButton::QORNavigationButton()
 
 bool QORNavigationButton::Create(const QString& caption, QWidget* parent, const QRect& rect)
 {
-    if (!parent)
-        return false;
+    if (!parent) return false;
     setParent(parent);
     setText(caption);
     setGeometry(rect);

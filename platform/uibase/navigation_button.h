@@ -9,7 +9,8 @@
 #include <QPushButton>
 #include <QRect>
 
-class QOR_UIBASE_EXPORT QORNavigationButton : public QPushButton {
+class QOR_UIBASE_EXPORT QORNavigationButton : public QPushButton
+{
     Q_OBJECT
 
 public:

@@ -22,25 +22,30 @@ struct QorModuleTag {
     QString name;
 };
 
-namespace qor {
-namespace {
+namespace qor
+{
+namespace
+{
 
 struct Registry {
     std::mutex mutex;
-    std::vector<std::unique_ptr<QorModuleTag>> modules;  // never shrinks: handles stay valid
+    std::vector<std::unique_ptr<QorModuleTag>> modules; // never shrinks: handles stay valid
     std::vector<HINSTANCE> search;
-    std::unordered_map<HINSTANCE, QHash<UINT, QString>> strings;  // parsed string tables (node-stable)
+    std::unordered_map<HINSTANCE, QHash<UINT, QString>> strings; // parsed string tables (node-stable)
 };
 
 Registry& registry()
 {
-    static Registry* r = new Registry;  // outlives every library's static destructors
+    static Registry* r = new Registry; // outlives every library's static destructors
     return *r;
 }
 
 thread_local HINSTANCE t_current = nullptr;
 
-QString prefix(HINSTANCE module) { return QStringLiteral(":/qor/") + module->name + QLatin1Char('/'); }
+QString prefix(HINSTANCE module)
+{
+    return QStringLiteral(":/qor/") + module->name + QLatin1Char('/');
+}
 
 QString resourcePath(HINSTANCE module, const QString& kind, UINT id)
 {
@@ -54,21 +59,18 @@ QString resourcePath(HINSTANCE module, const QString& kind, UINT id)
 std::vector<HINSTANCE> lookupOrder()
 {
     std::vector<HINSTANCE> order;
-    if (t_current)
-        order.push_back(t_current);
+    if (t_current) order.push_back(t_current);
     Registry& r = registry();
     std::lock_guard lk(r.mutex);
     for (HINSTANCE m : r.search)
-        if (m != t_current)
-            order.push_back(m);
+        if (m != t_current) order.push_back(m);
     return order;
 }
 
 bool parseXml(const QString& path, tinyxml2::XMLDocument& doc)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
+    if (!f.open(QIODevice::ReadOnly)) return false;
     const QByteArray bytes = f.readAll();
     return doc.Parse(bytes.constData(), size_t(bytes.size())) == tinyxml2::XML_SUCCESS;
 }
@@ -77,8 +79,7 @@ QString elementText(const tinyxml2::XMLElement* e)
 {
     QString text;
     for (const tinyxml2::XMLNode* n = e->FirstChild(); n; n = n->NextSibling())
-        if (const tinyxml2::XMLText* t = n->ToText())
-            text += QString::fromUtf8(t->Value());
+        if (const tinyxml2::XMLText* t = n->ToText()) text += QString::fromUtf8(t->Value());
     return text;
 }
 
@@ -105,12 +106,10 @@ const QHash<UINT, QString>* stringTable(HINSTANCE module)
     {
         std::lock_guard lk(r.mutex);
         auto it = r.strings.find(module);
-        if (it != r.strings.end())
-            return &it->second;
+        if (it != r.strings.end()) return &it->second;
     }
     tinyxml2::XMLDocument doc;
-    if (!parseXml(prefix(module) + QStringLiteral("stringtable.xml"), doc))
-        return nullptr;
+    if (!parseXml(prefix(module) + QStringLiteral("stringtable.xml"), doc)) return nullptr;
     QHash<UINT, QString> table;
     if (const tinyxml2::XMLElement* root = doc.FirstChildElement("STRINGTABLE"))
         for (const tinyxml2::XMLElement* e = root->FirstChildElement("STRING"); e;
@@ -120,17 +119,15 @@ const QHash<UINT, QString>* stringTable(HINSTANCE module)
     return &r.strings.try_emplace(module, std::move(table)).first->second;
 }
 
-}  // namespace
+} // namespace
 
 HINSTANCE resourceModule(const QString& name)
 {
-    if (name.isEmpty())
-        return nullptr;
+    if (name.isEmpty()) return nullptr;
     Registry& r = registry();
     std::lock_guard lk(r.mutex);
     for (const auto& m : r.modules)
-        if (m->name == name)
-            return m.get();
+        if (m->name == name) return m.get();
     r.modules.push_back(std::make_unique<QorModuleTag>(QorModuleTag{name}));
     return r.modules.back().get();
 }
@@ -142,27 +139,32 @@ HINSTANCE moduleOfAddress(const void* address)
     if (!address || !dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) || !map)
         return nullptr;
     // The program itself has an empty name in the link map.
-    QString file = map->l_name && *map->l_name ? QString::fromLocal8Bit(map->l_name)
-                                               : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    QString file = map->l_name && *map->l_name
+                       ? QString::fromLocal8Bit(map->l_name)
+                       : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     QString name = QFileInfo(file).fileName();
     if (name.startsWith(QLatin1String("lib")) && name.contains(QLatin1String(".so")))
         name = name.mid(3, name.indexOf(QLatin1String(".so")) - 3);
     return resourceModule(name);
 }
 
-QString resourceModuleName(HINSTANCE module) { return module ? module->name : QString(); }
+QString resourceModuleName(HINSTANCE module)
+{
+    return module ? module->name : QString();
+}
 
 void joinResourceSearch(HINSTANCE module)
 {
-    if (!module)
-        return;
+    if (!module) return;
     Registry& r = registry();
     std::lock_guard lk(r.mutex);
-    if (std::find(r.search.begin(), r.search.end(), module) == r.search.end())
-        r.search.push_back(module);
+    if (std::find(r.search.begin(), r.search.end(), module) == r.search.end()) r.search.push_back(module);
 }
 
-HINSTANCE currentResourceModule() { return t_current; }
+HINSTANCE currentResourceModule()
+{
+    return t_current;
+}
 
 HINSTANCE setCurrentResourceModule(HINSTANCE module)
 {
@@ -173,8 +175,7 @@ HINSTANCE setCurrentResourceModule(HINSTANCE module)
 
 QString findResourceIn(HINSTANCE module, const QString& kind, UINT id)
 {
-    if (!module)
-        return QString();
+    if (!module) return QString();
     QString path = resourcePath(module, kind, id);
     return QFile::exists(path) ? path : QString();
 }
@@ -183,8 +184,7 @@ QString findResource(const QString& kind, UINT id)
 {
     for (HINSTANCE m : lookupOrder()) {
         QString path = findResourceIn(m, kind, id);
-        if (!path.isEmpty())
-            return path;
+        if (!path.isEmpty()) return path;
     }
     return QString();
 }
@@ -192,19 +192,15 @@ QString findResource(const QString& kind, UINT id)
 bool buildFromTemplate(QWidget* dialog, UINT id)
 {
     const QString path = findResource(QStringLiteral("dialog"), id);
-    if (path.isEmpty() || !dialog)
-        return false;
+    if (path.isEmpty() || !dialog) return false;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
+    if (!f.open(QIODevice::ReadOnly)) return false;
     QUiLoader loader;
-    loader.clearPluginPaths();  // templates use standard widgets only
+    loader.clearPluginPaths(); // templates use standard widgets only
     std::unique_ptr<QWidget> form(loader.load(&f));
-    if (!form)
-        return false;
+    if (!form) return false;
     dialog->resize(form->size());
-    if (!form->windowTitle().isEmpty())
-        dialog->setWindowTitle(form->windowTitle());
+    if (!form->windowTitle().isEmpty()) dialog->setWindowTitle(form->windowTitle());
     const QObjectList children = form->children();
     for (QObject* child : children) {
         if (auto* w = qobject_cast<QWidget*>(child)) {
@@ -222,19 +218,16 @@ bool buildFromTemplate(QWidget* dialog, UINT id)
 
 QWidget* GetDlgItem(QWidget* dialog, int id)
 {
-    if (!dialog)
-        return nullptr;
+    if (!dialog) return nullptr;
     const QList<QWidget*> all = dialog->findChildren<QWidget*>();
     for (QWidget* w : all)
-        if (GetDlgCtrlID(w) == id)
-            return w;
+        if (GetDlgCtrlID(w) == id) return w;
     return nullptr;
 }
 
 int GetDlgCtrlID(const QWidget* control)
 {
-    if (!control)
-        return 0;
+    if (!control) return 0;
     bool ok = false;
     int id = control->property("id").toInt(&ok);
     return ok ? id : 0;
@@ -243,14 +236,11 @@ int GetDlgCtrlID(const QWidget* control)
 HMENU loadMenuFrom(HINSTANCE module, UINT id)
 {
     const QString path = findResourceIn(module, QStringLiteral("menu"), id);
-    if (path.isEmpty())
-        return nullptr;
+    if (path.isEmpty()) return nullptr;
     tinyxml2::XMLDocument doc;
-    if (!parseXml(path, doc))
-        return nullptr;
+    if (!parseXml(path, doc)) return nullptr;
     const tinyxml2::XMLElement* root = doc.FirstChildElement("MENU");
-    if (!root)
-        return nullptr;
+    if (!root) return nullptr;
     auto* menu = new QMenu;
     fillMenu(menu, root);
     return menu;
@@ -259,36 +249,34 @@ HMENU loadMenuFrom(HINSTANCE module, UINT id)
 HMENU loadMenu(UINT id)
 {
     for (HINSTANCE m : lookupOrder())
-        if (HMENU menu = loadMenuFrom(m, id))
-            return menu;
+        if (HMENU menu = loadMenuFrom(m, id)) return menu;
     return nullptr;
 }
 
-void DestroyMenu(HMENU menu) { delete menu; }
+void DestroyMenu(HMENU menu)
+{
+    delete menu;
+}
 
 QMenu* GetSubMenu(QMenu* menu, int pos)
 {
-    if (!menu || pos < 0 || pos >= menu->actions().size())
-        return nullptr;
+    if (!menu || pos < 0 || pos >= menu->actions().size()) return nullptr;
     return menu->actions().at(pos)->menu();
 }
 
 UINT menuCommandId(const QAction* action)
 {
-    if (!action || action->menu() || action->isSeparator())
-        return 0;
+    if (!action || action->menu() || action->isSeparator()) return 0;
     return action->data().toUInt();
 }
 
 QAction* findMenuCommand(QMenu* menu, UINT id)
 {
-    if (!menu)
-        return nullptr;
+    if (!menu) return nullptr;
     const QList<QAction*> actions = menu->actions();
     for (QAction* a : actions) {
         if (QMenu* sub = a->menu()) {
-            if (QAction* found = findMenuCommand(sub, id))
-                return found;
+            if (QAction* found = findMenuCommand(sub, id)) return found;
         } else if (menuCommandId(a) == id) {
             return a;
         }
@@ -301,8 +289,7 @@ QString loadString(UINT id)
     for (HINSTANCE m : lookupOrder())
         if (const QHash<UINT, QString>* table = stringTable(m)) {
             auto it = table->constFind(id);
-            if (it != table->constEnd())
-                return it.value();
+            if (it != table->constEnd()) return it.value();
         }
     return QString();
 }
@@ -313,4 +300,4 @@ QIcon loadIcon(UINT id)
     return path.isEmpty() ? QIcon() : QIcon(path);
 }
 
-}  // namespace qor
+} // namespace qor

@@ -38,14 +38,18 @@ using HINSTANCE = QorModuleTag*;
 // command items carry their command id as data(). The caller deletes it (DestroyMenu).
 using HMENU = QMenu*;
 
-namespace qor {
+namespace qor
+{
 
 // The module of that name (made on first use). Never null for a non-empty name.
 QOR_UIBASE_EXPORT HINSTANCE resourceModule(const QString& name);
 // The module of the library or program whose code or data holds address; null when none does.
 QOR_UIBASE_EXPORT HINSTANCE moduleOfAddress(const void* address);
 // The module of the library that compiles this call in.
-inline HINSTANCE ownResourceModule() { return moduleOfAddress(&qor::detail::kResourceModuleAnchor); }
+inline HINSTANCE ownResourceModule()
+{
+    return moduleOfAddress(&qor::detail::kResourceModuleAnchor);
+}
 QOR_UIBASE_EXPORT QString resourceModuleName(HINSTANCE module);
 // Adds the module to the process search (once; later calls do nothing).
 QOR_UIBASE_EXPORT void joinResourceSearch(HINSTANCE module);
@@ -62,8 +66,14 @@ QOR_UIBASE_EXPORT QString findResourceIn(HINSTANCE module, const QString& kind, 
 
 // Dialog units of the templates' font to pixels: 6 x 13 pixels per base unit, a dialog unit
 // being a quarter of the base width and an eighth of the base height.
-constexpr int dluToPixelsX(int x) { return x * 6 / 4; }
-constexpr int dluToPixelsY(int y) { return y * 13 / 8; }
+constexpr int dluToPixelsX(int x)
+{
+    return x * 6 / 4;
+}
+constexpr int dluToPixelsY(int y)
+{
+    return y * 13 / 8;
+}
 inline QRect dluToPixels(const QRect& r)
 {
     return QRect(dluToPixelsX(r.x()), dluToPixelsY(r.y()), dluToPixelsX(r.width()), dluToPixelsY(r.height()));
@@ -96,4 +106,4 @@ QOR_UIBASE_EXPORT QString loadString(UINT id);
 // An icon by the lookup order above; a null icon when absent.
 QOR_UIBASE_EXPORT QIcon loadIcon(UINT id);
 
-}  // namespace qor
+} // namespace qor

@@ -21,8 +21,7 @@ void CXSplitterWnd::SetMinHeight(int minUp, int minDown)
 bool CXSplitterWnd::BindWithControl(QWidget* dialog, DWORD controlId)
 {
     QWidget* control = qor::GetDlgItem(dialog, int(controlId));
-    if (!control)
-        return false;
+    if (!control) return false;
     setParent(control->parentWidget());
     setGeometry(control->geometry());
     control->hide();
@@ -32,14 +31,12 @@ bool CXSplitterWnd::BindWithControl(QWidget* dialog, DWORD controlId)
 
 void CXSplitterWnd::AddUpWnd(QWidget* wnd)
 {
-    if (wnd)
-        m_up.append(wnd);
+    if (wnd) m_up.append(wnd);
 }
 
 void CXSplitterWnd::AddDownWnd(QWidget* wnd)
 {
-    if (wnd)
-        m_down.append(wnd);
+    if (wnd) m_down.append(wnd);
 }
 
 void CXSplitterWnd::SetBkColor(COLORREF color)
@@ -66,16 +63,14 @@ void CXSplitterWnd::paintEvent(QPaintEvent*)
 
 void CXSplitterWnd::mousePressEvent(QMouseEvent* e)
 {
-    if (e->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(e);
+    if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
     m_bDragging = true;
     m_nGrabY = e->position().toPoint().y();
 }
 
 void CXSplitterWnd::mouseMoveEvent(QMouseEvent* e)
 {
-    if (!m_bDragging)
-        return QWidget::mouseMoveEvent(e);
+    if (!m_bDragging) return QWidget::mouseMoveEvent(e);
     // The bar follows the pointer at the point where it was grabbed.
     moveBy(mapToParent(e->position().toPoint()).y() - m_nGrabY - y());
 }
@@ -94,19 +89,14 @@ void CXSplitterWnd::moveBy(int dy)
 {
     QList<int> up, down;
     for (const auto& w : m_up)
-        if (w)
-            up << w->height();
+        if (w) up << w->height();
     for (const auto& w : m_down)
-        if (w)
-            down << w->height();
+        if (w) down << w->height();
     dy = clampMove(dy, up, down, m_nMinUp, m_nMinDown);
-    if (dy == 0)
-        return;
+    if (dy == 0) return;
     for (const auto& w : m_up)
-        if (w)
-            w->resize(w->width(), w->height() + dy);
+        if (w) w->resize(w->width(), w->height() + dy);
     for (const auto& w : m_down)
-        if (w)
-            w->setGeometry(w->x(), w->y() + dy, w->width(), w->height() - dy);
+        if (w) w->setGeometry(w->x(), w->y() + dy, w->width(), w->height() - dy);
     move(x(), y() + dy);
 }

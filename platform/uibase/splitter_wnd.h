@@ -12,7 +12,8 @@
 #include <QPointer>
 #include <QWidget>
 
-class QOR_UIBASE_EXPORT CXSplitterWnd : public QWidget {
+class QOR_UIBASE_EXPORT CXSplitterWnd : public QWidget
+{
     Q_OBJECT
 
 public:
@@ -29,7 +30,8 @@ public:
 
     // How far the bar may move for a wanted move of dy pixels: the limits of every window on
     // both sides applied.
-    static int clampMove(int dy, const QList<int>& upHeights, const QList<int>& downHeights, int minUp, int minDown);
+    static int clampMove(int dy, const QList<int>& upHeights, const QList<int>& downHeights, int minUp,
+                         int minDown);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -46,5 +48,5 @@ private:
     QList<QPointer<QWidget>> m_up;
     QList<QPointer<QWidget>> m_down;
     bool m_bDragging = false;
-    int m_nGrabY = 0;  // where the bar was grabbed, in its own coordinates
+    int m_nGrabY = 0; // where the bar was grabbed, in its own coordinates
 };

@@ -4,10 +4,14 @@
 
 qmLib::qmThreadPool g_threadpool;
 
-namespace {
+namespace
+{
 
 // Before the application object goes: running tasks finish, queued ones are dropped.
-void stopPool() { g_threadpool.Stop(); }
+void stopPool()
+{
+    g_threadpool.Stop();
+}
 
 void startPool()
 {
@@ -20,6 +24,6 @@ struct ForgetStop {
     ~ForgetStop() { qRemovePostRoutine(stopPool); }
 } g_forgetStop;
 
-}  // namespace
+} // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(startPool)

@@ -12,7 +12,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -23,21 +24,22 @@ void writeFile(const QString& path, const QByteArray& bytes)
 }
 
 struct IniCase {
-    const char* text;  // file contents; null: no file
+    const char* text; // file contents; null: no file
     const char* key;
     int def;
     int expected;
 };
 
-class ReadIniIntCases : public ::testing::TestWithParam<IniCase> {};
+class ReadIniIntCases : public ::testing::TestWithParam<IniCase>
+{
+};
 
 TEST_P(ReadIniIntCases, ReadsTheLeadingNumberOrTheDefault)
 {
     const IniCase& c = GetParam();
     QTemporaryDir dir;
     const QString path = dir.filePath("Robot/Config.ini");
-    if (c.text)
-        writeFile(path, c.text);
+    if (c.text) writeFile(path, c.text);
     EXPECT_EQ(ReadIniInt("Config", c.key, c.def, path), c.expected) << (c.text ? c.text : "(no file)");
 }
 
@@ -67,7 +69,8 @@ TEST(WriteIniInt, CreatesTheFileAndKeepsOtherLines)
     EXPECT_EQ(f.readAll(), QByteArray("[Config]\r\nServer=http://host:8080/\r\nLanguage=-1\r\n"));
 }
 
-class ProgramFolder : public ::testing::Test {
+class ProgramFolder : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -112,7 +115,7 @@ TEST(QorW2A, ConvertsToTheAnsiCodePageAndCutsOnWholeCharacters)
     EXPECT_EQ(std::strlen(out), 12u);
 
     char small[6];
-    QOR_W2A(u"机器人", small, sizeof small);  // 6 bytes do not fit with the terminator
+    QOR_W2A(u"机器人", small, sizeof small); // 6 bytes do not fit with the terminator
     EXPECT_EQ(std::string(small), qor::toAnsi(QString("机器")));
 
     char one[1] = {'x'};
@@ -122,4 +125,4 @@ TEST(QorW2A, ConvertsToTheAnsiCodePageAndCutsOnWholeCharacters)
     EXPECT_EQ(out[0], '\0');
 }
 
-}  // namespace
+} // namespace

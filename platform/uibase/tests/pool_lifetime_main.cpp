@@ -9,11 +9,13 @@
 #include <cstdio>
 #include <thread>
 
-namespace {
+namespace
+{
 
 std::atomic<int> g_started{0}, g_finished{0}, g_deleted{0};
 
-class SlowTask : public qmLib::IThreadTask {
+class SlowTask : public qmLib::IThreadTask
+{
 public:
     ~SlowTask() override { ++g_deleted; }
     void Run() override
@@ -31,20 +33,18 @@ int fail(const char* what)
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
-    if (g_threadpool.GetTaskCount() != 0)
-        return fail("tasks before the application");
+    if (g_threadpool.GetTaskCount() != 0) return fail("tasks before the application");
     {
         QCoreApplication app(argc, argv);
         for (int i = 0; i < 5; ++i)
             g_threadpool.AddTask(new SlowTask);
         for (int i = 0; i < 1000 && g_started == 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (g_started == 0)
-            return fail("no task ran while the application lived");
+        if (g_started == 0) return fail("no task ran while the application lived");
     }
     // The application is gone: the running task finished, the others were dropped unrun.
     if (g_deleted != 5 || g_finished != g_started || g_threadpool.GetTaskCount() != 0)

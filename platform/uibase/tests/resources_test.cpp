@@ -15,12 +15,17 @@
 
 #include <thread>
 
-namespace {
+namespace
+{
 
 // The test binary carries two modules: its own ("uibase_tests") and one that joins the search.
-HINSTANCE searched() { return qor::resourceModule("UiBaseTestSearched"); }
+HINSTANCE searched()
+{
+    return qor::resourceModule("UiBaseTestSearched");
+}
 
-class Resources : public ::testing::Test {
+class Resources : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -38,7 +43,8 @@ protected:
 TEST_F(Resources, ModulesAreNamedOnce)
 {
     EXPECT_EQ(qor::resourceModule("uibase_tests"), qor::ownResourceModule());
-    EXPECT_EQ(qor::moduleOfAddress(reinterpret_cast<const void*>(&qor::loadString)), qor::resourceModule("QORUIBase"));
+    EXPECT_EQ(qor::moduleOfAddress(reinterpret_cast<const void*>(&qor::loadString)),
+              qor::resourceModule("QORUIBase"));
     EXPECT_EQ(qor::moduleOfAddress(nullptr), nullptr);
     EXPECT_NE(searched(), qor::ownResourceModule());
     EXPECT_EQ(qor::resourceModuleName(searched()), QString("UiBaseTestSearched"));
@@ -60,8 +66,10 @@ TEST_F(Resources, DialogFromTemplateCarriesControlIdsAndGeometry)
     EXPECT_EQ(dialog.size(), qor::dluToPixels(QRect(0, 0, 200, 100)).size());
     EXPECT_EQ(dialog.size(), QSize(300, 162));
 
-    const Control controls[] = {{1010, "QLabel", {7, 7, 100, 8}},     {1011, "QComboBox", {7, 20, 100, 14}},
-                                {1012, "QLineEdit", {7, 40, 100, 14}}, {1, "QPushButton", {143, 79, 50, 14}},
+    const Control controls[] = {{1010, "QLabel", {7, 7, 100, 8}},
+                                {1011, "QComboBox", {7, 20, 100, 14}},
+                                {1012, "QLineEdit", {7, 40, 100, 14}},
+                                {1, "QPushButton", {143, 79, 50, 14}},
                                 {2, "QPushButton", {90, 79, 50, 14}}};
     for (const Control& c : controls) {
         QWidget* w = qor::GetDlgItem(&dialog, c.id);
@@ -195,4 +203,4 @@ TEST_F(Resources, AutolockResSwitchesToTheLanguageModuleAndRestores)
     EXPECT_EQ(qor::currentResourceModule(), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -7,9 +7,11 @@
 
 #include <atomic>
 
-namespace {
+namespace
+{
 
-class CountTask : public qmLib::IThreadTask {
+class CountTask : public qmLib::IThreadTask
+{
 public:
     explicit CountTask(std::atomic<int>& n) : m_n(n) {}
     void Run() override { ++m_n; }
@@ -27,4 +29,4 @@ TEST(SharedPool, RunsTasksOnceTheApplicationExists)
     EXPECT_TRUE(QTest::qWaitFor([&] { return done == 5; }, 10000));
 }
 
-}  // namespace
+} // namespace

@@ -12,7 +12,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 TEST(NavigationButton, ClickSendsItsIdToTheParent)
 {
@@ -42,7 +43,7 @@ TEST(NavigationButton, CreateNeedsAParent)
 {
     QORNavigationButton button;
     EXPECT_FALSE(button.Create("x", nullptr, QRect(0, 0, 10, 10)));
-    button.click();  // no parent: nothing to notify, no crash
+    button.click(); // no parent: nothing to notify, no crash
 }
 
 struct MoveCase {
@@ -54,9 +55,9 @@ struct MoveCase {
 TEST(SplitterWnd, MovesAreLimitedOnBothSides)
 {
     const MoveCase cases[] = {
-        {50, {100}, {196}, 50},        {-50, {100}, {196}, -50},   {-95, {100}, {196}, -90},
-        {300, {100}, {196}, 186},      {-5, {8}, {196}, 0},        {5, {100}, {8}, 0},
-        {-40, {100, 45}, {196}, -35},  {200, {100}, {196, 60}, 50}, {0, {}, {}, 0},
+        {50, {100}, {196}, 50},       {-50, {100}, {196}, -50},    {-95, {100}, {196}, -90},
+        {300, {100}, {196}, 186},     {-5, {8}, {196}, 0},         {5, {100}, {8}, 0},
+        {-40, {100, 45}, {196}, -35}, {200, {100}, {196, 60}, 50}, {0, {}, {}, 0},
     };
     for (const MoveCase& c : cases)
         EXPECT_EQ(CXSplitterWnd::clampMove(c.dy, c.up, c.down, 10, 10), c.expected) << c.dy;
@@ -116,4 +117,4 @@ TEST(SplitterWnd, TakesTheControlsPlaceAndResizesBothSides)
     EXPECT_EQ(down->geometry().bottom(), 299);
 }
 
-}  // namespace
+} // namespace
