@@ -1,7 +1,6 @@
 #include "view3d/fbxrender/glut_window.h"
 
 #include <GL/freeglut.h>
-#include <GL/glx.h>
 #include <X11/Xlib.h>
 
 #include <csetjmp>
@@ -70,29 +69,19 @@ int guardedCreate(const char* title, bool init)
 
 bool DisplayUsable(std::string* why)
 {
+    // Only the display and whether its server has GLX, asked in plain X protocol: a GLX call
+    // here would load the OpenGL driver for a connection that is closed again at once. A missing
+    // visual is caught when freeglut creates the window.
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         if (why)
             *why = "no X display";
         return false;
     }
-    bool ok = true;
-    int errorBase = 0, eventBase = 0;
-    if (!glXQueryExtension(display, &errorBase, &eventBase)) {
-        ok = false;
-        if (why)
-            *why = "the X display has no GLX";
-    } else {
-        int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 1, None};
-        XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
-        if (!visual) {
-            ok = false;
-            if (why)
-                *why = "no RGB, double-buffered visual with a depth buffer";
-        } else {
-            XFree(visual);
-        }
-    }
+    int opcode = 0, eventBase = 0, errorBase = 0;
+    const bool ok = XQueryExtension(display, "GLX", &opcode, &eventBase, &errorBase);
+    if (!ok && why)
+        *why = "the X display has no GLX";
     XCloseDisplay(display);
     return ok;
 }
@@ -117,8 +106,14 @@ int CreateRendererWindow(const char* title, const char* argv0, std::string* why)
 
 void DestroyRendererWindow(int id)
 {
-    if (id > 0 && g_glutInitialised)
+    if (!g_glutInitialised)
+        return;
+    if (id > 0)
         glutDestroyWindow(id);
+    // The renderer was freeglut's only user: close its display connection too. freeglut can be
+    // initialised again afterwards.
+    glutExit();
+    g_glutInitialised = false;
 }
 
 }  // namespace fbxrender

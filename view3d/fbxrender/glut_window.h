@@ -1,14 +1,14 @@
 // The renderer window through freeglut, set up so that no failure ends the process: the
-// display and a suitable OpenGL visual are checked before freeglut is initialised, freeglut is
-// initialised once per process, and its fatal errors during set-up return here as failures.
+// display and its GLX are checked before freeglut is initialised, freeglut is initialised once
+// per process, and its fatal errors during set-up (no suitable visual, say) return here as
+// failures.
 #pragma once
 
 #include <string>
 
 namespace fbxrender {
 
-// True when the X display can be opened and offers an RGB, double-buffered visual with a depth
-// buffer. Otherwise false with the reason.
+// True when the X display can be opened and offers GLX. Otherwise false with the reason.
 bool DisplayUsable(std::string* why);
 
 // Initialises freeglut (first call only; argv0 becomes its program name) and creates the window

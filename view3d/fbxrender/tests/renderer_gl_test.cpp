@@ -17,12 +17,37 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
 
+// Mesa's software driver keeps one-time allocations until the process ends, some reachable
+// only through thread-local blocks that the leak checker does not count; they are the driver's.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
+{
+    return "leak:_dri.so\nleak:libLLVM\n";
+}
+
 namespace {
+
+// Keeps the OpenGL driver mapped to the end of the process, so that the leak checker can still
+// name it (it would otherwise be unloaded at exit before the check).
+void pinOpenGlDriver()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libGLX_mesa.so")))
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
 
 std::string programFile(const char* relative) { return qor::programPath(QString::fromLatin1(relative)).toStdString(); }
 
@@ -59,6 +84,7 @@ protected:
         const char* title = InitFbxPlay(model.c_str(), programFile("Robot/orvel2.xml").c_str(), window->hwnd());
         ASSERT_STREQ(title, "QOR3DViews");
         ASSERT_NE(fbxrender::WindowId(), 0);
+        pinOpenGlDriver();
     }
     // Runs freeglut's event loop and this thread's messages until cond holds.
     bool pump(const std::function<bool()>& cond, int ms = 10000)
