@@ -18,14 +18,14 @@
 #include <memory>
 #include <thread>
 
-namespace {
+namespace
+{
 
 bool openRenderer(int width, int height)
 {
     const std::string model = qor::programPath(QStringLiteral("Robot/orvel2.fbx")).toStdString();
     const std::string table = qor::programPath(QStringLiteral("Robot/orvel2.xml")).toStdString();
-    if (!InitFbxPlay(model.c_str(), table.c_str(), nullptr))
-        return false;
+    if (!InitFbxPlay(model.c_str(), table.c_str(), nullptr)) return false;
     glutSetWindow(fbxrender::WindowId());
     glutReshapeWindow(width, height);
     for (int i = 0; i < 500 && fbxrender::Scene()->width() != width; ++i) {
@@ -62,7 +62,7 @@ void BM_DrawAndReadPixels640x480(benchmark::State& state)
 }
 BENCHMARK(BM_DrawAndReadPixels640x480)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -34,8 +34,7 @@ static bool writeFile(const fs::path& path, const void* data, size_t size)
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         out.write(static_cast<const char*>(data), std::streamsize(size));
-        if (!out)
-            return false;
+        if (!out) return false;
     }
     std::error_code ec;
     fs::rename(tmp, path, ec);

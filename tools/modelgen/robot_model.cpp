@@ -8,9 +8,11 @@
 #include <memory>
 #include <sstream>
 
-namespace modelgen {
+namespace modelgen
+{
 
-namespace {
+namespace
+{
 
 constexpr float kPi = 3.14159265358979f;
 
@@ -35,12 +37,12 @@ MeshData box(aiVector3D lo, aiVector3D hi)
 {
     MeshData m;
     const float x0 = lo.x, y0 = lo.y, z0 = lo.z, x1 = hi.x, y1 = hi.y, z1 = hi.z;
-    m.quad({x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}, {0, 0, 1});   // front
-    m.quad({x1, y0, z0}, {x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {0, 0, -1});  // back
-    m.quad({x1, y0, z1}, {x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {1, 0, 0});   // right
-    m.quad({x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0}, {-1, 0, 0});  // left
-    m.quad({x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}, {x0, y1, z0}, {0, 1, 0});   // top
-    m.quad({x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}, {0, -1, 0});  // bottom
+    m.quad({x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}, {0, 0, 1});  // front
+    m.quad({x1, y0, z0}, {x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {0, 0, -1}); // back
+    m.quad({x1, y0, z1}, {x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {1, 0, 0});  // right
+    m.quad({x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0}, {-1, 0, 0}); // left
+    m.quad({x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}, {x0, y1, z0}, {0, 1, 0});  // top
+    m.quad({x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}, {0, -1, 0}); // bottom
     return m;
 }
 
@@ -92,8 +94,9 @@ MeshData sphere(aiVector3D centre, aiVector3D r, int slices = 20, int stacks = 1
     for (int j = 0; j <= stacks; ++j) {
         const float phi = kPi * float(j) / float(stacks) - kPi / 2;
         for (int i = 0; i <= slices; ++i) {
-            const float theta = 2 * kPi * float(i) / float(slices) + kPi;  // texture seam at the back
-            const aiVector3D unit(std::cos(phi) * std::sin(theta), std::sin(phi), std::cos(phi) * std::cos(theta));
+            const float theta = 2 * kPi * float(i) / float(slices) + kPi; // texture seam at the back
+            const aiVector3D unit(std::cos(phi) * std::sin(theta), std::sin(phi),
+                                  std::cos(phi) * std::cos(theta));
             m.v.push_back(centre + aiVector3D(unit.x * r.x, unit.y * r.y, unit.z * r.z));
             aiVector3D normal(unit.x / r.x, unit.y / r.y, unit.z / r.z);
             m.n.push_back(normal.Normalize());
@@ -153,7 +156,8 @@ aiMaterial* material(const char* name, aiColor3D diffuse, aiColor3D specular, fl
 }
 
 // Builds the node tree while collecting meshes.
-class Builder {
+class Builder
+{
 public:
     std::vector<aiMesh*> meshes;
 
@@ -221,7 +225,7 @@ void buildLeg(Builder& b, aiNode* torso, float side, const LegNames& n)
     b.mesh(ankleRoll, n.meshes[4], box({-2.3f, -0.5f, -3.0f}, {2.3f, 1.0f, 4.2f}), SOLE);
 }
 
-}  // namespace
+} // namespace
 
 const std::vector<Motor>& motors()
 {
@@ -246,7 +250,8 @@ std::string motorTableXml()
 {
     std::ostringstream out;
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out << "<!-- Motors of the robot model: node name, initial servo angle, model angle = servo angle + Offset,"
+    out << "<!-- Motors of the robot model: node name, initial servo angle, model angle = servo angle + "
+           "Offset,"
            " rotation axis x,y,z -->\n";
     out << "<Motors>\n";
     for (const Motor& m : motors()) {
@@ -318,13 +323,14 @@ aiScene* buildScene()
     scene->mNumMaterials = MATERIAL_COUNT;
     scene->mMaterials = new aiMaterial*[MATERIAL_COUNT];
     // The renderer's own front light is white with full specular: keep speculars low.
-    scene->mMaterials[SHELL] = material("shell", {0.95f, 0.95f, 0.93f}, {0.1f, 0.1f, 0.1f}, 30.0f, {0, 0, 0},
-                                        "orvel2_shell.tga");
+    scene->mMaterials[SHELL] =
+        material("shell", {0.95f, 0.95f, 0.93f}, {0.1f, 0.1f, 0.1f}, 30.0f, {0, 0, 0}, "orvel2_shell.tga");
     scene->mMaterials[JOINT] = material("joint", {0.16f, 0.17f, 0.20f}, {0.12f, 0.12f, 0.12f}, 40.0f);
     scene->mMaterials[ACCENT] = material("accent", {0.85f, 0.33f, 0.05f}, {0.05f, 0.05f, 0.05f}, 10.0f);
-    scene->mMaterials[FACE] = material("face", {0.1f, 0.1f, 0.12f}, {0.2f, 0.2f, 0.2f}, 60.0f, {0, 0, 0},
-                                       "orvel2_face.tga");
-    scene->mMaterials[EYE] = material("eye", {0.1f, 0.45f, 0.9f}, {0.2f, 0.2f, 0.2f}, 40.0f, {0.05f, 0.3f, 0.7f});
+    scene->mMaterials[FACE] =
+        material("face", {0.1f, 0.1f, 0.12f}, {0.2f, 0.2f, 0.2f}, 60.0f, {0, 0, 0}, "orvel2_face.tga");
+    scene->mMaterials[EYE] =
+        material("eye", {0.1f, 0.45f, 0.9f}, {0.2f, 0.2f, 0.2f}, 40.0f, {0.05f, 0.3f, 0.7f});
     scene->mMaterials[SOLE] = material("sole", {0.08f, 0.08f, 0.08f}, {0.02f, 0.02f, 0.02f}, 5.0f);
 
     scene->mNumMeshes = unsigned(b.meshes.size());
@@ -341,7 +347,7 @@ std::vector<TextureFile> textureFiles()
     std::vector<Rgba> shell(size_t(w * h));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            uint8_t v = uint8_t(236 - (y * 18) / h);  // a little darker towards the bottom
+            uint8_t v = uint8_t(236 - (y * 18) / h); // a little darker towards the bottom
             if (x < 2 || y < 2 || x >= w - 2 || y >= h - 2)
                 v = 150;
             else if (x == w / 2 || y == h / 3)
@@ -359,4 +365,4 @@ std::vector<TextureFile> textureFiles()
             {"orvel2_face.tga", writeTga(face, w, h, 32, true, true)}};
 }
 
-}  // namespace modelgen
+} // namespace modelgen

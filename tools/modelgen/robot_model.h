@@ -9,13 +9,14 @@
 
 struct aiScene;
 
-namespace modelgen {
+namespace modelgen
+{
 
 struct Motor {
     int id;
     const char* name;
-    int initAngle;  // servo angle
-    int offset;     // model angle = servo angle + offset
+    int initAngle; // servo angle
+    int offset;    // model angle = servo angle + offset
     const char* axis;
 };
 
@@ -34,4 +35,4 @@ struct TextureFile {
 };
 std::vector<TextureFile> textureFiles();
 
-}  // namespace modelgen
+} // namespace modelgen

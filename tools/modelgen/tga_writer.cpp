@@ -2,15 +2,31 @@
 
 #include <cstring>
 
-namespace modelgen {
+namespace modelgen
+{
 
 std::vector<uint8_t> writeTga(const std::vector<Rgba>& pixels, int width, int height, int bits, bool rle,
                               bool topDown)
 {
     const int bpp = bits / 8;
-    std::vector<uint8_t> out = {0, 0, uint8_t(rle ? 10 : 2), 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                uint8_t(width & 0xFF), uint8_t(width >> 8), uint8_t(height & 0xFF), uint8_t(height >> 8),
-                                uint8_t(bits), uint8_t((topDown ? 0x20 : 0) | (bits == 32 ? 8 : 0))};
+    std::vector<uint8_t> out = {0,
+                                0,
+                                uint8_t(rle ? 10 : 2),
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                uint8_t(width & 0xFF),
+                                uint8_t(width >> 8),
+                                uint8_t(height & 0xFF),
+                                uint8_t(height >> 8),
+                                uint8_t(bits),
+                                uint8_t((topDown ? 0x20 : 0) | (bits == 32 ? 8 : 0))};
     auto pixelAt = [&](int x, int row) {
         const int y = topDown ? row : height - 1 - row;
         const Rgba& p = pixels[size_t(y) * size_t(width) + size_t(x)];
@@ -53,4 +69,4 @@ std::vector<uint8_t> writeTga(const std::vector<Rgba>& pixels, int width, int he
     return out;
 }
 
-}  // namespace modelgen
+} // namespace modelgen

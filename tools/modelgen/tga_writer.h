@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace modelgen {
+namespace modelgen
+{
 
 struct Rgba {
     uint8_t r, g, b, a;
@@ -14,4 +15,4 @@ struct Rgba {
 std::vector<uint8_t> writeTga(const std::vector<Rgba>& pixels, int width, int height, int bits, bool rle,
                               bool topDown);
 
-}  // namespace modelgen
+} // namespace modelgen

@@ -17,7 +17,8 @@
 #include <mutex>
 #include <new>
 
-namespace {
+namespace
+{
 
 constexpr const char* kWindowTitle = "QOR3DViews";
 constexpr int kFrameTimer = 0;
@@ -47,20 +48,21 @@ Renderer& R()
     return *r;
 }
 
-bool acceptsRotations() { return R().loaded && !R().destroying; }
+bool acceptsRotations()
+{
+    return R().loaded && !R().destroying;
+}
 
 void postRefresh(WPARAM kind)
 {
-    if (HWND w = R().notifyWnd.load())
-        qor::PostMessage(w, WM_MSG_MODEL_REFRESH, kind, 0);
+    if (HWND w = R().notifyWnd.load()) qor::PostMessage(w, WM_MSG_MODEL_REFRESH, kind, 0);
 }
 
 void OnGlutTimer(int kind);
 
 void armFrameTimer()
 {
-    if (ModelScene* s = R().scene.get())
-        glutTimerFunc(unsigned(s->frameTimeMs()), OnGlutTimer, kFrameTimer);
+    if (ModelScene* s = R().scene.get()) glutTimerFunc(unsigned(s->frameTimeMs()), OnGlutTimer, kFrameTimer);
 }
 
 void OnGlutTimer(int kind)
@@ -68,8 +70,7 @@ void OnGlutTimer(int kind)
     Renderer& r = R();
     if (kind == kFrameTimer) {
         ModelScene* s = r.scene.get();
-        if (!s || !r.windowId)
-            return;  // torn down: the timer ends here
+        if (!s || !r.windowId) return; // torn down: the timer ends here
         if (s->GetStatus() == ModelScene::MUST_BE_REFRESHED) {
             glutSetWindow(r.windowId);
             glutPostRedisplay();
@@ -78,16 +79,15 @@ void OnGlutTimer(int kind)
         armFrameTimer();
     } else if (kind == kDragReportTimer) {
         if (HWND w = r.notifyWnd.load())
-            qor::PostMessage(w, WM_MSG_MOTOR_DRAGGED, WPARAM(r.dragMotorId.load()), LPARAM(r.dragAngle.load()));
-        if (r.dragReport && r.windowId)
-            glutTimerFunc(kDragReportMs, OnGlutTimer, kDragReportTimer);
+            qor::PostMessage(w, WM_MSG_MOTOR_DRAGGED, WPARAM(r.dragMotorId.load()),
+                             LPARAM(r.dragAngle.load()));
+        if (r.dragReport && r.windowId) glutTimerFunc(kDragReportMs, OnGlutTimer, kDragReportTimer);
     }
 }
 
 void OnGlutReshape(int width, int height)
 {
-    if (ModelScene* s = R().scene.get())
-        s->OnReshape(width, height);
+    if (ModelScene* s = R().scene.get()) s->OnReshape(width, height);
 }
 
 void bindMotorNodes(ModelScene& scene)
@@ -95,8 +95,7 @@ void bindMotorNodes(ModelScene& scene)
     MotorEngine& e = R().engine;
     std::lock_guard lock(e.anglesMutex());
     for (MotorBinding& b : e.table()) {
-        if (b.name.empty())
-            continue;
+        if (b.name.empty()) continue;
         b.pNode = scene.FindNode(b.name);
         fbxrender::ApplyMotorAngle(b.pNode, b.nAxisCode, b.fNowAngle);
     }
@@ -109,8 +108,7 @@ unsigned char* displayPass(bool capture, int* width, int* height)
     Renderer& r = R();
     std::lock_guard lock(r.displayMutex);
     ModelScene* s = r.scene.get();
-    if (!s || !r.windowId)
-        return nullptr;
+    if (!s || !r.windowId) return nullptr;
     glutSetWindow(r.windowId);
     s->OnDisplay();
     unsigned char* pixels = nullptr;
@@ -130,15 +128,17 @@ unsigned char* displayPass(bool capture, int* width, int* height)
     glutSwapBuffers();
     if (s->GetStatus() == ModelScene::MUST_BE_LOADED) {
         r.loaded = s->LoadFile();
-        if (r.loaded)
-            bindMotorNodes(*s);
+        if (r.loaded) bindMotorNodes(*s);
         // Input (picking, dragging, camera) is installed by the picking part once loaded.
         armFrameTimer();
     }
     return pixels;
 }
 
-void OnGlutDisplayCallback() { displayPass(false, nullptr, nullptr); }
+void OnGlutDisplayCallback()
+{
+    displayPass(false, nullptr, nullptr);
+}
 
 // Whether OpenGL 1.5 vertex buffers can be used; sets the pixel and clear state.
 bool setUpOpenGl()
@@ -163,8 +163,7 @@ void applyNextManualCommand()
 {
     Renderer& r = R();
     RotationCommand cmd;
-    if (!r.engine.takeManual(&cmd))
-        return;
+    if (!r.engine.takeManual(&cmd)) return;
     std::lock_guard lock(r.engine.anglesMutex());
     if (MotorBinding* b = r.engine.findByName(cmd.motorName)) {
         b->fNowAngle = cmd.fAngle;
@@ -182,48 +181,56 @@ void requestRedisplay()
     }
 }
 
-}  // namespace
+} // namespace
 
-namespace fbxrender {
+namespace fbxrender
+{
 
-ModelScene* Scene() { return R().scene.get(); }
-MotorEngine& Engine() { return R().engine; }
-int WindowId() { return R().windowId; }
-void OnGlutDisplay() { OnGlutDisplayCallback(); }
+ModelScene* Scene()
+{
+    return R().scene.get();
+}
+MotorEngine& Engine()
+{
+    return R().engine;
+}
+int WindowId()
+{
+    return R().windowId;
+}
+void OnGlutDisplay()
+{
+    OnGlutDisplayCallback();
+}
 
 void ApplyMotorAngle(aiNode* node, int axisCode, float angle)
 {
     ModelScene* s = R().scene.get();
-    if (!node || !s)
-        return;
+    if (!node || !s) return;
     const int axis = axisCode < 0 ? -axisCode : axisCode;
-    if (axis < 1 || axis > 3)
-        return;
+    if (axis < 1 || axis > 3) return;
     s->SetLocalRotation(node, axis - 1, axisCode < 0 ? -double(angle) : double(angle));
 }
 
 void SetDragReport(bool on)
 {
     R().dragReport = on;
-    if (on && R().windowId)
-        glutTimerFunc(kDragReportMs, OnGlutTimer, kDragReportTimer);
+    if (on && R().windowId) glutTimerFunc(kDragReportMs, OnGlutTimer, kDragReportTimer);
 }
 
-}  // namespace fbxrender
+} // namespace fbxrender
 
 extern "C" {
 
 const char* InitFbxPlay(const char* modelPath, const char* motorTablePath, HWND notifyWnd)
 {
     Renderer& r = R();
-    if (r.windowId || r.scene)
-        return nullptr;  // one renderer per process at a time
+    if (r.windowId || r.scene) return nullptr; // one renderer per process at a time
     r.notifyWnd = notifyWnd;
     r.modelPath = modelPath ? modelPath : "";
 
     std::vector<MotorSpec> motors;
-    if (!motorTablePath || !ReadMotorTable(motorTablePath, motors))
-        return nullptr;
+    if (!motorTablePath || !ReadMotorTable(motorTablePath, motors)) return nullptr;
     if (!modelPath) {
         std::fprintf(stderr, "3dsplayer: Error: No 3DS file specified\n");
         return nullptr;
@@ -258,7 +265,10 @@ const char* InitFbxPlay(const char* modelPath, const char* motorTablePath, HWND 
     return kWindowTitle;
 }
 
-bool GetFileLoadStatus() { return R().loaded; }
+bool GetFileLoadStatus()
+{
+    return R().loaded;
+}
 
 void SetRotationDate(int motorId, int angle)
 {
@@ -268,15 +278,13 @@ void SetRotationDate(int motorId, int angle)
 
 void PlaySetRotation1(int axisCode, float angle, const char* motorName, int timeMs)
 {
-    if (!acceptsRotations() || !motorName)
-        return;
+    if (!acceptsRotations() || !motorName) return;
     R().engine.queuePlay(axisCode, angle, motorName, timeMs, EngineClock::now());
 }
 
 void ManualSetRotation1(int axisCode, float angle, const char* motorName, int timeMs)
 {
-    if (!acceptsRotations() || !motorName)
-        return;
+    if (!acceptsRotations() || !motorName) return;
     Renderer& r = R();
     RotationCommand cmd;
     cmd.nAxisCode = axisCode;
@@ -286,15 +294,13 @@ void ManualSetRotation1(int axisCode, float angle, const char* motorName, int ti
     r.engine.queueManual(std::move(cmd));
     postRefresh(1);
     std::lock_guard lock(r.sceneMutex);
-    if (r.scene)
-        r.scene->SetMotorTarget(int(angle), motorName);
+    if (r.scene) r.scene->SetMotorTarget(int(angle), motorName);
 }
 
 void TriggerModelFreshed(int kind)
 {
     Renderer& r = R();
-    if (!r.scene)
-        return;
+    if (!r.scene) return;
     if (kind == 0) {
         std::lock_guard lock(r.engine.anglesMutex());
         for (MotorBinding& b : r.engine.table())
@@ -311,10 +317,8 @@ unsigned char* GetViewPortDate(int* width, int* height)
 {
     int w = 0, h = 0;
     unsigned char* pixels = displayPass(true, &w, &h);
-    if (width)
-        *width = pixels ? w : 0;
-    if (height)
-        *height = pixels ? h : 0;
+    if (width) *width = pixels ? w : 0;
+    if (height) *height = pixels ? h : 0;
     return pixels;
 }
 
@@ -333,7 +337,7 @@ void DestroyFbxViewWindow()
     if (r.windowId) {
         std::lock_guard lock(r.displayMutex);
         glutSetWindow(r.windowId);
-        scene.reset();  // frees its OpenGL objects while the context is current
+        scene.reset(); // frees its OpenGL objects while the context is current
         fbxrender::DestroyRendererWindow(r.windowId);
         r.windowId = 0;
     }

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstring>
 
-namespace fbxrender {
+namespace fbxrender
+{
 
-namespace {
+namespace
+{
 
 std::jmp_buf g_setupJump;
 bool g_guarding = false;
@@ -26,8 +28,7 @@ void onGlutError(const char* fmt, va_list ap)
     std::vsnprintf(g_lastError, sizeof g_lastError, fmt, ap);
     std::fprintf(stderr, "freeglut: %s\n", g_lastError);
     // freeglut would end the process; during set-up we return to the caller instead.
-    if (g_guarding)
-        std::longjmp(g_setupJump, 1);
+    if (g_guarding) std::longjmp(g_setupJump, 1);
 }
 
 void onGlutWarning(const char* fmt, va_list ap)
@@ -44,8 +45,7 @@ int guardedCreate(const char* title, bool init)
     g_guarding = true;
     if (setjmp(g_setupJump) != 0) {
         g_guarding = false;
-        if (init)
-            g_glutBroken = true;
+        if (init) g_glutBroken = true;
         return 0;
     }
     if (init) {
@@ -59,13 +59,12 @@ int guardedCreate(const char* title, bool init)
     glutInitWindowSize(1, 1);
     glutInitWindowPosition(-100, -100);
     int id = glutCreateWindow(title);
-    if (id > 0)
-        glutHideWindow();
+    if (id > 0) glutHideWindow();
     g_guarding = false;
     return id;
 }
 
-}  // namespace
+} // namespace
 
 bool DisplayUsable(std::string* why)
 {
@@ -74,14 +73,12 @@ bool DisplayUsable(std::string* why)
     // visual is caught when freeglut creates the window.
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
-        if (why)
-            *why = "no X display";
+        if (why) *why = "no X display";
         return false;
     }
     int opcode = 0, eventBase = 0, errorBase = 0;
     const bool ok = XQueryExtension(display, "GLX", &opcode, &eventBase, &errorBase);
-    if (!ok && why)
-        *why = "the X display has no GLX";
+    if (!ok && why) *why = "the X display has no GLX";
     XCloseDisplay(display);
     return ok;
 }
@@ -89,31 +86,25 @@ bool DisplayUsable(std::string* why)
 int CreateRendererWindow(const char* title, const char* argv0, std::string* why)
 {
     if (g_glutBroken) {
-        if (why)
-            *why = "freeglut failed to initialise earlier in this process";
+        if (why) *why = "freeglut failed to initialise earlier in this process";
         return 0;
     }
-    if (!DisplayUsable(why))
-        return 0;
+    if (!DisplayUsable(why)) return 0;
     const bool init = !g_glutInitialised;
-    if (init)
-        std::snprintf(g_argv0, sizeof g_argv0, "%s", argv0 ? argv0 : "");
+    if (init) std::snprintf(g_argv0, sizeof g_argv0, "%s", argv0 ? argv0 : "");
     int id = guardedCreate(title, init);
-    if (id <= 0 && why)
-        *why = g_lastError[0] ? g_lastError : "freeglut could not create the window";
+    if (id <= 0 && why) *why = g_lastError[0] ? g_lastError : "freeglut could not create the window";
     return id > 0 ? id : 0;
 }
 
 void DestroyRendererWindow(int id)
 {
-    if (!g_glutInitialised)
-        return;
-    if (id > 0)
-        glutDestroyWindow(id);
+    if (!g_glutInitialised) return;
+    if (id > 0) glutDestroyWindow(id);
     // The renderer was freeglut's only user: close its display connection too. freeglut can be
     // initialised again afterwards.
     glutExit();
     g_glutInitialised = false;
 }
 
-}  // namespace fbxrender
+} // namespace fbxrender

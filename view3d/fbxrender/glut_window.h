@@ -6,7 +6,8 @@
 
 #include <string>
 
-namespace fbxrender {
+namespace fbxrender
+{
 
 // True when the X display can be opened and offers GLX. Otherwise false with the reason.
 bool DisplayUsable(std::string* why);
@@ -18,4 +19,4 @@ int CreateRendererWindow(const char* title, const char* argv0, std::string* why)
 
 void DestroyRendererWindow(int id);
 
-}  // namespace fbxrender
+} // namespace fbxrender

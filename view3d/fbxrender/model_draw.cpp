@@ -10,12 +10,13 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 void glMultAi(const aiMatrix4x4& m)
 {
     aiMatrix4x4 t = m;
-    t.Transpose();  // row-major to OpenGL's column-major
+    t.Transpose(); // row-major to OpenGL's column-major
     glMultMatrixf(&t.a1);
 }
 
@@ -35,13 +36,12 @@ void drawCameraShape(double roll)
     glEnd();
 }
 
-}  // namespace
+} // namespace
 
 void ModelScene::OnDisplay()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (m_status == UNLOADED || m_status == MUST_BE_LOADED || !m_scene)
-        return;
+    if (m_status == UNLOADED || m_status == MUST_BE_LOADED || !m_scene) return;
     glPushAttrib(GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_NORMALIZE);
@@ -94,7 +94,8 @@ void ModelScene::setCamera()
         aiMatrix4x4::Rotation(float(c.roll * 3.14159265358979323846 / 180.0), dir, r);
         up = r * up;
     }
-    gluLookAt(c.position.x, c.position.y, c.position.z, c.interest.x, c.interest.y, c.interest.z, up.x, up.y, up.z);
+    gluLookAt(c.position.x, c.position.y, c.position.z, c.interest.x, c.interest.y, c.interest.z, up.x, up.y,
+              up.z);
 }
 
 void ModelScene::setLights()
@@ -108,15 +109,13 @@ void ModelScene::setLights()
     glEnable(GL_LIGHT0);
 
     aiVector3D ambient(0.0f, 0.0f, 0.0f);
-    if (m_scene->mMetaData)
-        m_scene->mMetaData->Get("AmbientColor", ambient);
+    if (m_scene->mMetaData) m_scene->mMetaData->Get("AmbientColor", ambient);
     const GLfloat amb[] = {ambient.x, ambient.y, ambient.z, 1.0f};
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, amb);
 
     for (const auto& l : m_lights) {
         glPushMatrix();
-        if (l->node)
-            glMultAi(GlobalTransform(l->node));
+        if (l->node) glMultAi(GlobalTransform(l->node));
         const GLfloat color[] = {l->color.r, l->color.g, l->color.b, 1.0f};
         const bool directional = l->type == aiLightSource_DIRECTIONAL;
         const GLfloat position[] = {0.0f, 0.0f, directional ? 1.0f : 0.0f, directional ? 0.0f : 1.0f};
@@ -170,20 +169,17 @@ bool ModelScene::deformMesh(const aiMesh* mesh, std::vector<float>& positions) c
     const aiNode* meshNode = nullptr;
     for (const auto& [node, g] : m_globals)
         for (unsigned i = 0; i < node->mNumMeshes && !meshNode; ++i)
-            if (m_scene->mMeshes[node->mMeshes[i]] == mesh)
-                meshNode = node;
+            if (m_scene->mMeshes[node->mMeshes[i]] == mesh) meshNode = node;
     aiMatrix4x4 toMesh = meshNode ? m_globals.at(meshNode) : aiMatrix4x4();
     toMesh.Inverse();
     for (unsigned b = 0; b < mesh->mNumBones; ++b) {
         const aiBone* bone = mesh->mBones[b];
         const aiNode* link = FindNode(bone->mName.C_Str());
-        if (!link)
-            continue;
+        if (!link) continue;
         const aiMatrix4x4 skin = toMesh * m_globals.at(link) * bone->mOffsetMatrix;
         for (unsigned w = 0; w < bone->mNumWeights; ++w) {
             const aiVertexWeight& vw = bone->mWeights[w];
-            if (vw.mVertexId >= n)
-                continue;
+            if (vw.mVertexId >= n) continue;
             const aiVector3D p = skin * mesh->mVertices[vw.mVertexId];
             float* out = &positions[size_t(vw.mVertexId) * 4];
             out[0] += p.x * vw.mWeight, out[1] += p.y * vw.mWeight, out[2] += p.z * vw.mWeight;
@@ -231,18 +227,15 @@ void ModelScene::applyMaterial(unsigned materialIndex)
 
 void ModelScene::drawMesh(unsigned meshIndex, const aiMatrix4x4& global)
 {
-    if (meshIndex >= m_scene->mNumMeshes)
-        return;
+    if (meshIndex >= m_scene->mNumMeshes) return;
     const aiMesh* mesh = m_scene->mMeshes[meshIndex];
-    if (!mesh->HasPositions())
-        return;
+    if (!mesh->HasPositions()) return;
     glPushMatrix();
     glMultAi(global);
     MeshCache* cache = meshIndex < m_meshCaches.size() ? m_meshCaches[meshIndex].get() : nullptr;
     std::vector<float> deformed;
     const bool deforms = mesh->HasBones() && !m_globals.empty();
-    if (deforms)
-        deformMesh(mesh, deformed);
+    if (deforms) deformMesh(mesh, deformed);
 
     if (cache) {
         glBindBuffer(GL_ARRAY_BUFFER, cache->positions);
@@ -286,8 +279,7 @@ void ModelScene::drawMesh(unsigned meshIndex, const aiMatrix4x4& global)
             glBegin(GL_LINE_LOOP);
             for (unsigned k = 0; k < face.mNumIndices; ++k) {
                 const unsigned v = face.mIndices[k];
-                if (v >= mesh->mNumVertices)
-                    continue;
+                if (v >= mesh->mNumVertices) continue;
                 if (deforms)
                     glVertex3fv(&deformed[size_t(v) * 4]);
                 else

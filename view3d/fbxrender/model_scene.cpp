@@ -15,48 +15,34 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 
-namespace {
+namespace
+{
 
-// The frames per second of an FBX time mode.
+// The frames per second of an FBX time mode (0 and 6, 7: 30; 14: the custom rate).
 double framesPerSecond(int mode, double custom)
 {
-    switch (mode) {
-    case 1: return 120.0;
-    case 2: return 100.0;
-    case 3: return 60.0;
-    case 4: return 50.0;
-    case 5: return 48.0;
-    case 8:
-    case 9: return 29.97;
-    case 10: return 25.0;
-    case 11: return 24.0;
-    case 12: return 1000.0;
-    case 13: return 23.976;
-    case 14: return custom > 0.0 ? custom : 30.0;
-    case 15: return 96.0;
-    case 16: return 72.0;
-    case 17: return 59.94;
-    case 18: return 119.88;
-    default: return 30.0;
-    }
+    static const double rates[] = {30.0, 120.0, 100.0,  60.0,   50.0, 48.0, 30.0, 30.0,  29.97, 29.97,
+                                   25.0, 24.0,  1000.0, 23.976, 0.0,  96.0, 72.0, 59.94, 119.88};
+    if (mode == 14) return custom > 0.0 ? custom : 30.0;
+    return mode >= 0 && mode < int(std::size(rates)) ? rates[mode] : 30.0;
 }
 
-template <typename T>
-bool metaValue(const aiScene* scene, const char* key, T* out)
+template <typename T> bool metaValue(const aiScene* scene, const char* key, T* out)
 {
     return scene && scene->mMetaData && scene->mMetaData->Get(key, *out);
 }
 
-void setColor(float out[4], const aiMaterial* mat, const char* key, unsigned type, unsigned idx, float r, float g,
-              float b)
+void setColor(float out[4], const aiMaterial* mat, const char* key, unsigned type, unsigned idx, float r,
+              float g, float b)
 {
     aiColor4D c(r, g, b, 1.0f);
     mat->Get(key, type, idx, c);
     out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = 1.0f;
 }
 
-}  // namespace
+} // namespace
 
 ModelScene::ModelScene(const std::string& modelPath, int width, int height, bool vertexBuffers,
                        const std::string& motorTablePath)
@@ -72,7 +58,8 @@ ModelScene::ModelScene(const std::string& modelPath, int width, int height, bool
         m_windowMessage = "Importing model... \nPlease wait!";
         m_status = MUST_BE_LOADED;
     } else {
-        m_windowMessage = "Unable to open file " + m_fileName + "\nError reported: cannot open the file\nEsc to exit";
+        m_windowMessage =
+            "Unable to open file " + m_fileName + "\nError reported: cannot open the file\nEsc to exit";
         m_status = UNLOADED;
     }
 
@@ -100,8 +87,7 @@ ModelScene::~ModelScene()
     for (const auto& l : m_lights)
         glDisable(l->light);
     m_lights.clear();
-    if (m_glyphTexture)
-        glDeleteTextures(1, &m_glyphTexture);
+    if (m_glyphTexture) glDeleteTextures(1, &m_glyphTexture);
     delete m_scene;
 }
 
@@ -118,8 +104,7 @@ void ModelScene::loadGlyphTexture()
     bool ok = std::fread(glyphs.data(), 1, glyphs.size(), f) == glyphs.size() &&
               std::fread(texels.data(), 1, texels.size(), f) == texels.size();
     std::fclose(f);
-    if (!ok)
-        return;
+    if (!ok) return;
     glGenTextures(1, &m_glyphTexture);
     glBindTexture(GL_TEXTURE_2D, m_glyphTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -133,16 +118,16 @@ void ModelScene::loadGlyphTexture()
 
 bool ModelScene::LoadFile()
 {
-    if (m_status != MUST_BE_LOADED)
-        return false;
+    if (m_status != MUST_BE_LOADED) return false;
     {
         Assimp::Importer importer;
         importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
-        const unsigned flags = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_GenSmoothNormals |
-                               aiProcess_SortByPType;
+        const unsigned flags = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
+                               aiProcess_GenSmoothNormals | aiProcess_SortByPType;
         if (!importer.ReadFile(m_fileName, flags)) {
             m_status = UNLOADED;
-            m_windowMessage = "Unable to import file " + m_fileName + "\nError reported: " + importer.GetErrorString();
+            m_windowMessage =
+                "Unable to import file " + m_fileName + "\nError reported: " + importer.GetErrorString();
             return false;
         }
         m_scene = importer.GetOrphanedScene();
@@ -198,11 +183,9 @@ void ModelScene::collectCameras()
     for (unsigned i = 0; i < m_scene->mNumCameras; ++i) {
         const aiCamera* cam = m_scene->mCameras[i];
         const aiNode* node = m_scene->mRootNode->FindNode(cam->mName);
-        if (!node)
-            continue;
+        if (!node) continue;
         m_cameraNodes.push_back(node);
-        if (m_cameraNodes.size() > 1)
-            continue;
+        if (m_cameraNodes.size() > 1) continue;
         // The model's first camera is the one looked through.
         aiMatrix4x4 g = GlobalTransform(node);
         aiMatrix3x3 rot(g);
@@ -227,29 +210,24 @@ void ModelScene::loadTextures()
         const aiMaterial* mat = m_scene->mMaterials[mi];
         for (unsigned t = 0; t < mat->GetTextureCount(aiTextureType_DIFFUSE); ++t) {
             aiString p;
-            if (mat->GetTexture(aiTextureType_DIFFUSE, t, &p) != AI_SUCCESS)
-                continue;
+            if (mat->GetTexture(aiTextureType_DIFFUSE, t, &p) != AI_SUCCESS) continue;
             std::string path = p.C_Str();
-            if (path.empty() || path[0] == '*' || m_textures.count(path))
-                continue;
+            if (path.empty() || path[0] == '*' || m_textures.count(path)) continue;
             if (!HasTgaExtension(path)) {
                 std::printf("Only TGA textures are supported now: %s\n", path.c_str());
                 continue;
             }
             std::string local = path;
             for (char& c : local)
-                if (c == '\\')
-                    c = '/';
+                if (c == '\\') c = '/';
             std::vector<std::string> candidates;
-            if (fs::path(local).is_absolute())
-                candidates.push_back(local);
+            if (fs::path(local).is_absolute()) candidates.push_back(local);
             candidates.push_back((fs::path(m_folder) / local).string());
             candidates.push_back((fs::path(m_folder) / fs::path(local).filename()).string());
             GLuint name = 0;
             bool loaded = false;
             for (const std::string& c : candidates)
-                if ((loaded = LoadTgaTexture(c, &name)))
-                    break;
+                if ((loaded = LoadTgaTexture(c, &name))) break;
             if (loaded)
                 m_textures[path] = name;
             else
@@ -274,8 +252,7 @@ void ModelScene::buildCaches()
         aiString p;
         if (mat->GetTexture(aiTextureType_DIFFUSE, 0, &p) == AI_SUCCESS) {
             auto it = m_textures.find(p.C_Str());
-            if (it != m_textures.end())
-                cache->texture = it->second;
+            if (it != m_textures.end()) cache->texture = it->second;
         }
         m_materials.push_back(std::move(cache));
     }
@@ -289,16 +266,13 @@ void ModelScene::buildCaches()
         const aiNode* n = stack.back();
         stack.pop_back();
         for (unsigned i = 0; i < n->mNumMeshes; ++i)
-            if (n->mMeshes[i] < m_scene->mNumMeshes)
-                attached[n->mMeshes[i]] = true;
+            if (n->mMeshes[i] < m_scene->mNumMeshes) attached[n->mMeshes[i]] = true;
         for (unsigned i = 0; i < n->mNumChildren; ++i)
             stack.push_back(n->mChildren[i]);
     }
     for (unsigned i = 0; i < m_scene->mNumMeshes; ++i) {
-        if (m_scene->mMeshes[i]->HasBones())
-            m_hasBones = true;
-        if (m_vertexBuffers && attached[i])
-            m_meshCaches[i] = buildMeshCache(m_scene->mMeshes[i]);
+        if (m_scene->mMeshes[i]->HasBones()) m_hasBones = true;
+        if (m_vertexBuffers && attached[i]) m_meshCaches[i] = buildMeshCache(m_scene->mMeshes[i]);
     }
 
     m_lights.clear();
@@ -318,8 +292,7 @@ void ModelScene::buildCaches()
 
 std::unique_ptr<ModelScene::MeshCache> ModelScene::buildMeshCache(const aiMesh* mesh)
 {
-    if (!mesh->HasPositions() || !mesh->HasFaces())
-        return nullptr;
+    if (!mesh->HasPositions() || !mesh->HasFaces()) return nullptr;
     auto cache = std::make_unique<MeshCache>();
     std::vector<float> positions(size_t(mesh->mNumVertices) * 4);
     for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
@@ -332,16 +305,15 @@ std::unique_ptr<ModelScene::MeshCache> ModelScene::buildMeshCache(const aiMesh* 
     indices.reserve(size_t(mesh->mNumFaces) * 3);
     for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
         const aiFace& face = mesh->mFaces[f];
-        if (face.mNumIndices != 3)
-            continue;
+        if (face.mNumIndices != 3) continue;
         indices.insert(indices.end(), face.mIndices, face.mIndices + 3);
     }
-    if (indices.empty())
-        return nullptr;
+    if (indices.empty()) return nullptr;
     cache->indexCount = GLsizei(indices.size());
     glGenBuffers(1, &cache->positions);
     glBindBuffer(GL_ARRAY_BUFFER, cache->positions);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(positions.size() * sizeof(float)), positions.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(positions.size() * sizeof(float)), positions.data(),
+                 GL_STATIC_DRAW);
     if (mesh->HasNormals()) {
         cache->hasNormals = true;
         glGenBuffers(1, &cache->normals);
@@ -387,22 +359,19 @@ void ModelScene::OnReshape(int width, int height)
 void ModelScene::OnTimerClick()
 {
     // No animation stack is made current: start and stop stay 0.
-    if (m_status == MUST_BE_REFRESHED)
-        m_status = REFRESHED;
+    if (m_status == MUST_BE_REFRESHED) m_status = REFRESHED;
 }
 
 aiNode* ModelScene::FindNode(const std::string& name) const
 {
-    if (!m_scene || name.empty())
-        return nullptr;
+    if (!m_scene || name.empty()) return nullptr;
     std::vector<aiNode*> stack;
     for (unsigned i = m_scene->mRootNode->mNumChildren; i > 0; --i)
         stack.push_back(m_scene->mRootNode->mChildren[i - 1]);
     while (!stack.empty()) {
         aiNode* n = stack.back();
         stack.pop_back();
-        if (name == n->mName.C_Str())
-            return n;
+        if (name == n->mName.C_Str()) return n;
         for (unsigned i = n->mNumChildren; i > 0; --i)
             stack.push_back(n->mChildren[i - 1]);
     }
@@ -417,11 +386,9 @@ aiVector3D ModelScene::LocalRotation(const aiNode* node) const
 
 void ModelScene::SetLocalRotation(aiNode* node, int component, double degrees)
 {
-    if (!node || component < 0 || component > 2)
-        return;
+    if (!node || component < 0 || component > 2) return;
     auto it = m_trs.find(node);
-    if (it == m_trs.end())
-        return;
+    if (it == m_trs.end()) return;
     LocalTrs& trs = it->second;
     trs.rotation[unsigned(component)] = float(degrees);
     node->mTransformation = ComposeTrs(trs.translation, trs.rotation, trs.scaling);

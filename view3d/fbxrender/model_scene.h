@@ -25,7 +25,8 @@ struct aiNode;
 struct aiScene;
 struct aiMesh;
 
-class ModelScene {
+class ModelScene
+{
 public:
     enum Status { UNLOADED = 0, MUST_BE_LOADED = 1, MUST_BE_REFRESHED = 2, REFRESHED = 3 };
 
@@ -34,7 +35,7 @@ public:
         int id = 0;
         int axisCode = 0;
         float offset = 0.0f;
-        float current = 0.0f;  // model angles
+        float current = 0.0f; // model angles
         float target = 0.0f;
         std::string name;
     };
@@ -114,7 +115,7 @@ private:
     std::string m_folder;
     int m_status = UNLOADED;
     std::string m_windowMessage;
-    aiScene* m_scene = nullptr;  // owned, freed with aiReleaseImport's counterpart
+    aiScene* m_scene = nullptr; // owned, freed with aiReleaseImport's counterpart
 
     bool m_vertexBuffers = false;
     int m_width = 0;
@@ -128,10 +129,10 @@ private:
     std::vector<const aiNode*> m_cameraNodes;
 
     std::unordered_map<const aiNode*, LocalTrs> m_trs;
-    std::unordered_map<const aiNode*, aiMatrix4x4> m_globals;  // this frame's, for skinning
+    std::unordered_map<const aiNode*, aiMatrix4x4> m_globals; // this frame's, for skinning
     bool m_hasBones = false;
-    std::unordered_map<std::string, unsigned> m_textures;  // texture path -> OpenGL name
-    std::vector<std::unique_ptr<MeshCache>> m_meshCaches;   // by mesh index; null when not cached
+    std::unordered_map<std::string, unsigned> m_textures; // texture path -> OpenGL name
+    std::vector<std::unique_ptr<MeshCache>> m_meshCaches; // by mesh index; null when not cached
     std::vector<std::unique_ptr<MaterialCache>> m_materials;
     std::vector<std::unique_ptr<LightCache>> m_lights;
     unsigned m_glyphTexture = 0;

@@ -25,7 +25,7 @@ struct ModelScene::MeshCache {
 struct ModelScene::MaterialCache {
     float emissive[4], ambient[4], diffuse[4], specular[4];
     float shininess = 0.0f;
-    GLuint texture = 0;  // not owned (the texture cache owns it)
+    GLuint texture = 0; // not owned (the texture cache owns it)
 };
 
 struct ModelScene::LightCache {
@@ -35,4 +35,3 @@ struct ModelScene::LightCache {
     float coneDegrees = 45.0f;
     const aiNode* node = nullptr;
 };
-

@@ -1,6 +1,9 @@
 #include "view3d/fbxrender/motor_engine.h"
 
-MotorEngine::~MotorEngine() { stopWorker(); }
+MotorEngine::~MotorEngine()
+{
+    stopWorker();
+}
 
 void MotorEngine::setTable(const std::vector<MotorSpec>& motors)
 {
@@ -28,29 +31,24 @@ void MotorEngine::clear()
 
 MotorBinding* MotorEngine::findByName(const std::string& name)
 {
-    if (name.empty())
-        return nullptr;
+    if (name.empty()) return nullptr;
     for (MotorBinding& b : m_table)
-        if (b.name == name)
-            return &b;
+        if (b.name == name) return &b;
     return nullptr;
 }
 
 bool MotorEngine::queuePlay(int axisCode, float angle, const std::string& name, int timeMs,
                             EngineClock::time_point now)
 {
-    if (timeMs < 0)
-        return false;
-    if (timeMs == 0)
-        timeMs = 200;
+    if (timeMs < 0) return false;
+    if (timeMs == 0) timeMs = 200;
     {
         std::lock_guard lock(m_angles);
         MotorBinding* b = findByName(name);
-        if (!b)
-            return false;
+        if (!b) return false;
         b->nAxisCode = axisCode;
         b->nTimeMs = timeMs;
-        b->fFromAngle = b->fNowAngle;  // a running move stops where it stands
+        b->fFromAngle = b->fNowAngle; // a running move stops where it stands
         b->fTargetAngle = angle;
         b->nSteps = (timeMs + 99) / 100;
         b->nStepsDone = 0;
@@ -72,8 +70,7 @@ bool MotorEngine::advanceLocked(EngineClock::time_point now, EngineClock::time_p
     bool changed = false;
     EngineClock::time_point earliest = EngineClock::time_point::max();
     for (MotorBinding& b : m_table) {
-        if (!b.bMoving)
-            continue;
+        if (!b.bMoving) continue;
         if (b.nextStep <= now + kGather) {
             const int i = b.nStepsDone;
             if (i + 1 >= b.nSteps) {
@@ -95,8 +92,7 @@ bool MotorEngine::advanceLocked(EngineClock::time_point now, EngineClock::time_p
         }
         earliest = std::min(earliest, b.nextStep);
     }
-    if (next)
-        *next = earliest;
+    if (next) *next = earliest;
     return changed;
 }
 
@@ -104,8 +100,7 @@ bool MotorEngine::moving()
 {
     std::lock_guard lock(m_angles);
     for (const MotorBinding& b : m_table)
-        if (b.bMoving)
-            return true;
+        if (b.bMoving) return true;
     return false;
 }
 
@@ -118,8 +113,7 @@ void MotorEngine::queueManual(RotationCommand command)
 bool MotorEngine::takeManual(RotationCommand* command)
 {
     std::lock_guard lock(m_manualMutex);
-    if (m_manual.empty())
-        return false;
+    if (m_manual.empty()) return false;
     *command = std::move(m_manual.front());
     m_manual.pop_front();
     return true;
@@ -144,8 +138,7 @@ void MotorEngine::startWorker(std::function<void()> onStep)
 
 void MotorEngine::stopWorker()
 {
-    if (!m_worker.joinable())
-        return;
+    if (!m_worker.joinable()) return;
     {
         std::lock_guard lock(m_angles);
         m_stop = true;
@@ -161,8 +154,7 @@ void MotorEngine::workerLoop()
         EngineClock::time_point next;
         if (advanceLocked(EngineClock::now(), &next)) {
             lock.unlock();
-            if (m_onStep)
-                m_onStep();
+            if (m_onStep) m_onStep();
             lock.lock();
             continue;
         }

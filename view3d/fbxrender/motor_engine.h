@@ -29,13 +29,13 @@ using EngineClock = std::chrono::steady_clock;
 
 // One motor of the table, bound to the model node it turns.
 struct MotorBinding {
-    aiNode* pNode = nullptr;  // not owned; null until the model has loaded and has that node
+    aiNode* pNode = nullptr; // not owned; null until the model has loaded and has that node
     int nMotorId = 0;
     int nAxisCode = 0;
-    float fFromAngle = 0.0f;  // where the current move started; where the last one ended
-    float fNowAngle = 0.0f;   // applied to the node at the next refresh
+    float fFromAngle = 0.0f; // where the current move started; where the last one ended
+    float fNowAngle = 0.0f;  // applied to the node at the next refresh
     std::string name;
-    int nTimeMs = 0;  // duration of the move last started
+    int nTimeMs = 0; // duration of the move last started
 
     // The move in progress.
     bool bMoving = false;
@@ -52,7 +52,8 @@ struct RotationCommand {
     int nTimeMs = 0;
 };
 
-class MotorEngine {
+class MotorEngine
+{
 public:
     static constexpr std::chrono::milliseconds kStep{100};
     // Steps due this close together are taken in one refresh, so that the motors of one pose
@@ -80,7 +81,8 @@ public:
     // Play path. Starts a move of the named motor from where it stands to angle in ceil(time/100)
     // steps; the first step is due at now + kSettle. timeMs 0 means 200; a negative time is refused.
     // False when refused or when no entry has that name. Wakes the worker.
-    bool queuePlay(int axisCode, float angle, const std::string& name, int timeMs, EngineClock::time_point now);
+    bool queuePlay(int axisCode, float angle, const std::string& name, int timeMs,
+                   EngineClock::time_point now);
     // Takes every step due at now (or within kGather of it): fNowAngle of each such motor moves
     // to its next step (its target on the last step). True when an angle changed. *next gets the
     // time of the next due step (time_point::max() when nothing moves). Locks anglesMutex.

@@ -8,10 +8,10 @@
 // One "Motor" element of the table.
 struct MotorSpec {
     int id = 0;
-    std::string name;        // also the name of the model node the motor turns
-    float initAngle = 0.0f;  // servo angle, 0..240
-    float offset = 0.0f;     // model angle = servo angle + offset
-    int axisCode = 0;        // x + 2y + 3z of "Axis"; only +-1, +-2, +-3 turn anything
+    std::string name;       // also the name of the model node the motor turns
+    float initAngle = 0.0f; // servo angle, 0..240
+    float offset = 0.0f;    // model angle = servo angle + offset
+    int axisCode = 0;       // x + 2y + 3z of "Axis"; only +-1, +-2, +-3 turn anything
 
     float initModelAngle() const { return initAngle + offset; }
 };

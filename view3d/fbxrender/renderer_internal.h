@@ -7,7 +7,8 @@
 
 struct aiNode;
 
-namespace fbxrender {
+namespace fbxrender
+{
 
 // The scene, or null before InitFbxPlay and after DestroyFbxViewWindow.
 ModelScene* Scene();
@@ -25,4 +26,4 @@ void ApplyMotorAngle(aiNode* node, int axisCode, float angle);
 // Starts (on) or stops the drag report: WM_MSG_MOTOR_DRAGGED every 200 ms.
 void SetDragReport(bool on);
 
-}  // namespace fbxrender
+} // namespace fbxrender

@@ -5,22 +5,26 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 constexpr double kPi = 3.14159265358979323846;
-double rad(double deg) { return deg * kPi / 180.0; }
-double deg(double r) { return r * 180.0 / kPi; }
+double rad(double deg)
+{
+    return deg * kPi / 180.0;
+}
+double deg(double r)
+{
+    return r * 180.0 / kPi;
+}
 
 bool metaNumber(const aiMetadata* meta, const char* key, double* out)
 {
-    if (!meta)
-        return false;
+    if (!meta) return false;
     for (unsigned i = 0; i < meta->mNumProperties; ++i) {
-        if (std::string(meta->mKeys[i].C_Str()) != key)
-            continue;
+        if (std::string(meta->mKeys[i].C_Str()) != key) continue;
         const aiMetadataEntry& e = meta->mValues[i];
-        if (!e.mData)
-            return false;
+        if (!e.mData) return false;
         switch (e.mType) {
         case AI_INT32:
             *out = *static_cast<const int32_t*>(e.mData);
@@ -44,7 +48,7 @@ bool metaNumber(const aiMetadata* meta, const char* key, double* out)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 SceneCamera ProducerPerspective()
 {
@@ -74,8 +78,7 @@ void ZoomCamera(SceneCamera& camera, int step)
     double d = -double(step) / 400.0;
     if (!z.saturated) {
         z.steps += step > 0 ? 1 : (step < 0 ? -1 : 0);
-        if (z.steps == 33 || z.steps == -31)
-            z.saturated = true;
+        if (z.steps == 33 || z.steps == -31) z.saturated = true;
     } else if (step > 0) {
         if (z.bounded < 15)
             ++z.bounded;
@@ -99,13 +102,11 @@ void PanCamera(SceneCamera& camera, double horizontal, double vertical)
         vertical = -vertical;
     }
     aiVector3D dir = camera.interest - camera.position;
-    if (dir.SquareLength() == 0.0f)
-        return;
+    if (dir.SquareLength() == 0.0f) return;
     dir.Normalize();
     aiVector3D worldUp(0.0f, 1.0f, 0.0f);
     aiVector3D right = dir ^ worldUp;
-    if (right.SquareLength() < 1e-12f)
-        right = aiVector3D(1.0f, 0.0f, 0.0f);
+    if (right.SquareLength() < 1e-12f) right = aiVector3D(1.0f, 0.0f, 0.0f);
     right.Normalize();
     aiVector3D up = right ^ dir;
     up.Normalize();
@@ -148,8 +149,7 @@ aiVector3D EulerXyzDegrees(const aiMatrix4x4& m)
     // Columns carry the scale; take it out first.
     aiVector3D cx(m.a1, m.b1, m.c1), cy(m.a2, m.b2, m.c2), cz(m.a3, m.b3, m.c3);
     float sx = cx.Length(), sy = cy.Length(), sz = cz.Length();
-    if (sx == 0 || sy == 0 || sz == 0)
-        return {};
+    if (sx == 0 || sy == 0 || sz == 0) return {};
     cx /= sx, cy /= sy, cz /= sz;
     // R = Rz * Ry * Rx: r20 = -sin y, r21 = cos y sin x, r22 = cos y cos x, r10 = sin z cos y,
     // r00 = cos z cos y.

@@ -16,7 +16,7 @@ struct SceneCamera {
     aiVector3D interest;
     aiVector3D up{0.0f, 1.0f, 0.0f};
     double roll = 0.0;  // degrees about the viewing direction
-    double fovX = 40.0;  // degrees
+    double fovX = 40.0; // degrees
     double fovY = 40.0;
     double nearPlane = 10.0;
     double farPlane = 4000.0;
@@ -52,4 +52,5 @@ aiMatrix4x4 AxisAndUnitConversion(const aiMetadata* meta);
 // Euler angles (degrees, X applied first, then Y, then Z) of a rotation-and-scale matrix, and
 // the matrix T * Rz * Ry * Rx * S back.
 aiVector3D EulerXyzDegrees(const aiMatrix4x4& m);
-aiMatrix4x4 ComposeTrs(const aiVector3D& translation, const aiVector3D& eulerDegrees, const aiVector3D& scaling);
+aiMatrix4x4 ComposeTrs(const aiVector3D& translation, const aiVector3D& eulerDegrees,
+                       const aiVector3D& scaling);

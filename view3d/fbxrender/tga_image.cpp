@@ -7,25 +7,25 @@
 #include <new>
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 // Reads fields from a byte range; every read checks the bytes left.
-class Cursor {
+class Cursor
+{
 public:
     Cursor(const uint8_t* data, size_t size) : m_data(data), m_left(size) {}
     size_t left() const { return m_left; }
     bool u8(uint8_t& v)
     {
-        if (m_left < 1)
-            return false;
+        if (m_left < 1) return false;
         v = *m_data++;
         --m_left;
         return true;
     }
     bool u16(uint16_t& v)
     {
-        if (m_left < 2)
-            return false;
+        if (m_left < 2) return false;
         v = uint16_t(m_data[0] | (m_data[1] << 8));
         m_data += 2;
         m_left -= 2;
@@ -33,10 +33,8 @@ public:
     }
     bool bytes(uint8_t* out, uint64_t n)
     {
-        if (n > m_left)
-            return false;
-        if (n)
-            std::memcpy(out, m_data, size_t(n));
+        if (n > m_left) return false;
+        if (n) std::memcpy(out, m_data, size_t(n));
         m_data += n;
         m_left -= size_t(n);
         return true;
@@ -47,8 +45,14 @@ private:
     size_t m_left;
 };
 
-bool isMapped(uint8_t type) { return type == 1 || type == 9; }
-bool isRle(uint8_t type) { return type >= 9; }
+bool isMapped(uint8_t type)
+{
+    return type == 1 || type == 9;
+}
+bool isRle(uint8_t type)
+{
+    return type >= 9;
+}
 
 bool resize(std::vector<uint8_t>& v, uint64_t n)
 {
@@ -102,9 +106,12 @@ void pack(const Bgra& c, uint8_t* p, int bytes)
     }
 }
 
-bool flippableDepth(uint8_t depth) { return depth == 8 || depth == 16 || depth == 24 || depth == 32; }
+bool flippableDepth(uint8_t depth)
+{
+    return depth == 8 || depth == 16 || depth == 24 || depth == 32;
+}
 
-}  // namespace
+} // namespace
 
 void TgaImage::Free()
 {
@@ -117,8 +124,7 @@ int TgaImage::Read(const std::string& path)
 {
     Free();
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return TGA_CANNOT_OPEN;
+    if (!f) return TGA_CANNOT_OPEN;
     std::vector<uint8_t> bytes;
     uint8_t buf[65536];
     size_t n;
@@ -130,11 +136,9 @@ int TgaImage::Read(const std::string& path)
         }
         bytes.insert(bytes.end(), buf, buf + n);
     }
-    if (result == TGA_OK && std::ferror(f))
-        result = TGA_TRUNCATED;
+    if (result == TGA_OK && std::ferror(f)) result = TGA_TRUNCATED;
     std::fclose(f);
-    if (result != TGA_OK)
-        return result;
+    if (result != TGA_OK) return result;
     return ReadFromMemory(bytes.data(), bytes.size());
 }
 
@@ -142,51 +146,36 @@ int TgaImage::ReadFromMemory(const uint8_t* data, size_t size)
 {
     Free();
     Cursor in(data, size);
-    if (!in.u8(idLength) || !in.u8(colorMapType) || !in.u8(imageType))
-        return TGA_TRUNCATED;
-    if (colorMapType > 1)
-        return TGA_BAD_COLORMAP_TYPE;
-    if (imageType == 0)
-        return TGA_NO_IMAGE_DATA;
+    if (!in.u8(idLength) || !in.u8(colorMapType) || !in.u8(imageType)) return TGA_TRUNCATED;
+    if (colorMapType > 1) return TGA_BAD_COLORMAP_TYPE;
+    if (imageType == 0) return TGA_NO_IMAGE_DATA;
     if (isMapped(imageType)) {
-        if (colorMapType != 1)
-            return TGA_MAPPED_WITHOUT_MAP;
+        if (colorMapType != 1) return TGA_MAPPED_WITHOUT_MAP;
     } else if (imageType == 2 || imageType == 3 || imageType == 10 || imageType == 11) {
-        if (colorMapType != 0)
-            return TGA_MAP_ON_UNMAPPED;
+        if (colorMapType != 0) return TGA_MAP_ON_UNMAPPED;
     } else {
         return TGA_BAD_IMAGE_TYPE;
     }
-    if (!in.u16(colorMapFirst) || !in.u16(colorMapLength) || !in.u8(colorMapDepth))
-        return TGA_TRUNCATED;
+    if (!in.u16(colorMapFirst) || !in.u16(colorMapLength) || !in.u8(colorMapDepth)) return TGA_TRUNCATED;
     if (colorMapType == 1) {
-        if (colorMapLength == 0)
-            return TGA_EMPTY_COLORMAP;
-        if (colorMapDepth != 16 && colorMapDepth != 24 && colorMapDepth != 32)
-            return TGA_BAD_COLORMAP_DEPTH;
+        if (colorMapLength == 0) return TGA_EMPTY_COLORMAP;
+        if (colorMapDepth != 16 && colorMapDepth != 24 && colorMapDepth != 32) return TGA_BAD_COLORMAP_DEPTH;
     }
-    if (!in.u16(xOrigin) || !in.u16(yOrigin) || !in.u16(width) || !in.u16(height))
-        return TGA_TRUNCATED;
-    if (width == 0 || height == 0)
-        return TGA_ZERO_SIZE;
-    if (!in.u8(depth))
-        return TGA_TRUNCATED;
+    if (!in.u16(xOrigin) || !in.u16(yOrigin) || !in.u16(width) || !in.u16(height)) return TGA_TRUNCATED;
+    if (width == 0 || height == 0) return TGA_ZERO_SIZE;
+    if (!in.u8(depth)) return TGA_TRUNCATED;
     if (!(depth == 8 || (!isMapped(imageType) && (depth == 16 || depth == 24 || depth == 32))))
         return TGA_BAD_DEPTH;
-    if (!in.u8(descriptor))
-        return TGA_TRUNCATED;
+    if (!in.u8(descriptor)) return TGA_TRUNCATED;
 
     const uint64_t count = pixelCount();
     const uint64_t bpp = depth / 8;
-    if (count > kMaxPixels)
-        return TGA_NO_MEMORY;
+    if (count > kMaxPixels) return TGA_NO_MEMORY;
 
     int result = TGA_OK;
     if (idLength) {
-        if (!resize(imageId, idLength))
-            return TGA_NO_MEMORY;
-        if (!in.bytes(imageId.data(), idLength))
-            result = TGA_TRUNCATED;
+        if (!resize(imageId, idLength)) return TGA_NO_MEMORY;
+        if (!in.bytes(imageId.data(), idLength)) result = TGA_TRUNCATED;
     }
     if (result == TGA_OK && colorMapType == 1) {
         const uint64_t entry = (colorMapDepth + 7) / 8;
@@ -241,15 +230,13 @@ int TgaImage::ReadFromMemory(const uint8_t* data, size_t size)
             }
         }
     }
-    if (result != TGA_OK)
-        Free();
+    if (result != TGA_OK) Free();
     return result;
 }
 
 int TgaImage::FlipHorizontally()
 {
-    if (!flippableDepth(depth) || pixels.size() != pixelCount() * (depth / 8))
-        return TGA_BAD_DEPTH;
+    if (!flippableDepth(depth) || pixels.size() != pixelCount() * (depth / 8)) return TGA_BAD_DEPTH;
     const size_t bpp = depth / 8;
     for (size_t y = 0; y < height; ++y) {
         uint8_t* row = pixels.data() + y * width * bpp;
@@ -262,8 +249,7 @@ int TgaImage::FlipHorizontally()
 
 int TgaImage::FlipVertically()
 {
-    if (!flippableDepth(depth) || pixels.size() != pixelCount() * (depth / 8))
-        return TGA_BAD_DEPTH;
+    if (!flippableDepth(depth) || pixels.size() != pixelCount() * (depth / 8)) return TGA_BAD_DEPTH;
     const size_t rowBytes = size_t(width) * (depth / 8);
     for (size_t t = 0, b = size_t(height) - 1; t < b; ++t, --b)
         std::swap_ranges(pixels.begin() + t * rowBytes, pixels.begin() + (t + 1) * rowBytes,
@@ -274,23 +260,18 @@ int TgaImage::FlipVertically()
 
 int TgaImage::ColorMapToDirect()
 {
-    if (!isMapped(imageType))
-        return TGA_NOT_MAPPED;
-    if (depth != 8)
-        return TGA_BAD_DEPTH;
+    if (!isMapped(imageType)) return TGA_NOT_MAPPED;
+    if (depth != 8) return TGA_BAD_DEPTH;
     if (colorMapDepth != 8 && colorMapDepth != 16 && colorMapDepth != 24 && colorMapDepth != 32)
         return TGA_BAD_COLORMAP_DEPTH;
     const uint64_t entry = colorMapDepth / 8;
     const uint64_t entries = uint64_t(colorMapFirst) + colorMapLength;
-    if (colorMap.size() != entries * entry)
-        return TGA_NOT_MAPPED;
+    if (colorMap.size() != entries * entry) return TGA_NOT_MAPPED;
     const uint64_t count = pixelCount();
     for (uint64_t i = 0; i < count; ++i)
-        if (pixels[i] >= entries)
-            return TGA_BAD_INDEX;
+        if (pixels[i] >= entries) return TGA_BAD_INDEX;
     std::vector<uint8_t> direct;
-    if (!resize(direct, count * entry))
-        return TGA_NO_MEMORY;
+    if (!resize(direct, count * entry)) return TGA_NO_MEMORY;
     for (uint64_t i = 0; i < count; ++i)
         std::memcpy(direct.data() + i * entry, colorMap.data() + pixels[i] * entry, size_t(entry));
     pixels = std::move(direct);
@@ -305,22 +286,17 @@ int TgaImage::ColorMapToDirect()
 
 int TgaImage::ConvertDepth(int bits)
 {
-    if (bits != 16 && bits != 24 && bits != 32)
-        return TGA_BAD_DEPTH;
+    if (bits != 16 && bits != 24 && bits != 32) return TGA_BAD_DEPTH;
     if (isMapped(imageType)) {
         int r = ColorMapToDirect();
-        if (r != TGA_OK)
-            return r;
+        if (r != TGA_OK) return r;
     }
-    if (!flippableDepth(depth) || pixels.size() != pixelCount() * (depth / 8))
-        return TGA_BAD_DEPTH;
-    if (bits == depth)
-        return TGA_OK;
+    if (!flippableDepth(depth) || pixels.size() != pixelCount() * (depth / 8)) return TGA_BAD_DEPTH;
+    if (bits == depth) return TGA_OK;
     const int from = depth / 8, to = bits / 8;
     const uint64_t count = pixelCount();
     std::vector<uint8_t> out;
-    if (!resize(out, count * uint64_t(to)))
-        return TGA_NO_MEMORY;
+    if (!resize(out, count * uint64_t(to))) return TGA_NO_MEMORY;
     for (uint64_t i = 0; i < count; ++i)
         pack(unpack(pixels.data() + i * from, from), out.data() + i * to, to);
     pixels = std::move(out);
@@ -330,8 +306,7 @@ int TgaImage::ConvertDepth(int bits)
 
 bool HasTgaExtension(const std::string& fileName)
 {
-    if (fileName.size() < 3)
-        return false;
+    if (fileName.size() < 3) return false;
     std::string ext = fileName.substr(fileName.size() - 3);
     for (char& c : ext)
         c = char(std::toupper(static_cast<unsigned char>(c)));

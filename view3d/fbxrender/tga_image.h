@@ -15,7 +15,7 @@
 enum TgaResult : int {
     TGA_OK = 0,
     TGA_CANNOT_OPEN = 1,
-    TGA_TRUNCATED = 2,  // the data ends early, or is shorter than its header declares
+    TGA_TRUNCATED = 2, // the data ends early, or is shorter than its header declares
     TGA_BAD_COLORMAP_TYPE = 4,
     TGA_BAD_IMAGE_TYPE = 5,
     TGA_NO_IMAGE_DATA = 6,
@@ -25,13 +25,14 @@ enum TgaResult : int {
     TGA_BAD_COLORMAP_DEPTH = 10,
     TGA_ZERO_SIZE = 11,
     TGA_BAD_DEPTH = 12,
-    TGA_NO_MEMORY = 13,  // out of memory, or larger than kMaxPixels
+    TGA_NO_MEMORY = 13, // out of memory, or larger than kMaxPixels
     TGA_NOT_MAPPED = 14,
     TGA_RLE_OVERRUN = 15,
     TGA_BAD_INDEX = 16,
 };
 
-class TgaImage {
+class TgaImage
+{
 public:
     // 64 Mi pixels: far above any model texture, and at most 256 MB at 32 bits.
     static constexpr uint64_t kMaxPixels = uint64_t(1) << 26;
@@ -40,19 +41,19 @@ public:
 
     // Header fields, as the format gives them.
     uint8_t idLength = 0;
-    uint8_t colorMapType = 0;  // 0 none, 1 present
-    uint8_t imageType = 0;     // 1, 2, 3 raw mapped/true-colour/grey; 9, 10, 11 run-length encoded
+    uint8_t colorMapType = 0; // 0 none, 1 present
+    uint8_t imageType = 0;    // 1, 2, 3 raw mapped/true-colour/grey; 9, 10, 11 run-length encoded
     uint16_t colorMapFirst = 0;
     uint16_t colorMapLength = 0;
-    uint8_t colorMapDepth = 0;  // bits per entry
+    uint8_t colorMapDepth = 0; // bits per entry
     uint16_t xOrigin = 0, yOrigin = 0, width = 0, height = 0;
-    uint8_t depth = 0;       // bits per pixel
-    uint8_t descriptor = 0;  // bit 4: right to left; bit 5: top to bottom
+    uint8_t depth = 0;      // bits per pixel
+    uint8_t descriptor = 0; // bit 4: right to left; bit 5: top to bottom
 
     std::vector<uint8_t> imageId;
     // (first + length) entries; those below the first index are zero.
     std::vector<uint8_t> colorMap;
-    std::vector<uint8_t> pixels;  // width * height * depth / 8 bytes
+    std::vector<uint8_t> pixels; // width * height * depth / 8 bytes
 
     int Read(const std::string& path);
     int ReadFromMemory(const uint8_t* data, size_t size);

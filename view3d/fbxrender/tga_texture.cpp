@@ -5,18 +5,13 @@
 
 bool LoadTgaTexture(const std::string& fileName, unsigned int* textureName)
 {
-    if (!textureName || !HasTgaExtension(fileName))
-        return false;
+    if (!textureName || !HasTgaExtension(fileName)) return false;
     TgaImage image;
-    if (image.Read(fileName) != TGA_OK)
-        return false;
+    if (image.Read(fileName) != TGA_OK) return false;
     // First row at the bottom, left to right, as OpenGL wants it.
-    if ((image.descriptor & 0x10) && image.FlipHorizontally() != TGA_OK)
-        return false;
-    if ((image.descriptor & 0x20) && image.FlipVertically() != TGA_OK)
-        return false;
-    if (image.ConvertDepth(24) != TGA_OK)
-        return false;
+    if ((image.descriptor & 0x10) && image.FlipHorizontally() != TGA_OK) return false;
+    if ((image.descriptor & 0x20) && image.FlipVertically() != TGA_OK) return false;
+    if (image.ConvertDepth(24) != TGA_OK) return false;
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);

@@ -5,7 +5,8 @@
 
 std::atomic<int> g_nXmlNodeCount{0};
 
-XmlConfigNode::XmlConfigNode(std::string name, XmlConfigNode* parent) : m_name(std::move(name)), m_parent(parent)
+XmlConfigNode::XmlConfigNode(std::string name, XmlConfigNode* parent)
+    : m_name(std::move(name)), m_parent(parent)
 {
     ++g_nXmlNodeCount;
 }
@@ -43,14 +44,16 @@ std::string XmlConfigNode::GetAttribute(const std::string& name) const
     return it == m_attributes.end() ? std::string() : it->second;
 }
 
-void XmlConfigNode::SetAttribute(const std::string& name, const std::string& value) { m_attributes[name] = value; }
+void XmlConfigNode::SetAttribute(const std::string& name, const std::string& value)
+{
+    m_attributes[name] = value;
+}
 
 void XmlConfigNode::ResetCursors()
 {
     m_cursor = 0;
     for (auto& [key, child] : m_children)
-        if (child->childCount() > 0)
-            child->ResetCursors();
+        if (child->childCount() > 0) child->ResetCursors();
 }
 
 void XmlConfigNode::FreeChildren()
@@ -71,8 +74,7 @@ XmlConfigReader::~XmlConfigReader()
 {
     if (m_root && g_nXmlNodeCount > 0) {
         FreeTree();
-        if (g_nXmlNodeCount == 0)
-            std::printf("\nAll Node Objects deleted");
+        if (g_nXmlNodeCount == 0) std::printf("\nAll Node Objects deleted");
     }
 }
 
@@ -83,33 +85,31 @@ void XmlConfigReader::FreeTree()
     m_current = nullptr;
 }
 
-namespace {
+namespace
+{
 
 std::string trimmed(const char* s)
 {
     const char* ws = " \t\r\n";
     std::string line(s);
     size_t b = line.find_first_not_of(ws);
-    if (b == std::string::npos)
-        return {};
+    if (b == std::string::npos) return {};
     size_t e = line.find_last_not_of(ws);
     return line.substr(b, e - b + 1);
 }
 
-}  // namespace
+} // namespace
 
 bool XmlConfigReader::Load()
 {
     FreeTree();
     std::FILE* f = std::fopen(m_path.c_str(), "r");
-    if (!f)
-        return false;
+    if (!f) return false;
     // Lines longer than the buffer arrive in pieces, each read as a line of its own.
     char buf[1000];
     while (std::fgets(buf, sizeof buf, f)) {
         std::string line = trimmed(buf);
-        if (line.empty())
-            continue;
+        if (line.empty()) continue;
         if (!ParseLine(line)) {
             FreeTree();
             std::fclose(f);
@@ -129,13 +129,10 @@ bool XmlConfigReader::Load()
 
 bool XmlConfigReader::ParseLine(const std::string& line)
 {
-    if (line[0] != '<')
-        return false;
-    if (line.size() > 1 && (line[1] == '!' || line[1] == '?'))
-        return true;
+    if (line[0] != '<') return false;
+    if (line.size() > 1 && (line[1] == '!' || line[1] == '?')) return true;
     if (line.size() > 1 && line[1] == '/') {
-        if (!m_current)
-            return false;
+        if (!m_current) return false;
         m_current->SetCursor(0);
         m_current = m_current->parent();
         return true;
@@ -144,8 +141,7 @@ bool XmlConfigReader::ParseLine(const std::string& line)
     size_t nameEnd = rest.find_first_of(" \t>");
     std::string name = rest.substr(0, nameEnd);
     if (rest.find('<') != std::string::npos) {
-        if (!m_current)
-            return false;
+        if (!m_current) return false;
         std::string value;
         size_t gt = rest.find('>');
         if (gt != std::string::npos) {

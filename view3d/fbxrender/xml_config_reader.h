@@ -15,7 +15,8 @@
 
 extern std::atomic<int> g_nXmlNodeCount;
 
-class XmlConfigNode {
+class XmlConfigNode
+{
 public:
     XmlConfigNode(std::string name, XmlConfigNode* parent);
     ~XmlConfigNode();
@@ -51,7 +52,8 @@ private:
     std::map<std::string, std::string> m_attributes;
 };
 
-class XmlConfigReader {
+class XmlConfigReader
+{
 public:
     // Reads the file at once (UTF-8 path); prints whether it could be opened.
     explicit XmlConfigReader(std::string path);

@@ -14,8 +14,9 @@ TEST(FbxRenderExports, ExportsThePlainFunctions)
 {
     void* self = dlopen("libFbxRender.so", RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(self, nullptr) << dlerror();
-    for (const char* name : {"InitFbxPlay", "GetFileLoadStatus", "SetRotationDate", "PlaySetRotation1",
-                             "ManualSetRotation1", "TriggerModelFreshed", "GetViewPortDate", "DestroyFbxViewWindow"})
+    for (const char* name :
+         {"InitFbxPlay", "GetFileLoadStatus", "SetRotationDate", "PlaySetRotation1", "ManualSetRotation1",
+          "TriggerModelFreshed", "GetViewPortDate", "DestroyFbxViewWindow"})
         EXPECT_NE(dlsym(self, name), nullptr) << name;
     EXPECT_EQ(dlsym(self, "_ZN10ModelScene8LoadFileEv"), nullptr) << "internals stay hidden";
     dlclose(self);

@@ -12,11 +12,16 @@
 #include <set>
 #include <string>
 
-namespace {
+namespace
+{
 
-std::string programFile(const char* relative) { return qor::programPath(QString::fromLatin1(relative)).toStdString(); }
+std::string programFile(const char* relative)
+{
+    return qor::programPath(QString::fromLatin1(relative)).toStdString();
+}
 
-class ModelFile : public ::testing::Test {
+class ModelFile : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -31,7 +36,7 @@ protected:
     std::vector<MotorSpec> motors;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ModelFile, EveryMotorOfTheTableResolvesToANode)
 {
@@ -56,14 +61,14 @@ TEST_F(ModelFile, PickedMeshesHangUnderTheirMotors)
 {
     // The mesh node's parent (first list) or grandparent (second list) is the part picked.
     const std::pair<const char*, const char*> parentOf[] = {
-        {"Sphere024", "right hand1"}, {"Box053", "right hand2"}, {"Cylinder047", "right hand3"},
-        {"Object253", "right hand4"}, {"Sphere005", "left hand1"}, {"Box046", "left hand2"},
+        {"Sphere024", "right hand1"},  {"Box053", "right hand2"},   {"Cylinder047", "right hand3"},
+        {"Object253", "right hand4"},  {"Sphere005", "left hand1"}, {"Box046", "left hand2"},
         {"Cylinder045", "left hand3"}, {"Object197", "left hand4"}, {"Obj_001", "right leg1"},
-        {"Obj_003", "right leg2"},   {"Obj_005", "right leg3"},   {"Obj_007", "right leg4"},
-        {"Obj_010", "right leg5"},   {"Obj_011", "left leg1"},    {"Obj_012", "left leg2"},
-        {"Obj_014", "left leg3"},    {"Obj_015", "left leg4"},    {"Obj_016", "left leg5"},
-        {"Obj_017", "head1"},        {"Sphere022", "head2"},      {"Obj_018", "head2"},
-        {"Obj_019", "head2"},        {"Obj_020", "head2"}};
+        {"Obj_003", "right leg2"},     {"Obj_005", "right leg3"},   {"Obj_007", "right leg4"},
+        {"Obj_010", "right leg5"},     {"Obj_011", "left leg1"},    {"Obj_012", "left leg2"},
+        {"Obj_014", "left leg3"},      {"Obj_015", "left leg4"},    {"Obj_016", "left leg5"},
+        {"Obj_017", "head1"},          {"Sphere022", "head2"},      {"Obj_018", "head2"},
+        {"Obj_019", "head2"},          {"Obj_020", "head2"}};
     for (const auto& [mesh, motor] : parentOf) {
         const aiNode* n = node(mesh);
         ASSERT_NE(n, nullptr) << mesh;
@@ -88,8 +93,7 @@ TEST_F(ModelFile, HasALightNoCameraAndTgaTextures)
     int textured = 0;
     for (unsigned i = 0; i < scene->mNumMaterials; ++i) {
         aiString path;
-        if (scene->mMaterials[i]->GetTexture(aiTextureType_DIFFUSE, 0, &path) != AI_SUCCESS)
-            continue;
+        if (scene->mMaterials[i]->GetTexture(aiTextureType_DIFFUSE, 0, &path) != AI_SUCCESS) continue;
         ++textured;
         SCOPED_TRACE(path.C_Str());
         EXPECT_TRUE(HasTgaExtension(path.C_Str()));

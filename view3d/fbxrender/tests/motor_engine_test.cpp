@@ -11,7 +11,8 @@
 
 using namespace std::chrono_literals;
 
-namespace {
+namespace
+{
 
 std::vector<MotorSpec> table(std::initializer_list<const char*> names)
 {
@@ -37,20 +38,17 @@ float now(MotorEngine& e, const char* name)
 
 const EngineClock::time_point t0{};
 
-}  // namespace
+} // namespace
 
 TEST(MotorEngine, StepsOf100msEndOnTheTarget)
 {
     struct Case {
         int timeMs;
-        std::vector<float> shown;  // angle after each step, at t0, t0 + 100, ...
+        std::vector<float> shown; // angle after each step, at t0, t0 + 100, ...
     };
     const Case cases[] = {
-        {250, {50, 70, 90}},  // start 30: three steps of 100, 100 and 50 ms
-        {200, {60, 90}},
-        {150, {60, 90}},
-        {100, {90}},
-        {0, {60, 90}},  // 0 means 200
+        {250, {50, 70, 90}}, // start 30: three steps of 100, 100 and 50 ms
+        {200, {60, 90}},     {150, {60, 90}}, {100, {90}}, {0, {60, 90}}, // 0 means 200
         {1, {90}},
     };
     for (const Case& c : cases) {

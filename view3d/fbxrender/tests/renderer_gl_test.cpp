@@ -39,7 +39,8 @@ extern "C" __attribute__((visibility("default"))) const char* __tsan_default_sup
     return "race:_dri.so\ncalled_from_lib:swrast_dri.so\ndeadlock:libLLVM\n";
 }
 
-namespace {
+namespace
+{
 
 // Keeps the OpenGL driver mapped to the end of the process, so that the leak checker can still
 // name it (it would otherwise be unloaded at exit before the check).
@@ -55,22 +56,24 @@ void pinOpenGlDriver()
         nullptr);
 }
 
-std::string programFile(const char* relative) { return qor::programPath(QString::fromLatin1(relative)).toStdString(); }
+std::string programFile(const char* relative)
+{
+    return qor::programPath(QString::fromLatin1(relative)).toStdString();
+}
 
 // The notify window: answers every refresh with TriggerModelFreshed, as the 3D view does.
-class Renderer : public ::testing::Test {
+class Renderer : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
         std::string why;
-        if (!fbxrender::DisplayUsable(&why))
-            GTEST_SKIP() << "no usable display: " << why;
+        if (!fbxrender::DisplayUsable(&why)) GTEST_SKIP() << "no usable display: " << why;
         window = std::make_unique<qor::MessageWindow>();
         window->on(WM_MSG_MODEL_REFRESH, [this](WPARAM kind, LPARAM) {
             ++refreshes[int(kind)];
             TriggerModelFreshed(int(kind));
-            if (onRefresh)
-                onRefresh(int(kind));
+            if (onRefresh) onRefresh(int(kind));
             return LRESULT(0);
         });
         window->on(WM_MSG_MOTOR_DRAGGED, [this](WPARAM id, LPARAM angle) {
@@ -81,13 +84,13 @@ protected:
     }
     void TearDown() override
     {
-        if (window)
-            DestroyFbxViewWindow();
+        if (window) DestroyFbxViewWindow();
     }
 
     void init(const std::string& model = programFile("Robot/orvel2.fbx"))
     {
-        const char* title = InitFbxPlay(model.c_str(), programFile("Robot/orvel2.xml").c_str(), window->hwnd());
+        const char* title =
+            InitFbxPlay(model.c_str(), programFile("Robot/orvel2.xml").c_str(), window->hwnd());
         ASSERT_STREQ(title, "QOR3DViews");
         ASSERT_NE(fbxrender::WindowId(), 0);
         pinOpenGlDriver();
@@ -107,8 +110,9 @@ protected:
         init();
         glutSetWindow(fbxrender::WindowId());
         glutReshapeWindow(width, height);
-        ASSERT_TRUE(pump([&] { return fbxrender::Scene()->width() == width && fbxrender::Scene()->height() == height; }));
-        fbxrender::OnGlutDisplay();  // the first pass imports the model
+        ASSERT_TRUE(pump(
+            [&] { return fbxrender::Scene()->width() == width && fbxrender::Scene()->height() == height; }));
+        fbxrender::OnGlutDisplay(); // the first pass imports the model
         ASSERT_TRUE(GetFileLoadStatus());
     }
     aiNode* node(const std::string& name) { return fbxrender::Scene()->FindNode(name); }
@@ -123,8 +127,7 @@ protected:
     {
         int w = 0, h = 0;
         std::unique_ptr<unsigned char[]> px(GetViewPortDate(&w, &h));
-        if (!px)
-            return {};
+        if (!px) return {};
         // Rows come from the bottom up.
         return QImage(px.get(), w, h, w * 4, QImage::Format_RGBA8888).mirrored().copy();
     }
@@ -137,8 +140,7 @@ protected:
     const MotorSpec& motor(const std::string& name)
     {
         for (const MotorSpec& m : motors)
-            if (m.name == name)
-                return m;
+            if (m.name == name) return m;
         throw std::runtime_error("no motor " + name);
     }
     static int nonBackground(const QImage& img, QRect r)
@@ -147,7 +149,8 @@ protected:
         for (int y = r.top(); y <= r.bottom(); ++y)
             for (int x = r.left(); x <= r.right(); ++x) {
                 const QColor c = img.pixelColor(x, y);
-                if (std::abs(c.red() - 180) > 6 || std::abs(c.green() - 180) > 6 || std::abs(c.blue() - 180) > 6)
+                if (std::abs(c.red() - 180) > 6 || std::abs(c.green() - 180) > 6 ||
+                    std::abs(c.blue() - 180) > 6)
                     ++n;
             }
         return n;
@@ -161,7 +164,7 @@ protected:
     bool motorsRead = false;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Renderer, LoadsTheGeneratedModelAndBindsEveryMotor)
 {
@@ -205,7 +208,8 @@ TEST_F(Renderer, APoseOfTwentyAnglesTurnsEachMotorNode)
         const aiVector3D origin(t.a4, t.b4, t.c4);
         const int axis = std::abs(m.axisCode);
         const aiVector3D across = axis == 1 ? aiVector3D(0, 1, 0) : aiVector3D(1, 0, 0);
-        const aiVector3D expectedTo = axis == 2 ? aiVector3D(0, 0, -1) : (axis == 1 ? aiVector3D(0, 0, 1) : aiVector3D(0, 1, 0));
+        const aiVector3D expectedTo =
+            axis == 2 ? aiVector3D(0, 0, -1) : (axis == 1 ? aiVector3D(0, 0, 1) : aiVector3D(0, 1, 0));
         const double a = (m.axisCode < 0 ? -model : model) * M_PI / 180.0;
         const aiVector3D got = t * across - origin;
         const aiVector3D want = across * float(std::cos(a)) + expectedTo * float(std::sin(a));
@@ -218,6 +222,21 @@ TEST_F(Renderer, APoseOfTwentyAnglesTurnsEachMotorNode)
         EXPECT_FLOAT_EQ(p.target, float(int(100 + 3 * p.id + p.offset))) << p.name;
 }
 
+TEST_F(Renderer, AnUnsortedPlayedPoseTurnsEachMotorToItsOwnAngle)
+{
+    // Mended: a played pose is matched by motor name, so its order does not matter.
+    loadAt(320, 240);
+    for (auto m = motors.rbegin(); m != motors.rend(); ++m)
+        PlaySetRotation1(m->axisCode, float(60 + 5 * m->id) + m->offset, m->name.c_str(), 200);
+    ASSERT_TRUE(pump([&] {
+        for (const MotorSpec& m : motors)
+            if (std::abs(turned(m) - (60 + 5 * m.id + m.offset)) > 1e-3)
+                return false;
+        return true;
+    }));
+    EXPECT_FALSE(fbxrender::Engine().moving());
+}
+
 TEST_F(Renderer, InterpolatedPlayReachesTheTargetIn100msSteps)
 {
     loadAt(320, 240);
@@ -225,8 +244,7 @@ TEST_F(Renderer, InterpolatedPlayReachesTheTargetIn100msSteps)
     const MotorSpec& head = motor("head2");
     std::vector<double> armSeen;
     onRefresh = [&](int kind) {
-        if (kind == 0)
-            armSeen.push_back(turned(arm));
+        if (kind == 0) armSeen.push_back(turned(arm));
     };
     // From the standing pose (model angle 10) to 100 over 300 ms: three steps of 30.
     const double start = turned(arm);
@@ -240,7 +258,8 @@ TEST_F(Renderer, InterpolatedPlayReachesTheTargetIn100msSteps)
     // step values themselves are pinned against a stepped clock in the engine's tests.
     double last = start;
     for (double seen : armSeen) {
-        EXPECT_TRUE(std::abs(seen - 40.0) < 1e-3 || std::abs(seen - 70.0) < 1e-3 || std::abs(seen - 100.0) < 1e-3)
+        EXPECT_TRUE(std::abs(seen - 40.0) < 1e-3 || std::abs(seen - 70.0) < 1e-3 ||
+                    std::abs(seen - 100.0) < 1e-3)
             << seen;
         EXPECT_GE(seen, last);
         last = seen;
@@ -305,13 +324,13 @@ TEST_F(Renderer, RefreshKindsAndTeardown)
     const MotorSpec& head = motor("head2");
     ManualSetRotation1(head.axisCode, 30.0f, "no such motor", 0);
     ManualSetRotation1(head.axisCode, 30.0f, head.name.c_str(), 0);
-    TriggerModelFreshed(5);  // nothing
+    TriggerModelFreshed(5); // nothing
     EXPECT_EQ(fbxrender::Engine().manualCount(), 2u);
-    TriggerModelFreshed(1);  // the unknown name is dropped
+    TriggerModelFreshed(1); // the unknown name is dropped
     EXPECT_NEAR(turned(head), 0.0, 1e-4);
     TriggerModelFreshed(1);
     EXPECT_NEAR(turned(head), 30.0, 1e-4);
-    TriggerModelFreshed(1);  // empty list: only a redisplay
+    TriggerModelFreshed(1); // empty list: only a redisplay
     EXPECT_EQ(fbxrender::Engine().manualCount(), 0u);
 
     PlaySetRotation1(head.axisCode, 90.0f, head.name.c_str(), 5000);

@@ -8,7 +8,8 @@
 #include <cmath>
 #include <memory>
 
-namespace {
+namespace
+{
 
 void expectNear(const aiVector3D& a, const aiVector3D& b, float eps = 1e-4f)
 {
@@ -17,7 +18,7 @@ void expectNear(const aiVector3D& a, const aiVector3D& b, float eps = 1e-4f)
     EXPECT_NEAR(a.z, b.z, eps);
 }
 
-}  // namespace
+} // namespace
 
 TEST(SceneCamera, TenWheelStepsTowardsTheUserWidenByAQuarterDegree)
 {
@@ -63,7 +64,7 @@ TEST(SceneCamera, PanMovesCameraAndInterestTogether)
     SceneCamera c;
     c.position = aiVector3D(0, 0, 100);
     c.interest = aiVector3D(0, 0, 0);
-    PanCamera(c, 0, -15);  // an unrolled camera flips the shift: up by 15
+    PanCamera(c, 0, -15); // an unrolled camera flips the shift: up by 15
     expectNear(c.position, aiVector3D(0, 15, 100));
     expectNear(c.interest, aiVector3D(0, 15, 0));
     c.roll = 90;
@@ -82,15 +83,16 @@ TEST(SceneCamera, ZUpMetresBecomeYUpCentimetres)
     meta->Set(5, "CoordAxisSign", int32_t(1));
     meta->Set(6, "UnitScaleFactor", 100.0);
     const aiMatrix4x4 m = AxisAndUnitConversion(meta.get());
-    expectNear(m * aiVector3D(0, 0, 1), aiVector3D(0, 100, 0));   // up
-    expectNear(m * aiVector3D(0, -1, 0), aiVector3D(0, 0, 100));  // front
+    expectNear(m * aiVector3D(0, 0, 1), aiVector3D(0, 100, 0));  // up
+    expectNear(m * aiVector3D(0, -1, 0), aiVector3D(0, 0, 100)); // front
     expectNear(m * aiVector3D(1, 0, 0), aiVector3D(100, 0, 0));
     EXPECT_TRUE(AxisAndUnitConversion(nullptr).IsIdentity());
 }
 
 TEST(SceneCamera, EulerAnglesRoundTrip)
 {
-    const aiVector3D cases[] = {{0, 0, 0}, {30, 0, 0}, {0, -45, 0}, {10, 20, 30}, {-120, 10, 5}, {170, -30, 60}};
+    const aiVector3D cases[] = {{0, 0, 0},    {30, 0, 0},    {0, -45, 0},
+                                {10, 20, 30}, {-120, 10, 5}, {170, -30, 60}};
     for (const aiVector3D& e : cases) {
         const aiMatrix4x4 m = ComposeTrs(aiVector3D(1, 2, 3), e, aiVector3D(2, 2, 2));
         const aiMatrix4x4 back = ComposeTrs(aiVector3D(1, 2, 3), EulerXyzDegrees(m), aiVector3D(2, 2, 2));

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::string writeFile(const QTemporaryDir& dir, const std::string& name, const std::string& text)
 {
@@ -36,7 +37,7 @@ std::string replaceAll(std::string s, const std::string& from, const std::string
     return s;
 }
 
-}  // namespace
+} // namespace
 
 TEST(MotorTableReader, FilesReadAsTheFormatSays)
 {
@@ -44,29 +45,37 @@ TEST(MotorTableReader, FilesReadAsTheFormatSays)
         const char* what;
         std::string text;
         bool ok;
-        std::vector<std::pair<int, std::string>> motors;  // id, name
+        std::vector<std::pair<int, std::string>> motors; // id, name
     };
-    const std::string tabs = replaceAll(replaceAll(kTwoMotors, "\n<", "\n\t\t<"), "\n\t\t</Motors>", "\n</Motors>");
+    const std::string tabs =
+        replaceAll(replaceAll(kTwoMotors, "\n<", "\n\t\t<"), "\n\t\t</Motors>", "\n</Motors>");
     const std::vector<Case> cases = {
         {"plain child elements", kTwoMotors, true, {{1, "right hand1"}, {2, "head2"}}},
         {"CRLF line ends", replaceAll(kTwoMotors, "\n", "\r\n"), true, {{1, "right hand1"}, {2, "head2"}}},
         {"tab-indented lines", tabs, true, {{1, "right hand1"}, {2, "head2"}}},
-        {"blank lines and trailing spaces", replaceAll(kTwoMotors, "\n", "  \n\n"), true,
+        {"blank lines and trailing spaces",
+         replaceAll(kTwoMotors, "\n", "  \n\n"),
+         true,
          {{1, "right hand1"}, {2, "head2"}}},
         {"a self-closing tag leaves an element open", "<Motors>\n<Motor/>\n</Motors>\n", false, {}},
         {"a duplicate id keeps both motors",
-         "<Motors>\n<Motor>\n<ID>3</ID>\n<Name>a</Name>\n</Motor>\n<Motor>\n<ID>3</ID>\n<Name>b</Name>\n</Motor>\n"
+         "<Motors>\n<Motor>\n<ID>3</ID>\n<Name>a</Name>\n</Motor>\n<Motor>\n<ID>3</ID>\n<Name>b</Name>\n</"
+         "Motor>\n"
          "</Motors>\n",
          true,
          {{3, "a"}, {3, "b"}}},
-        {"a second ID line replaces the first", "<Motors>\n<Motor>\n<ID>3</ID>\n<ID>4</ID>\n</Motor>\n</Motors>\n",
+        {"a second ID line replaces the first",
+         "<Motors>\n<Motor>\n<ID>3</ID>\n<ID>4</ID>\n</Motor>\n</Motors>\n",
          true,
          {{4, ""}}},
-        {"other children are skipped", "<Motors>\n<Group>\n<ID>9</ID>\n</Group>\n<Motor>\n<ID>5</ID>\n</Motor>\n</Motors>\n",
+        {"other children are skipped",
+         "<Motors>\n<Group>\n<ID>9</ID>\n</Group>\n<Motor>\n<ID>5</ID>\n</Motor>\n</Motors>\n",
          true,
          {{5, ""}}},
         {"values as start-tag attributes are not read",
-         "<Motors>\n<Motor ID=\"1\" Name=\"x\">\n</Motor>\n</Motors>\n", true, {{0, ""}}},
+         "<Motors>\n<Motor ID=\"1\" Name=\"x\">\n</Motor>\n</Motors>\n",
+         true,
+         {{0, ""}}},
         {"a line without '<'", "<Motors>\nMotor\n</Motors>\n", false, {}},
         {"an end tag with nothing open", "</Motors>\n", false, {}},
         {"a one-line element outside any element", "<ID>1</ID>\n", false, {}},
@@ -125,7 +134,8 @@ TEST(MotorTableReader, LongLinesArriveInPieces)
     // A line longer than the reader's buffer is read as several lines; the second piece does
     // not start with '<', so the file fails instead of being misread.
     QTemporaryDir dir;
-    std::string text = "<Motors>\n<Motor>\n<Name>" + std::string(1200, 'x') + "</Name>\n</Motor>\n</Motors>\n";
+    std::string text =
+        "<Motors>\n<Motor>\n<Name>" + std::string(1200, 'x') + "</Name>\n</Motor>\n</Motors>\n";
     std::vector<MotorSpec> motors;
     EXPECT_FALSE(ReadMotorTable(writeFile(dir, "long.xml", text), motors));
 }
@@ -156,9 +166,9 @@ TEST(MotorTableNumbers, AxisCodesAndDecimals)
     struct Case {
         const char* axis;
         int code;
-    } axes[] = {{"1,0,0", 1},  {"0,1,0", 2},   {"0,-1,0", -2}, {"0,0,1", 3},   {"0,0,-1", -3}, {"1,1,0", 3},
-                {"1,0,1", 4},  {"", 0},        {"1", 1},       {"0,1", 2},     {"1.9,0,0", 1}, {" -1 , 0 ,0", -1},
-                {"abc", 0},    {"1e400,0,0", 0}, {"0,0,2", 6}};
+    } axes[] = {{"1,0,0", 1},   {"0,1,0", 2},       {"0,-1,0", -2}, {"0,0,1", 3},     {"0,0,-1", -3},
+                {"1,1,0", 3},   {"1,0,1", 4},       {"", 0},        {"1", 1},         {"0,1", 2},
+                {"1.9,0,0", 1}, {" -1 , 0 ,0", -1}, {"abc", 0},     {"1e400,0,0", 0}, {"0,0,2", 6}};
     for (const auto& c : axes)
         EXPECT_EQ(ParseAxisCode(c.axis), c.code) << c.axis;
     EXPECT_EQ(ParseInteger("42"), 42);
