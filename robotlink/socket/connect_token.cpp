@@ -16,9 +16,11 @@
 #include <memory>
 #include <vector>
 
-namespace robotsession {
+namespace robotsession
+{
 
-namespace {
+namespace
+{
 
 constexpr size_t kMaxTokenLength = 1023;
 
@@ -34,14 +36,11 @@ struct BioFree {
 
 std::unique_ptr<EVP_PKEY, PkeyFree> readPublicKey(const QByteArray& pem)
 {
-    if (pem.isEmpty())
-        return nullptr;
+    if (pem.isEmpty()) return nullptr;
     std::unique_ptr<BIO, BioFree> bio(BIO_new_mem_buf(pem.constData(), int(pem.size())));
-    if (!bio)
-        return nullptr;
+    if (!bio) return nullptr;
     std::unique_ptr<EVP_PKEY, PkeyFree> key(PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
-    if (!key || EVP_PKEY_base_id(key.get()) != EVP_PKEY_RSA)
-        return nullptr;
+    if (!key || EVP_PKEY_base_id(key.get()) != EVP_PKEY_RSA) return nullptr;
     return key;
 }
 
@@ -53,11 +52,9 @@ std::vector<unsigned char> encrypt(EVP_PKEY* key, const QByteArray& word)
         return {};
     const auto* in = reinterpret_cast<const unsigned char*>(word.constData());
     size_t outLength = 0;
-    if (EVP_PKEY_encrypt(ctx.get(), nullptr, &outLength, in, size_t(word.size())) <= 0)
-        return {};
+    if (EVP_PKEY_encrypt(ctx.get(), nullptr, &outLength, in, size_t(word.size())) <= 0) return {};
     std::vector<unsigned char> out(outLength);
-    if (EVP_PKEY_encrypt(ctx.get(), out.data(), &outLength, in, size_t(word.size())) <= 0)
-        return {};
+    if (EVP_PKEY_encrypt(ctx.get(), out.data(), &outLength, in, size_t(word.size())) <= 0) return {};
     out.resize(outLength);
     return out;
 }
@@ -74,12 +71,12 @@ std::string base64NoLineBreaks(const std::vector<unsigned char>& bytes)
     }
     BIO_set_flags(b64, BIO_FLAGS_BASE64_NO_NL);
     std::unique_ptr<BIO, BioFree> chain(BIO_push(b64, mem));
-    if (BIO_write(chain.get(), bytes.data(), int(bytes.size())) != int(bytes.size()) || BIO_flush(chain.get()) != 1)
+    if (BIO_write(chain.get(), bytes.data(), int(bytes.size())) != int(bytes.size()) ||
+        BIO_flush(chain.get()) != 1)
         return {};
     BUF_MEM* buffer = nullptr;
     BIO_get_mem_ptr(mem, &buffer);
-    if (!buffer || buffer->length > kMaxTokenLength)
-        return {};
+    if (!buffer || buffer->length > kMaxTokenLength) return {};
     return std::string(buffer->data, buffer->length);
 }
 
@@ -89,29 +86,25 @@ RobotLoginSettings loadRobotLoginSettings()
 {
     const QString ini = qor::configIniPath();
     RobotLoginSettings settings;
-    settings.handshakeWord =
-        qor::GetPrivateProfileString(QStringLiteral("RobotLogin"), QStringLiteral("HandshakeWord"), QString(), ini)
-            .toLatin1();
-    const QString keyFile =
-        qor::GetPrivateProfileString(QStringLiteral("RobotLogin"), QStringLiteral("PublicKeyFile"), QString(), ini);
+    settings.handshakeWord = qor::GetPrivateProfileString(QStringLiteral("RobotLogin"),
+                                                          QStringLiteral("HandshakeWord"), QString(), ini)
+                                 .toLatin1();
+    const QString keyFile = qor::GetPrivateProfileString(QStringLiteral("RobotLogin"),
+                                                         QStringLiteral("PublicKeyFile"), QString(), ini);
     if (!keyFile.isEmpty()) {
         QFile file(QFileInfo(ini).dir().filePath(keyFile));
-        if (file.open(QIODevice::ReadOnly))
-            settings.publicKeyPem = file.readAll();
+        if (file.open(QIODevice::ReadOnly)) settings.publicKeyPem = file.readAll();
     }
     return settings;
 }
 
 std::string buildConnectToken(const QByteArray& handshakeWord, const QByteArray& publicKeyPem)
 {
-    if (handshakeWord.isEmpty())
-        return {};
+    if (handshakeWord.isEmpty()) return {};
     const auto key = readPublicKey(publicKeyPem);
-    if (!key)
-        return {};
+    if (!key) return {};
     const std::vector<unsigned char> cipher = encrypt(key.get(), handshakeWord);
-    if (cipher.empty())
-        return {};
+    if (cipher.empty()) return {};
     return base64NoLineBreaks(cipher);
 }
 

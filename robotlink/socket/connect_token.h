@@ -15,7 +15,8 @@
 
 #include <string>
 
-namespace robotsession {
+namespace robotsession
+{
 
 struct RobotLoginSettings {
     QByteArray handshakeWord; // ASCII, 8 characters for the robots we know

@@ -12,9 +12,11 @@
 #include <cstring>
 #include <new>
 
-namespace robotsession {
+namespace robotsession
+{
 
-namespace {
+namespace
+{
 std::atomic<int> g_heartBeatMs{SessionTiming().heartBeatMs};
 std::atomic<int> g_loginTimeoutMs{SessionTiming().loginTimeoutMs};
 std::atomic<int> g_silenceMs{SessionTiming().silenceMs};
@@ -42,7 +44,10 @@ int64_t nowMs()
 
 using robotsession::nowMs;
 
-CQORSocketSessionImpl::CQORSocketSessionImpl() : m_lastReceiveMs(nowMs()), m_lastSendMs(m_lastReceiveMs.load()) {}
+CQORSocketSessionImpl::CQORSocketSessionImpl()
+    : m_lastReceiveMs(nowMs()), m_lastSendMs(m_lastReceiveMs.load())
+{
+}
 
 CQORSocketSessionImpl::~CQORSocketSessionImpl()
 {
@@ -54,12 +59,12 @@ CQORSocketSessionImpl::~CQORSocketSessionImpl()
 
 // ---- starting and stopping ----
 
-bool CQORSocketSessionImpl::Connect(const char* target, int number, HWND notifyWnd, IQORSocketSessionEvent* events)
+bool CQORSocketSessionImpl::Connect(const char* target, int number, HWND notifyWnd,
+                                    IQORSocketSessionEvent* events)
 {
     // Called back by a status handler while an earlier call waits for the threads: starting a
     // thread now would leave it running beside the one being stopped.
-    if (m_stopping > 0 || m_releasePending)
-        return false;
+    if (m_stopping > 0 || m_releasePending) return false;
     stopThreads();
     if (m_releasePending) {
         finishControl();
@@ -103,8 +108,7 @@ void CQORSocketSessionImpl::stopThreads()
 
 void CQORSocketSessionImpl::finishControl()
 {
-    if (m_stopping == 0 && m_releasePending)
-        delete this;
+    if (m_stopping == 0 && m_releasePending) delete this;
 }
 
 void CQORSocketSessionImpl::requestStop()
@@ -114,8 +118,7 @@ void CQORSocketSessionImpl::requestStop()
         // Wakes a session thread waiting in connect or for a frame header; the socket itself is
         // closed only by the session thread.
         std::lock_guard lock(m_socketLock);
-        if (m_socket >= 0)
-            ::shutdown(m_socket, SHUT_RDWR);
+        if (m_socket >= 0) ::shutdown(m_socket, SHUT_RDWR);
     }
     WakePauses();
 }
@@ -128,7 +131,9 @@ void CQORSocketSessionImpl::Pause(int ms, const std::atomic<bool>& flag)
 
 void CQORSocketSessionImpl::WakePauses()
 {
-    { std::lock_guard lock(m_pauseLock); }
+    {
+        std::lock_guard lock(m_pauseLock);
+    }
     m_pauseWake.notify_all();
 }
 
@@ -136,14 +141,12 @@ void CQORSocketSessionImpl::WakePauses()
 
 bool CQORSocketSessionImpl::enqueue(const void* data, size_t length, bool allowedBeforeLogin)
 {
-    if (!data || length == 0)
-        return false;
+    if (!data || length == 0) return false;
     const auto* bytes = static_cast<const char*>(data);
     QORAutoLock lock(&m_queueLock);
     // Checked under the lock that Connect clears the flag under: a message that raced a new
     // Connect never reaches the new connection before its login.
-    if (!allowedBeforeLogin && !m_loggedIn)
-        return false;
+    if (!allowedBeforeLogin && !m_loggedIn) return false;
     m_queue.push_back(CDataSend{std::vector<char>(bytes, bytes + length), 0});
     m_lastSendMs = nowMs();
     return true;
@@ -164,17 +167,14 @@ void CQORSocketSessionImpl::setLoggedIn(bool loggedIn)
 
 bool CQORSocketSessionImpl::SendRaw(const char* data, int length)
 {
-    if (length <= 0)
-        return false;
+    if (length <= 0) return false;
     return enqueue(data, size_t(length), false);
 }
 
 bool CQORSocketSessionImpl::SendRecord(int messageType, const void* record)
 {
-    if (messageType != RMT_LOGIN && !m_loggedIn)
-        return false;
-    if (!robotwire::tcpSessionSends(messageType))
-        return false;
+    if (messageType != RMT_LOGIN && !m_loggedIn) return false;
+    if (!robotwire::tcpSessionSends(messageType)) return false;
     const auto* payload = static_cast<const msgpack::sbuffer*>(record);
     const std::vector<uint8_t> frame = payload ? robotwire::buildMessageFrame(messageType, *payload)
                                                : robotwire::buildMessageFrame(messageType, nullptr, 0);
@@ -183,9 +183,15 @@ bool CQORSocketSessionImpl::SendRecord(int messageType, const void* record)
 
 // ---- the operations ----
 
-SessionInfo CQORSocketSessionImpl::GetSessionInfo() { return m_info; }
+SessionInfo CQORSocketSessionImpl::GetSessionInfo()
+{
+    return m_info;
+}
 
-bool CQORSocketSessionImpl::RequestActionList() { return SendRecord(RMT_ACTION_LIST, nullptr); }
+bool CQORSocketSessionImpl::RequestActionList()
+{
+    return SendRecord(RMT_ACTION_LIST, nullptr);
+}
 
 bool CQORSocketSessionImpl::RequestSendFile(QString folder, QString fileName, int fileSize, int messageType)
 {
@@ -193,12 +199,14 @@ bool CQORSocketSessionImpl::RequestSendFile(QString folder, QString fileName, in
     return SendRecord(messageType, &record);
 }
 
-bool CQORSocketSessionImpl::RequestSendHeadFirmware(QString folder, QString fileName, int fileSize, int messageType)
+bool CQORSocketSessionImpl::RequestSendHeadFirmware(QString folder, QString fileName, int fileSize,
+                                                    int messageType)
 {
     return RequestSendFile(folder, fileName, fileSize, messageType);
 }
 
-bool CQORSocketSessionImpl::RequestSendChestFirmware(QString folder, QString fileName, int fileSize, int messageType)
+bool CQORSocketSessionImpl::RequestSendChestFirmware(QString folder, QString fileName, int fileSize,
+                                                     int messageType)
 {
     return RequestSendFile(folder, fileName, fileSize, messageType);
 }
@@ -215,7 +223,10 @@ bool CQORSocketSessionImpl::QueryChestVersion()
     return SendRecord(RMT_CHEST_VERSION, &record);
 }
 
-bool CQORSocketSessionImpl::SendType48() { return SendRecord(RMT_TYPE_48, nullptr); }
+bool CQORSocketSessionImpl::SendType48()
+{
+    return SendRecord(RMT_TYPE_48, nullptr);
+}
 
 bool CQORSocketSessionImpl::SendString(QString text, int messageType)
 {
@@ -223,7 +234,10 @@ bool CQORSocketSessionImpl::SendString(QString text, int messageType)
     return SendRecord(messageType, &record);
 }
 
-bool CQORSocketSessionImpl::RequestWifiList() { return SendRecord(RMT_WIFI_LIST, nullptr); }
+bool CQORSocketSessionImpl::RequestWifiList()
+{
+    return SendRecord(RMT_WIFI_LIST, nullptr);
+}
 
 void CQORSocketSessionImpl::ConnectWifi(WifiConnectRequest request)
 {
@@ -251,8 +265,7 @@ bool CQORSocketSessionImpl::SetMotorAngle(int motorId, int angle, int timeMs)
 
 bool CQORSocketSessionImpl::SetAllMotorAngles(const int* angles, int timeMs)
 {
-    if (!angles)
-        return false;
+    if (!angles) return false;
     const msgpack::sbuffer record = robotwire::packAllMotorAngles(angles, timeMs);
     return SendRecord(RMT_SET_ALL_MOTOR_ANGLES, &record);
 }
@@ -263,37 +276,47 @@ bool CQORSocketSessionImpl::ReadMotorAngle(int motorId)
     return SendRecord(RMT_READ_MOTOR_ANGLE, &record);
 }
 
-bool CQORSocketSessionImpl::StopPlay() { return SendRecord(RMT_STOP_PLAY, nullptr); }
+bool CQORSocketSessionImpl::StopPlay()
+{
+    return SendRecord(RMT_STOP_PLAY, nullptr);
+}
 
 void CQORSocketSessionImpl::SetEarsLed(int runMs, int leftMask, int rightMask, int brightness, int brightMs,
                                        int darkMs)
 {
-    if (!m_loggedIn)
-        return;
+    if (!m_loggedIn) return;
     const msgpack::sbuffer record =
         robotwire::packEarsLed(runMs, leftMask, rightMask, brightness, brightMs, darkMs);
     SendRecord(RMT_EARS_LED, &record);
 }
 
-bool CQORSocketSessionImpl::StopEarsLed() { return SendRecord(RMT_STOP_EARS_LED, nullptr); }
-
-void CQORSocketSessionImpl::SetEyesLed(uint8_t leftMask, uint8_t rightMask, uint8_t brightness, uint8_t colour,
-                                       int brightMs, int darkMs, int runMs)
+bool CQORSocketSessionImpl::StopEarsLed()
 {
-    if (!m_loggedIn)
-        return;
+    return SendRecord(RMT_STOP_EARS_LED, nullptr);
+}
+
+void CQORSocketSessionImpl::SetEyesLed(uint8_t leftMask, uint8_t rightMask, uint8_t brightness,
+                                       uint8_t colour, int brightMs, int darkMs, int runMs)
+{
+    if (!m_loggedIn) return;
     const msgpack::sbuffer record =
         robotwire::packEyesLed(leftMask, rightMask, brightness, colour, brightMs, darkMs, runMs);
     SendRecord(RMT_EYES_LED, &record);
 }
 
-bool CQORSocketSessionImpl::StopEyesLed() { return SendRecord(RMT_STOP_EYES_LED, nullptr); }
+bool CQORSocketSessionImpl::StopEyesLed()
+{
+    return SendRecord(RMT_STOP_EYES_LED, nullptr);
+}
 
 void CQORSocketSessionImpl::SetRobotId(int) {}
 void CQORSocketSessionImpl::StartControl() {}
 void CQORSocketSessionImpl::InstallApp(QString) {}
 void CQORSocketSessionImpl::UninstallApp(QString) {}
-bool CQORSocketSessionImpl::SendType35() { return false; }
+bool CQORSocketSessionImpl::SendType35()
+{
+    return false;
+}
 
 bool CQORSocketSessionImpl::SetChargePlay(bool on)
 {
@@ -303,11 +326,9 @@ bool CQORSocketSessionImpl::SetChargePlay(bool on)
 
 extern "C" QOR_CONTRACT_EXPORT bool CreateQORSocketSession(CIQORSocketSession** out)
 {
-    if (!out)
-        return false;
+    if (!out) return false;
     auto* session = new (std::nothrow) CQORSocketSessionImpl;
-    if (!session)
-        return false;
+    if (!session) return false;
     *out = session;
     return true;
 }

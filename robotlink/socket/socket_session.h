@@ -32,14 +32,15 @@
 #include <mutex>
 #include <vector>
 
-namespace robotsession {
+namespace robotsession
+{
 
 // The session's time constants. Test-only: setSessionTimingForTesting() shortens them for later
 // session turns; the shipped library never calls it.
 struct SessionTiming {
-    int heartBeatMs = 1000;      // a heart-beat goes out when nothing was queued for this long
-    int loginTimeoutMs = 6000;   // the robot must accept the login within this time of the connect
-    int silenceMs = 200000;      // no complete frame for this long ends the session
+    int heartBeatMs = 1000;    // a heart-beat goes out when nothing was queued for this long
+    int loginTimeoutMs = 6000; // the robot must accept the login within this time of the connect
+    int silenceMs = 200000;    // no complete frame for this long ends the session
 };
 SessionTiming sessionTiming();
 void setSessionTimingForTesting(const SessionTiming& timing);
@@ -101,7 +102,8 @@ public:
     bool SetAllMotorAngles(const int* angles, int timeMs) override;
     bool ReadMotorAngle(int motorId) override;
     bool StopPlay() override;
-    void SetEarsLed(int runMs, int leftMask, int rightMask, int brightness, int brightMs, int darkMs) override;
+    void SetEarsLed(int runMs, int leftMask, int rightMask, int brightness, int brightMs,
+                    int darkMs) override;
     bool StopEarsLed() override;
     void SetEyesLed(uint8_t leftMask, uint8_t rightMask, uint8_t brightness, uint8_t colour, int brightMs,
                     int darkMs, int runMs) override;
@@ -166,7 +168,7 @@ private:
     std::atomic<int64_t> m_lastSendMs;
     SessionInfo m_info;
     IQORSocketSessionEvent* m_events = nullptr;
-    int m_stopping = 0;           // nesting of the waits for the threads (controlling thread)
+    int m_stopping = 0;            // nesting of the waits for the threads (controlling thread)
     bool m_releasePending = false; // Release was called; delete once no wait is under way
     std::mutex m_pauseLock;
     std::condition_variable m_pauseWake;

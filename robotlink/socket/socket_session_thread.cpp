@@ -14,7 +14,8 @@
 
 using robotsession::nowMs;
 
-namespace {
+namespace
+{
 constexpr uint16_t kRobotPort = 6100;
 constexpr int kTurnPauseMs = 100;
 } // namespace
@@ -34,24 +35,20 @@ bool CQORSocketSessionImpl::connectAndLogIn()
 {
     post(SESSION_CONNECTING);
     const int sock = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (sock < 0)
-        return false;
+    if (sock < 0) return false;
     {
         std::lock_guard lock(m_socketLock);
         m_socket = sock;
     }
     // A stop requested before the socket was published is seen here; one requested later shuts
     // the socket down and so ends the connect wait.
-    if (m_stop)
-        return false;
-    if (!robotwire::ConnectWithTimeout(m_target, kRobotPort, sock, m_timeoutSec) || m_stop)
-        return false;
+    if (m_stop) return false;
+    if (!robotwire::ConnectWithTimeout(m_target, kRobotPort, sock, m_timeoutSec) || m_stop) return false;
     robotsession::RobotLoginSettings settings = robotsession::loadRobotLoginSettings();
     const std::string token = robotsession::buildConnectToken(settings.handshakeWord, settings.publicKeyPem);
     settings.handshakeWord.fill('\0');
     const msgpack::sbuffer record = robotwire::packLoginRecord(token);
-    if (!SendRecord(RMT_LOGIN, &record))
-        return false;
+    if (!SendRecord(RMT_LOGIN, &record)) return false;
     return !m_stop;
 }
 
@@ -80,8 +77,7 @@ void CQORSocketSessionImpl::runLoop()
             endWith(DISCONNECT_RECEIVE_ERROR);
             break;
         }
-        if (r == 1)
-            m_lastReceiveMs = nowMs();
+        if (r == 1) m_lastReceiveMs = nowMs();
         if (nowMs() - m_lastReceiveMs >= timing.silenceMs) {
             endWith(DISCONNECT_SILENCE);
             setLoggedIn(false);
@@ -110,18 +106,15 @@ void CQORSocketSessionImpl::post(WPARAM status, LPARAM lParam)
 
 void CQORSocketSessionImpl::endWith(LPARAM reason)
 {
-    if (!m_stop.exchange(true))
-        post(SESSION_DISCONNECTED, reason);
+    if (!m_stop.exchange(true)) post(SESSION_DISCONNECTED, reason);
 }
 
 void CQORSocketSessionImpl::dispatch(const uint8_t* body, size_t size)
 {
     // Once a stop is requested the user has moved on: nothing more is reported.
-    if (m_stop)
-        return;
+    if (m_stop) return;
     CSessionMessage message;
-    if (!message.Unpack(body, size) || !message.m_hasPayload || message.m_payload.empty())
-        return;
+    if (!message.Unpack(body, size) || !message.m_hasPayload || message.m_payload.empty()) return;
     const uint8_t* p = message.m_payload.data();
     const size_t n = message.m_payload.size();
     switch (message.m_type) {

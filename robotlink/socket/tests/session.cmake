@@ -14,6 +14,11 @@ add_library(qor_socket_session_testcopy STATIC
 target_link_libraries(qor_socket_session_testcopy
     PUBLIC qor_common QORPlatform qor_robotproto qor_threadkit OpenSSL::Crypto Qt6::Core)
 
+qor_header_check(qor_socket_session_header_check
+    robotlink/socket/socket_session.h robotlink/socket/connect_token.h robotlink/socket/tests/session_fixture.h
+    robotlink/socket/tests/session_test_support.h)
+target_link_libraries(qor_socket_session_header_check PRIVATE qor_socket_session_testcopy robotsim_driver GTest::gtest)
+
 set(QOR_SESSION_TEST_KEY "${PROJECT_SOURCE_DIR}/tools/robotsim/test_robot_private_key.pem")
 
 qor_add_gtest(socket_session_token_tests

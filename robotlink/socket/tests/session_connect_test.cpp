@@ -13,7 +13,8 @@
 
 using namespace sessiontest;
 
-namespace {
+namespace
+{
 
 using Timing = robotsession::SessionTiming;
 
@@ -171,7 +172,8 @@ TEST_F(SessionTest, ConnectAgainStartsAFreshSessionThatRefusesAllButTheLoginUnti
     session->SetEyesLed(1, 1, 1, 1, 1, 1, 1);
     pumpFor(500);
     for (const auto& f : frames(2))
-        EXPECT_EQ(f.toObject().value("type").toInt(), RMT_LOGIN) << f.toObject().value("body_hex").toString().toStdString();
+        EXPECT_EQ(f.toObject().value("type").toInt(), RMT_LOGIN)
+            << f.toObject().value("body_hex").toString().toStdString();
     EXPECT_EQ(heartBeatsReceived(), beats) << "heart-beats before the login";
 
     sim.set({{"login", "check"}});
@@ -198,9 +200,13 @@ TEST_F(SessionTest, ConnectToAnotherTargetLeavesNoConnectionToTheFirst)
         std::this_thread::sleep_for(std::chrono::milliseconds(i * 7 % 40));
         ASSERT_TRUE(session->Connect("127.0.0.110", 5, status.hwnd(), &events));
     }
-    ASSERT_TRUE(pumpUntil([&] { return liveConnections() == 0; }, 5000)) << "a connection to the first robot is left";
+    ASSERT_TRUE(pumpUntil([&] { return liveConnections() == 0; }, 5000))
+        << "a connection to the first robot is left";
     EXPECT_TRUE(pumpUntil(
-        [&] { return second.command({{"cmd", "state"}}).value("clients").toArray().size() == 1; }, 5000))
+        [&] {
+            return second.command({{"cmd", "state"}}).value("clients").toArray().size() == 1;
+        },
+        5000))
         << "the second robot should hold exactly the last connection";
     const int connects = sim.waitFor({{"event", "connect"}}, 1, 1).size();
     EXPECT_EQ(sim.waitFor({{"event", "disconnect"}}, connects, 5).size(), connects);
@@ -247,7 +253,8 @@ protected:
         ASSERT_TRUE(session->RequestActionList());
         ASSERT_TRUE(pumpUntil([&] { return inHandler.load(); }));
         // A status that is still queued when the stop begins.
-        qor::PostMessage(status.hwnd(), WM_MSG_SESSION_STATUS, SESSION_DISCONNECTED, DISCONNECT_RECEIVE_ERROR);
+        qor::PostMessage(status.hwnd(), WM_MSG_SESSION_STATUS, SESSION_DISCONNECTED,
+                         DISCONNECT_RECEIVE_ERROR);
     }
     std::atomic<bool> inHandler{false};
 };

@@ -12,13 +12,13 @@
 
 using namespace sessiontest;
 
-namespace {
+namespace
+{
 
 bool actionListArrives(RecordingEvents& events, CIQORSocketSession* session)
 {
     const size_t before = events.calls().actionLists.size();
-    if (!session->RequestActionList())
-        return false;
+    if (!session->RequestActionList()) return false;
     return events.waitFor([&](const auto& c) { return c.actionLists.size() > before; }, 10000);
 }
 
@@ -86,7 +86,11 @@ TEST_F(SessionTest, GarbageAndWrongMagicFramesAreSkipped)
     ASSERT_TRUE(sim.misbehave("wrong_magic"));
     ASSERT_TRUE(sim.misbehave("wrong_magic"));
     // A frame with version 2: its header is refused and the rest is read on, two bytes a time.
-    ASSERT_TRUE(sim.command({{"cmd", "send"}, {"hex", "34120800000002000000" "00000000"}}).value("ok").toBool());
+    ASSERT_TRUE(sim.command({{"cmd", "send"},
+                             {"hex", "34120800000002000000"
+                                     "00000000"}})
+                    .value("ok")
+                    .toBool());
     EXPECT_TRUE(actionListArrives(events, session));
     EXPECT_EQ(status.count(SESSION_DISCONNECTED), 0);
 }
@@ -111,7 +115,9 @@ TEST_F(SessionTest, CloseInTheMiddleOfAFrameEndsWithReceiveError)
     connectAndLogIn();
     ASSERT_FALSE(HasFatalFailure());
     // The header announces 100 body bytes; 20 arrive, then the robot closes.
-    ASSERT_TRUE(sim.command({{"cmd", "send"}, {"hex", "34126800000001000000" + QString(40, '7')}}).value("ok").toBool());
+    ASSERT_TRUE(sim.command({{"cmd", "send"}, {"hex", "34126800000001000000" + QString(40, '7')}})
+                    .value("ok")
+                    .toBool());
     pumpFor(300);
     ASSERT_TRUE(sim.misbehave("close"));
     ASSERT_TRUE(status.waitFor(SESSION_DISCONNECTED));
@@ -149,8 +155,10 @@ TEST_F(SessionTest, RobotThatStopsReadingNeitherFreezesSendRawNorGetsItsFramesOn
     // never blocks while it holds the queue.
     const std::vector<char> block(8 << 20, '\x5a');
     for (int i = 0; i < 4; ++i) {
-        auto call = std::async(std::launch::async, [&] { return session->SendRaw(block.data(), int(block.size())); });
-        ASSERT_EQ(call.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "SendRaw froze at " << i;
+        auto call =
+            std::async(std::launch::async, [&] { return session->SendRaw(block.data(), int(block.size())); });
+        ASSERT_EQ(call.wait_for(std::chrono::seconds(5)), std::future_status::ready)
+            << "SendRaw froze at " << i;
         EXPECT_TRUE(call.get());
         pumpFor(20);
     }

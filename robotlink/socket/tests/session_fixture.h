@@ -20,7 +20,8 @@
 
 #include <vector>
 
-namespace sessiontest {
+namespace sessiontest
+{
 
 // A listener on <address>:6100 whose accept queue is full and never served: further connects
 // get no answer at all, so they end only by their time-out.
@@ -36,7 +37,8 @@ public:
         m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const int on = 1;
         setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        m_ok = ::bind(m_listener, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(m_listener, 0) == 0;
+        m_ok = ::bind(m_listener, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+               ::listen(m_listener, 0) == 0;
         for (int i = 0; m_ok && i < 2; ++i) {
             const int c = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
             ::connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a);
@@ -76,8 +78,7 @@ class SessionTest : public ::testing::Test
 protected:
     void TearDown() override
     {
-        if (session)
-            session->Release();
+        if (session) session->Release();
         session = nullptr;
         robotsession::setSessionTimingForTesting(robotsession::SessionTiming());
     }
@@ -101,8 +102,7 @@ protected:
     // Connects the fixture's session (made on first use) to the double.
     bool connect(int timeoutSec = 5)
     {
-        if (!session)
-            session = newSession();
+        if (!session) session = newSession();
         return session->Connect(sim.host().toLatin1().constData(), timeoutSec, status.hwnd(), &events);
     }
     // Connects and waits for the login to be accepted.
@@ -117,19 +117,16 @@ protected:
     QJsonArray frames(int conn = 0)
     {
         QJsonObject match{{"channel", "tcp"}, {"event", "frame"}};
-        if (conn)
-            match.insert("conn", conn);
+        if (conn) match.insert("conn", conn);
         QJsonArray out;
         for (const auto& e : sim.record())
-            if (matches(e.toObject(), match))
-                out.append(e);
+            if (matches(e.toObject(), match)) out.append(e);
         return out;
     }
     static bool matches(const QJsonObject& e, const QJsonObject& match)
     {
         for (auto it = match.begin(); it != match.end(); ++it)
-            if (e.value(it.key()) != it.value())
-                return false;
+            if (e.value(it.key()) != it.value()) return false;
         return true;
     }
     // The double's "state" answer: its state, its live connections and the heart-beat count.
@@ -142,6 +139,5 @@ protected:
     RecordingEvents events;
     CIQORSocketSession* session = nullptr;
 };
-
 
 } // namespace sessiontest

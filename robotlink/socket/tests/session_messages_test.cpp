@@ -3,6 +3,7 @@
 #include "robotlink/socket/tests/session_fixture.h"
 
 #include "common/motor_angle_frame.h"
+#include "robotlink/protocol/robot_requests.h"
 
 #include <QStringList>
 
@@ -14,7 +15,8 @@
 
 using namespace sessiontest;
 
-namespace {
+namespace
+{
 
 // The body of a frame: [type, payload as one raw string] (types below 128).
 std::string envelope(int type, const std::string& payloadHex)
@@ -41,37 +43,46 @@ const int kAngles[kRobotMotorCount] = {0,   10,  20,  30,  40,  50,  60,  70,  8
 
 std::vector<Operation> sendingOperations()
 {
-    auto v = [](auto f) { return [f](CIQORSocketSession* s) { f(s); return true; }; };
+    auto v = [](auto f) {
+        return [f](CIQORSocketSession* s) {
+            f(s);
+            return true;
+        };
+    };
     return {
         {"RequestActionList", [](auto s) { return s->RequestActionList(); }, true, RMT_ACTION_LIST, ""},
-        {"RequestSendFile", [](auto s) { return s->RequestSendFile("动作", "wave.qor", 25000, RMT_SEND_ACTION_FILE); },
-         true, RMT_SEND_ACTION_FILE, "93a8776176652e716f72a6e58aa8e4bd9ccd61a8"},
+        {"RequestSendFile",
+         [](auto s) { return s->RequestSendFile("动作", "wave.qor", 25000, RMT_SEND_ACTION_FILE); }, true,
+         RMT_SEND_ACTION_FILE, "93a8776176652e716f72a6e58aa8e4bd9ccd61a8"},
         {"RequestSendFile attached",
          [](auto s) { return s->RequestSendFile("", "挥手.mp3", 0, RMT_SEND_ATTACHED_FILE); }, true,
          RMT_SEND_ATTACHED_FILE, "93aae68ca5e6898b2e6d7033a000"},
         {"RequestSendHeadFirmware",
-         [](auto s) { return s->RequestSendHeadFirmware("fw", "head.bin", 70000, RMT_SEND_HEAD_FIRMWARE); }, true,
-         RMT_SEND_HEAD_FIRMWARE, "93a8686561642e62696ea26677ce00011170"},
+         [](auto s) { return s->RequestSendHeadFirmware("fw", "head.bin", 70000, RMT_SEND_HEAD_FIRMWARE); },
+         true, RMT_SEND_HEAD_FIRMWARE, "93a8686561642e62696ea26677ce00011170"},
         {"RequestSendChestFirmware",
-         [](auto s) { return s->RequestSendChestFirmware("fw", "chest.bin", 1, RMT_SEND_CHEST_FIRMWARE); }, true,
-         RMT_SEND_CHEST_FIRMWARE, "93a963686573742e62696ea2667701"},
+         [](auto s) { return s->RequestSendChestFirmware("fw", "chest.bin", 1, RMT_SEND_CHEST_FIRMWARE); },
+         true, RMT_SEND_CHEST_FIRMWARE, "93a963686573742e62696ea2667701"},
         {"QueryHeadVersion", [](auto s) { return s->QueryHeadVersion(); }, true, RMT_HEAD_VERSION, "9200a0"},
-        {"QueryChestVersion", [](auto s) { return s->QueryChestVersion(); }, true, RMT_CHEST_VERSION, "9200a0"},
+        {"QueryChestVersion", [](auto s) { return s->QueryChestVersion(); }, true, RMT_CHEST_VERSION,
+         "9200a0"},
         {"SendType48", [](auto s) { return s->SendType48(); }, true, RMT_TYPE_48, ""},
         {"SendString file list", [](auto s) { return s->SendString("挥手", RMT_ACTION_FILE_LIST); }, true,
          RMT_ACTION_FILE_LIST, "91a6e68ca5e6898b"},
-        {"SendString fetch", [](auto s) { return s->SendString("wave.qor", RMT_FETCH_FILE); }, true, RMT_FETCH_FILE,
-         "91a8776176652e716f72"},
+        {"SendString fetch", [](auto s) { return s->SendString("wave.qor", RMT_FETCH_FILE); }, true,
+         RMT_FETCH_FILE, "91a8776176652e716f72"},
         {"RequestWifiList", [](auto s) { return s->RequestWifiList(); }, true, RMT_WIFI_LIST, ""},
-        {"ConnectWifi", v([](auto s) { s->ConnectWifi({"实验室网络", "密码", "实验室", true}); }), false,
-         RMT_CONNECT_WIFI, "94afe5ae9ee9aa8ce5aea4e7bd91e7bb9ca4c3dcc2eba6cab5d1e9cad2c3"},
+        {"ConnectWifi", v([](auto s) {
+             s->ConnectWifi({"实验室网络", "密码", "实验室", true});
+         }),
+         false, RMT_CONNECT_WIFI, "94afe5ae9ee9aa8ce5aea4e7bd91e7bb9ca4c3dcc2eba6cab5d1e9cad2c3"},
         {"PlayAction", v([](auto s) { s->PlayAction("挥手"); }), false, RMT_PLAY_ACTION, "91a6e68ca5e6898b"},
         {"DeleteAction", v([](auto s) { s->DeleteAction("nothing"); }), false, RMT_DELETE_ACTION,
          "91a76e6f7468696e67"},
         {"SetMotorAngle", [](auto s) { return s->SetMotorAngle(5, 200, 1000); }, true, RMT_SET_MOTOR_ANGLE,
          "9305ccc8cd03e8"},
-        {"SetMotorAngle negative", [](auto s) { return s->SetMotorAngle(-1, 0, 0); }, true, RMT_SET_MOTOR_ANGLE,
-         "93ff0000"},
+        {"SetMotorAngle negative", [](auto s) { return s->SetMotorAngle(-1, 0, 0); }, true,
+         RMT_SET_MOTOR_ANGLE, "93ff0000"},
         {"SetAllMotorAngles", [](auto s) { return s->SetAllMotorAngles(kAngles, 500); }, true,
          RMT_SET_ALL_MOTOR_ANGLES, "dc0015000a141e28323c46505a646e78cc82cc8ccc96cca0ccaaccb4ccbecd01f4"},
         {"ReadMotorAngle", [](auto s) { return s->ReadMotorAngle(7); }, true, RMT_READ_MOTOR_ANGLE, "9107"},
@@ -102,7 +113,10 @@ std::string frameHex(const std::string& bodyHex)
     return head + bodyHex;
 }
 
-QStringList toList(const std::list<QString>& l) { return QStringList(l.begin(), l.end()); }
+QStringList toList(const std::list<QString>& l)
+{
+    return QStringList(l.begin(), l.end());
+}
 
 } // namespace
 
@@ -114,7 +128,13 @@ TEST_F(SessionTest, EveryOperationSendsItsExactFrame)
     const auto ops = sendingOperations();
     for (const auto& op : ops)
         EXPECT_TRUE(op.call(session)) << op.name;
-    // The operations that send nothing over TCP, then a marker.
+    // Types the TCP session never sends, and the operations that send nothing over TCP; then a
+    // marker.
+    auto* impl = static_cast<CQORSocketSessionImpl*>(session);
+    const msgpack::sbuffer record = robotwire::packType35();
+    for (int type :
+         {int(RMT_TYPE_35), int(RMT_UNINSTALL_APP), int(RMT_INSTALL_APP), 6, 15, int(RMT_APP_STATUS), -1})
+        EXPECT_FALSE(impl->SendRecord(type, &record)) << type;
     EXPECT_FALSE(session->SendType35());
     session->SetRobotId(7);
     session->StartControl();
@@ -128,12 +148,14 @@ TEST_F(SessionTest, EveryOperationSendsItsExactFrame)
     for (size_t i = 0; i < ops.size(); ++i) {
         const QJsonObject f = got[int(i) + 1].toObject();
         EXPECT_EQ(f.value("type").toInt(), ops[i].type) << ops[i].name;
-        EXPECT_EQ(f.value("body_hex").toString().toStdString(), envelope(ops[i].type, compact(ops[i].payloadHex)))
+        EXPECT_EQ(f.value("body_hex").toString().toStdString(),
+                  envelope(ops[i].type, compact(ops[i].payloadHex)))
             << ops[i].name;
         EXPECT_TRUE(f.value("canonical").toBool()) << ops[i].name;
         EXPECT_EQ(f.value("reserved").toInt(), 0) << ops[i].name;
     }
-    EXPECT_EQ(got.last().toObject().value("type").toInt(), RMT_STOP_PLAY) << "something was sent for a TCP no-op";
+    EXPECT_EQ(got.last().toObject().value("type").toInt(), RMT_STOP_PLAY)
+        << "something was sent for a TCP no-op";
     EXPECT_TRUE(sim.waitFor({{"event", "bad_frame"}}, 1, 0).isEmpty());
 }
 
@@ -247,11 +269,13 @@ TEST_F(SessionTest, DeleteReplyWithCodeMinusOneOrNoCodeRequestsTheActionListAgai
     for (const auto& c : cases) {
         sim.set({{"replies", QJsonObject{{"4", c.reply}}}});
         session->DeleteAction("wave");
-        ASSERT_FALSE(sim.waitFor({{"event", "sent"}, {"type", RMT_DELETE_ACTION}}, int(&c - cases) + 1).isEmpty());
+        ASSERT_FALSE(
+            sim.waitFor({{"event", "sent"}, {"type", RMT_DELETE_ACTION}}, int(&c - cases) + 1).isEmpty());
         if (c.listAgain) {
             ++lists;
-            EXPECT_TRUE(events.waitFor([&](const auto& calls) { return int(calls.actionLists.size()) == lists; }))
-                << c.reply;
+            EXPECT_TRUE(events.waitFor([&](const auto& calls) {
+                return int(calls.actionLists.size()) == lists;
+            })) << c.reply;
         } else {
             pumpFor(400);
         }
@@ -279,9 +303,9 @@ TEST_F(SessionTest, MalformedRepliesAreDroppedAndTheSessionGoesOn)
         const char* payload;    // a Python literal, or
         const char* payloadHex; // the payload's bytes
     } dropped[] = {
-        {RMT_ACTION_LIST, nullptr, ""},              // empty payload: ignored
-        {RMT_ACTION_LIST, "[1, 2]", nullptr},        // names that are not texts
-        {RMT_ACTION_LIST, "b'notalist'", nullptr},   // not an array
+        {RMT_ACTION_LIST, nullptr, ""},            // empty payload: ignored
+        {RMT_ACTION_LIST, "[1, 2]", nullptr},      // names that are not texts
+        {RMT_ACTION_LIST, "b'notalist'", nullptr}, // not an array
         {RMT_ACTION_FILE_LIST, "5", nullptr},
         {RMT_READ_MOTOR_ANGLE, "[5, b'x', 0]", nullptr},
         {RMT_READ_MOTOR_ANGLE, "[5000000000, 1, 0]", nullptr},
@@ -293,10 +317,10 @@ TEST_F(SessionTest, MalformedRepliesAreDroppedAndTheSessionGoesOn)
         {RMT_HEAD_VERSION, "[300, b'v']", nullptr},
         {RMT_LOGIN, "[b'x']", nullptr},
         {RMT_LOGIN, "[40000]", nullptr},
-        {RMT_ACTION_LIST, nullptr, "c1"},             // a code the form leaves undefined
-        {RMT_ACTION_LIST, nullptr, "d903616263"},     // str8, which the robot never writes
-        {RMT_ACTION_LIST, nullptr, "dd0fffffff"},     // an array header of 268 million elements
-        {RMT_ACTION_LIST, nullptr, "92a1"},           // truncated
+        {RMT_ACTION_LIST, nullptr, "c1"},         // a code the form leaves undefined
+        {RMT_ACTION_LIST, nullptr, "d903616263"}, // str8, which the robot never writes
+        {RMT_ACTION_LIST, nullptr, "dd0fffffff"}, // an array header of 268 million elements
+        {RMT_ACTION_LIST, nullptr, "92a1"},       // truncated
     };
     for (const auto& d : dropped) {
         QJsonObject req{{"cmd", "send_frame"}, {"type", d.type}};
@@ -308,7 +332,9 @@ TEST_F(SessionTest, MalformedRepliesAreDroppedAndTheSessionGoesOn)
     }
     // Bodies that are no envelope at all: an integer, a map, [raw, int].
     for (const char* body : {"05", "81a161a162", "92a17801"})
-        ASSERT_TRUE(sim.command({{"cmd", "send"}, {"hex", QString::fromStdString(frameHex(body))}}).value("ok").toBool());
+        ASSERT_TRUE(sim.command({{"cmd", "send"}, {"hex", QString::fromStdString(frameHex(body))}})
+                        .value("ok")
+                        .toBool());
     // Then valid replies: an empty list, a short send-file reply with its defaults.
     sim.command({{"cmd", "send_frame"}, {"type", RMT_ACTION_LIST}, {"payload", "[]"}});
     sim.command({{"cmd", "send_frame"}, {"type", RMT_SEND_ACTION_FILE}, {"payload", "[6011]"}});

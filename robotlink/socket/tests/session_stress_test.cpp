@@ -24,12 +24,24 @@ TEST_F(SessionTest, ConnectDisconnectAndReleaseInALoopWhileRepliesArrive)
             // The session reads one frame a turn: a few requests a second keep replies coming.
             for (int i = 0; !stop; ++i) {
                 switch (i % 6) {
-                case 0: s->RequestActionList(); break;
-                case 1: s->SetEyesLed(1, 2, 3, 4, 5, 6, 7); break;
-                case 2: s->SetAllMotorAngles(angles, 10); break;
-                case 3: s->SendRaw(heartBeat, 10); break;
-                case 4: s->ReadMotorAngle(3); break;
-                default: s->StopPlay(); break;
+                case 0:
+                    s->RequestActionList();
+                    break;
+                case 1:
+                    s->SetEyesLed(1, 2, 3, 4, 5, 6, 7);
+                    break;
+                case 2:
+                    s->SetAllMotorAngles(angles, 10);
+                    break;
+                case 3:
+                    s->SendRaw(heartBeat, 10);
+                    break;
+                case 4:
+                    s->ReadMotorAngle(3);
+                    break;
+                default:
+                    s->StopPlay();
+                    break;
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(25));
             }
@@ -55,7 +67,8 @@ TEST_F(SessionTest, ConnectDisconnectAndReleaseInALoopWhileRepliesArrive)
         s->Release(); // possibly in the middle of a login or of a reply
         loginsSeen = status.count(SESSION_LOGGED_IN);
     }
-    EXPECT_TRUE(pumpUntil([&] { return liveConnections() == 0; }, 5000)) << "a connection outlived its session";
+    EXPECT_TRUE(pumpUntil([&] { return liveConnections() == 0; }, 5000))
+        << "a connection outlived its session";
     EXPECT_GE(loginsSeen, 10);
     EXPECT_EQ(status.count(SESSION_DISCONNECTED), 0) << "a stop request was reported";
 }

@@ -13,9 +13,13 @@
 #include <utility>
 #include <vector>
 
-namespace sessiontest {
+namespace sessiontest
+{
 
-inline QString loopback(int n) { return QStringLiteral("127.0.0.%1").arg(n); }
+inline QString loopback(int n)
+{
+    return QStringLiteral("127.0.0.%1").arg(n);
+}
 
 // Waits on the user-interface thread, dispatching messages, until ready() or the time-out.
 inline bool pumpUntil(const std::function<bool()>& ready, int timeoutMs = 10000)
@@ -42,8 +46,8 @@ public:
         int others = 0; // calls of the XMPP-only operations
         int total() const
         {
-            return int(actionLists.size() + actionFileLists.size() + sendFileReady.size() + firmwareReady.size() +
-                       fetchReady.size() + wifiLists.size() + motorAngles.size()) +
+            return int(actionLists.size() + actionFileLists.size() + sendFileReady.size() +
+                       firmwareReady.size() + fetchReady.size() + wifiLists.size() + motorAngles.size()) +
                    others;
         }
     };
@@ -73,14 +77,16 @@ public:
             std::lock_guard lock(m_mutex);
             hook = m_actionListHook;
         }
-        if (hook)
-            hook();
+        if (hook) hook();
     }
     void OnActionFileList(const std::list<QString>* files) override
     {
         add([&](Calls& c) { c.actionFileLists.push_back(*files); });
     }
-    void OnSendFileReady(FileSendTarget* target) override { add([&](Calls& c) { c.sendFileReady.push_back(*target); }); }
+    void OnSendFileReady(FileSendTarget* target) override
+    {
+        add([&](Calls& c) { c.sendFileReady.push_back(*target); });
+    }
     void OnFetchFileReady(FileFetchSource* source) override
     {
         add([&](Calls& c) { c.fetchReady.push_back(*source); });
@@ -90,7 +96,10 @@ public:
     {
         add([&](Calls& c) { c.firmwareReady.push_back(*target); });
     }
-    void OnWifiList(std::vector<WifiInfo> list) override { add([&](Calls& c) { c.wifiLists.push_back(list); }); }
+    void OnWifiList(std::vector<WifiInfo> list) override
+    {
+        add([&](Calls& c) { c.wifiLists.push_back(list); });
+    }
     void OnMotorAngle(uint32_t motorId, uint8_t angle) override
     {
         add([&](Calls& c) { c.motorAngles.emplace_back(motorId, angle); });
@@ -132,8 +141,7 @@ public:
                 m_versionTexts.push_back(*text);
                 delete text;
             }
-            if (m_onStatus)
-                m_onStatus(w, l);
+            if (m_onStatus) m_onStatus(w, l);
             return 0;
         });
     }
@@ -161,8 +169,7 @@ public:
     {
         LPARAM l = -1;
         for (const auto& s : statuses())
-            if (s.first == status)
-                l = s.second;
+            if (s.first == status) l = s.second;
         return l;
     }
     bool waitFor(WPARAM status, int count = 1, int timeoutMs = 10000) const

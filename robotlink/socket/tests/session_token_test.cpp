@@ -20,7 +20,8 @@
 
 using namespace robotsession;
 
-namespace {
+namespace
+{
 
 QByteArray readFile(const QString& path)
 {
@@ -31,19 +32,20 @@ QByteArray readFile(const QString& path)
 // The robot's side: base64-decodes and decrypts a token with the test private key.
 QByteArray decrypt(const std::string& token)
 {
-    const QByteArray cipher = QByteArray::fromBase64(QByteArray::fromStdString(token),
-                                                     QByteArray::AbortOnBase64DecodingErrors);
+    const QByteArray cipher =
+        QByteArray::fromBase64(QByteArray::fromStdString(token), QByteArray::AbortOnBase64DecodingErrors);
     const QByteArray pem = readFile(QStringLiteral(QOR_TEST_ROBOT_PRIVATE_KEY));
-    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.constData(), int(pem.size())), BIO_free);
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.constData(), int(pem.size())),
+                                                  BIO_free);
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
         PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
-    if (!key || cipher.isEmpty())
-        return {};
+    if (!key || cipher.isEmpty()) return {};
     std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new(key.get(), nullptr),
                                                                     EVP_PKEY_CTX_free);
     size_t n = 512;
     unsigned char out[512];
-    if (EVP_PKEY_decrypt_init(ctx.get()) <= 0 || EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) <= 0 ||
+    if (EVP_PKEY_decrypt_init(ctx.get()) <= 0 ||
+        EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) <= 0 ||
         EVP_PKEY_decrypt(ctx.get(), out, &n, reinterpret_cast<const unsigned char*>(cipher.constData()),
                          size_t(cipher.size())) <= 0)
         return {};
