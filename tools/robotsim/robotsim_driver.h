@@ -16,8 +16,6 @@
 #include <memory>
 #include <mutex>
 
-class QProcess;
-
 class RobotSim
 {
 public:
@@ -60,8 +58,12 @@ public:
 
 private:
     bool connectControl(int port);
+    bool spawn(const QStringList& args);
+    bool readReadyLine(QByteArray& line);
 
-    std::unique_ptr<QProcess> m_process;
+    int m_pid = -1;    // the double's process
+    int m_stdin = -1;  // its standard input: closing it ends the double
+    int m_stdout = -1; // its standard output: the READY line
     mutable std::mutex m_mutex;
     int m_control = -1;
     QString m_host;
