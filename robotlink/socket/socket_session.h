@@ -7,7 +7,8 @@
 // - Connect, Disconnect and Release belong to one controlling thread (the user-interface
 //   thread) and are never called from an event handler (they wait for the session thread).
 //   A Connect that arrives while one of them is stopping the threads (a status handler run by
-//   the wait) does nothing and returns false: the stop it interrupts wins.
+//   the wait) does nothing and returns false: the stop it interrupts wins. A Release that
+//   arrives there deletes the session once the waiting call is done.
 // - The other operations may be called from any thread, event handlers included: they only
 //   queue. Until the robot accepts this connection's login, every one of them that sends
 //   (SendRaw included) returns false and queues nothing.
