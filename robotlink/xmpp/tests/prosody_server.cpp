@@ -1,0 +1,202 @@
+#include "robotlink/xmpp/tests/prosody_server.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace xmpptest {
+
+namespace {
+
+int freePort()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0)
+        return 0;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    int port = 0;
+    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    ::close(s);
+    return port;
+}
+
+bool accepts(int port)
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0)
+        return false;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(s);
+    return ok;
+}
+
+// Prosody's tools run as its own user when started by root: hand it the folder.
+void giveToProsody(const QString& path)
+{
+    if (::geteuid() != 0)
+        return;
+    if (const passwd* pw = ::getpwnam("prosody"))
+        ::chown(QFile::encodeName(path).constData(), pw->pw_uid, pw->pw_gid);
+}
+
+bool writeFile(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size();
+}
+
+}  // namespace
+
+ProsodyServer::ProsodyServer(Tls tls) : m_tls(tls)
+{
+    // Prosody reads its files as another user when started by root.
+    ::chmod(QFile::encodeName(m_dir.path()).constData(), 0755);
+}
+
+ProsodyServer::~ProsodyServer() { stop(); }
+
+QString ProsodyServer::caFile() const { return m_dir.filePath(QStringLiteral("ca.pem")); }
+
+bool ProsodyServer::run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.setWorkingDirectory(m_dir.path());
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        m_error = program + QLatin1Char(' ') + args.join(QLatin1Char(' ')) + QStringLiteral(" failed: ") +
+                  QString::fromLocal8Bit(p.readAll());
+        return false;
+    }
+    return true;
+}
+
+bool ProsodyServer::makeCertificates()
+{
+    const QString openssl = QStringLiteral("openssl");
+    auto makeCa = [&](const QString& name) {
+        return run(openssl, {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                             "-keyout", name + ".key", "-out", name + ".pem", "-days", "2", "-subj",
+                             "/CN=" + name, "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
+                             "keyUsage=critical,keyCertSign,cRLSign"});
+    };
+    if (!makeCa(QStringLiteral("ca")) || !makeCa(QStringLiteral("otherca")))
+        return false;
+    if (!writeFile(m_dir.filePath(QStringLiteral("server.ext")),
+                   "subjectAltName=DNS:localhost,DNS:robot.localhost\nbasicConstraints=CA:FALSE\n"
+                   "extendedKeyUsage=serverAuth\n"))
+        return false;
+    const QString signer = m_tls == Tls::OtherCa ? QStringLiteral("otherca") : QStringLiteral("ca");
+    if (!run(openssl, {"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                       "server.key", "-out", "server.csr", "-subj", "/CN=localhost"}) ||
+        !run(openssl, {"x509", "-req", "-in", "server.csr", "-CA", signer + ".pem", "-CAkey", signer + ".key",
+                       "-CAcreateserial", "-out", "server.crt", "-days", "2", "-extfile", "server.ext"}))
+        return false;
+    ::chmod(QFile::encodeName(m_dir.filePath(QStringLiteral("server.key"))).constData(), 0644);
+    return true;
+}
+
+bool ProsodyServer::writeConfig()
+{
+    const QString dir = m_dir.path();
+    QString cfg;
+    cfg += QStringLiteral("run_as_root = true\ndaemonize = false\n");
+    cfg += QStringLiteral("pidfile = \"%1/prosody.pid\"\n").arg(dir);
+    cfg += QStringLiteral("data_path = \"%1/data\"\n").arg(dir);
+    cfg += QStringLiteral("certificates = \"%1\"\n").arg(dir);
+    cfg += QStringLiteral("interfaces = { \"127.0.0.1\" }\nc2s_ports = { %1 }\ns2s_ports = { }\n").arg(m_port);
+    cfg += QStringLiteral("log = { warn = \"%1/prosody.log\" }\n").arg(dir);
+    cfg += QStringLiteral("authentication = \"internal_plain\"\n");
+    if (m_tls == Tls::None) {
+        cfg += QStringLiteral("modules_enabled = { \"roster\", \"saslauth\", \"disco\" }\n");
+        cfg += QStringLiteral("modules_disabled = { \"tls\", \"s2s\", \"offline\", \"c2s_timeout\" }\n");
+        cfg += QStringLiteral("c2s_require_encryption = false\nallow_unencrypted_plain_auth = true\n");
+    } else {
+        cfg += QStringLiteral("modules_enabled = { \"roster\", \"saslauth\", \"tls\", \"disco\" }\n");
+        cfg += QStringLiteral("modules_disabled = { \"s2s\", \"offline\", \"c2s_timeout\" }\n");
+        cfg += QStringLiteral("c2s_require_encryption = true\n");
+        cfg += QStringLiteral("ssl = { certificate = \"%1/server.crt\", key = \"%1/server.key\" }\n").arg(dir);
+    }
+    cfg += QStringLiteral("VirtualHost \"%1\"\nVirtualHost \"%2\"\n").arg(kUserHost, kRobotHost);
+    return writeFile(m_dir.filePath(QStringLiteral("prosody.cfg.lua")), cfg.toUtf8());
+}
+
+bool ProsodyServer::addAccount(const QString& user, const QString& host, const QString& password)
+{
+    if (!m_prepared) {
+        if (!m_dir.isValid()) {
+            m_error = QStringLiteral("no temporary folder");
+            return false;
+        }
+        m_port = freePort();
+        const QString data = m_dir.filePath(QStringLiteral("data"));
+        if (!m_port || !QDir().mkpath(data) || !makeCertificates() || !writeConfig())
+            return false;
+        giveToProsody(data);
+        m_prepared = true;
+    }
+    return run(QStringLiteral("prosodyctl"),
+               {"--config", m_dir.filePath(QStringLiteral("prosody.cfg.lua")), "register", user, host, password});
+}
+
+bool ProsodyServer::start()
+{
+    if (!m_prepared) {
+        m_error = QStringLiteral("add an account first");
+        return false;
+    }
+    m_process = std::make_unique<QProcess>();
+    m_process->setWorkingDirectory(m_dir.path());
+    m_process->setProcessChannelMode(QProcess::MergedChannels);
+    m_process->start(QStringLiteral("prosody"), {"--config", m_dir.filePath(QStringLiteral("prosody.cfg.lua"))});
+    if (!m_process->waitForStarted(10000)) {
+        m_error = QStringLiteral("prosody did not start");
+        return false;
+    }
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 15000) {
+        if (accepts(m_port))
+            return true;
+        if (m_process->state() == QProcess::NotRunning) {
+            m_error = QStringLiteral("prosody ended: ") + QString::fromLocal8Bit(m_process->readAll());
+            return false;
+        }
+        QThread::msleep(50);
+    }
+    m_error = QStringLiteral("prosody's port never opened");
+    return false;
+}
+
+void ProsodyServer::stop()
+{
+    if (!m_process)
+        return;
+    if (m_process->state() != QProcess::NotRunning) {
+        m_process->terminate();
+        if (!m_process->waitForFinished(10000)) {
+            m_process->kill();
+            m_process->waitForFinished(5000);
+        }
+    }
+    m_process.reset();
+}
+
+}  // namespace xmpptest

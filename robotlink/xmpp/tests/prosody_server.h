@@ -1,0 +1,56 @@
+// A throwaway XMPP server for tests: Debian's prosody on 127.0.0.1 and a free client port, with
+// a configuration, a test authority and a server certificate made for this run (openssl).
+//
+// Rules:
+// - Hosts: "localhost" (users) and "robot.localhost" (robots); the certificate names both.
+// - Tls::Trusted: STARTTLS required, certificate signed by caFile(). Tls::OtherCa: the same,
+//   but signed by a second authority that caFile() does not hold. Tls::None: no STARTTLS at
+//   all, and plain-text passwords accepted without it.
+// - start() and stop() run on the test's thread; the destructor stops the server.
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace xmpptest {
+
+inline constexpr const char* kUserHost = "localhost";
+inline constexpr const char* kRobotHost = "robot.localhost";
+
+class ProsodyServer
+{
+public:
+    enum class Tls { Trusted, OtherCa, None };
+
+    explicit ProsodyServer(Tls tls = Tls::Trusted);
+    ~ProsodyServer();
+
+    // Before start(): makes an account. False (with a reason in error()) when it fails.
+    bool addAccount(const QString& user, const QString& host, const QString& password);
+    // Starts the server and waits until its client port accepts connections.
+    bool start();
+    void stop();
+
+    int port() const { return m_port; }
+    // The authority the client is told to trust.
+    QString caFile() const;
+    QString error() const { return m_error; }
+    QString folder() const { return m_dir.path(); }
+
+private:
+    bool makeCertificates();
+    bool writeConfig();
+    bool run(const QString& program, const QStringList& args);
+
+    Tls m_tls;
+    QTemporaryDir m_dir;
+    int m_port = 0;
+    bool m_prepared = false;
+    QString m_error;
+    std::unique_ptr<QProcess> m_process;
+};
+
+}  // namespace xmpptest
