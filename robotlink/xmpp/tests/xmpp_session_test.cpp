@@ -292,9 +292,13 @@ TEST_F(XmppSessionTest, ConnectAgainLogsInAfreshWithoutReportingTheOldEnd)
 {
     connectSession();
     startControl();
+    auto available = [](const RecordingEvents& e) {
+        return std::count_if(e.presences.begin(), e.presences.end(), [](const auto& p) { return p.first == 0; });
+    };
+    const auto before = m_events.read(available);
     ASSERT_TRUE(m_session->Connect(kUserPassword, kUserId, m_target.hwnd(), &m_events));
     EXPECT_FALSE(m_session->StopPlay()) << "a new login: control has to be accepted again";
-    ASSERT_TRUE(m_events.waitUntil([](const RecordingEvents& e) { return e.presences.size() >= 2; }))
+    ASSERT_TRUE(m_events.waitUntil([&](const RecordingEvents& e) { return available(e) > before; }))
         << "the robot's presence after the new login";
     m_robot->clearReceived();
     startControl();
