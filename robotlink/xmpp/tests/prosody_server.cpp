@@ -74,6 +74,11 @@ ProsodyServer::~ProsodyServer() { stop(); }
 
 QString ProsodyServer::caFile() const { return m_dir.filePath(QStringLiteral("ca.pem")); }
 
+QString ProsodyServer::signerFile() const
+{
+    return m_tls == Tls::OtherCa ? m_dir.filePath(QStringLiteral("otherca.pem")) : caFile();
+}
+
 bool ProsodyServer::run(const QString& program, const QStringList& args)
 {
     QProcess p;

@@ -37,6 +37,8 @@ public:
     int port() const { return m_port; }
     // The authority the client is told to trust.
     QString caFile() const;
+    // The authority that signed the server's certificate (caFile() but with Tls::OtherCa).
+    QString signerFile() const;
     QString error() const { return m_error; }
     QString folder() const { return m_dir.path(); }
 

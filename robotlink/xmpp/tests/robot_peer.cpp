@@ -1,6 +1,9 @@
 #include "robotlink/xmpp/tests/robot_peer.h"
 
 #include "robotlink/xmpp/xmpp_stanza.h"
+#include "robotlink/xmpp/xmpp_tls.h"
+
+#include <QFile>
 
 #include <gloox/client.h>
 #include <gloox/connectionlistener.h>
@@ -30,8 +33,9 @@ public:
 class RobotPeer::Impl : public gloox::ConnectionListener, public gloox::IqHandler, public gloox::SubscriptionHandler
 {
 public:
-    Impl(RobotPeer& owner, std::string jid, std::string password, int port)
-        : m_owner(owner), m_jid(std::move(jid)), m_password(std::move(password)), m_port(port)
+    Impl(RobotPeer& owner, std::string jid, std::string password, int port, QString caFile)
+        : m_owner(owner), m_jid(std::move(jid)), m_password(std::move(password)), m_port(port),
+          m_caFile(QFile::encodeName(caFile).toStdString())
     {
     }
 
@@ -55,6 +59,10 @@ public:
         PeerClient client(gloox::JID(m_jid), m_password, m_port);
         client.setServer(kServer);
         client.setCompression(false);
+        client.setTls(gloox::TLSOptional);
+        auto* tls = new XmppTls(&client, kServer, m_caFile);
+        tls->init();
+        client.setEncryptionImpl(tls);
         client.registerConnectionListener(this);
         client.registerStanzaExtension(new CQORMyStanza);
         client.registerIqHandler(this, kQorStanzaType);
@@ -99,7 +107,7 @@ public:
         m_cv.notify_all();
     }
     void onDisconnect(gloox::ConnectionError) override {}
-    bool onTLSConnect(const gloox::CertInfo&) override { return true; }
+    bool onTLSConnect(const gloox::CertInfo& info) override { return info.status == gloox::CertOk; }
 
     bool handleIq(const gloox::IQ& iq) override
     {
@@ -149,6 +157,7 @@ public:
     std::string m_jid;
     std::string m_password;
     int m_port;
+    std::string m_caFile;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     gloox::Client* m_client = nullptr;
@@ -164,8 +173,8 @@ public:
     std::vector<std::string> m_subscriptions;
 };
 
-RobotPeer::RobotPeer(std::string jid, std::string password, int port)
-    : m_impl(std::make_unique<Impl>(*this, std::move(jid), std::move(password), port))
+RobotPeer::RobotPeer(std::string jid, std::string password, int port, QString caFile)
+    : m_impl(std::make_unique<Impl>(*this, std::move(jid), std::move(password), port, std::move(caFile)))
 {
 }
 

@@ -5,7 +5,8 @@
 // Rules:
 // - The handler runs on the peer's thread; it may call send() and subscribe().
 // - received(), subscriptionsReceived() and the other readers may be called from any thread.
-// - The peer trusts the test server's certificate (it is not what is being tested).
+// - The peer trusts the authority it is given (the one that signed the test server's
+//   certificate) and takes TLS when the server offers it.
 // - An error answer to one of the peer's stanzas is recorded with the title "error".
 #pragma once
 
@@ -35,7 +36,7 @@ class RobotPeer
 public:
     using Handler = std::function<void(RobotPeer&, const PeerStanza&)>;
 
-    RobotPeer(std::string jid, std::string password, int port);
+    RobotPeer(std::string jid, std::string password, int port, QString caFile);
     ~RobotPeer();
 
     void setHandler(Handler handler);

@@ -204,7 +204,7 @@ protected:
     {
         ASSERT_TRUE(s_ready) << s_server->error().toStdString();
         m_folder = std::make_unique<ProgramFolder>(s_server->port(), s_server->caFile());
-        m_robot = std::make_unique<RobotPeer>(kRobotJid, kRobotPassword, s_server->port());
+        m_robot = std::make_unique<RobotPeer>(kRobotJid, kRobotPassword, s_server->port(), s_server->signerFile());
         m_robot->setHandler([this](RobotPeer& peer, const PeerStanza& s) { answerLikeARobot(peer, s); });
         ASSERT_TRUE(m_robot->start());
         // The receiver of a version text owns the string.

@@ -1,6 +1,7 @@
 // Logins that must fail, each against a server of its own, and a connection that is lost.
-// Where the server would have let a client in, a client that does not check (the test peer)
-// shows it, so the refusal is the session's own.
+// Where the server would have let a client in, the test peer shows it (trusting the authority
+// that really signed the server's certificate, or taking no TLS where none is offered), so the
+// refusal is the session's own.
 #include "robotlink/xmpp/tests/session_fixture.h"
 
 namespace xmpptest {
@@ -71,8 +72,8 @@ TEST_F(XmppLoginFailureTest, WrongPasswordEndsWithoutLoginAndReportsADisconnect)
 TEST_F(XmppLoginFailureTest, CertificateFromAnotherAuthorityGetsNoLogin)
 {
     ASSERT_TRUE(startServer(ProsodyServer::Tls::OtherCa)) << m_server->error().toStdString();
-    RobotPeer anyCertificate(kRobotJid, kRobotPassword, m_server->port());
-    ASSERT_TRUE(anyCertificate.start()) << "the server itself lets clients in";
+    RobotPeer trustsTheSigner(kRobotJid, kRobotPassword, m_server->port(), m_server->signerFile());
+    ASSERT_TRUE(trustsTheSigner.start()) << "the server itself lets clients in";
     ASSERT_TRUE(loginEndsWithDisconnect(kUserPassword));
     expectOnlyTheDisconnect();
 }
@@ -80,7 +81,7 @@ TEST_F(XmppLoginFailureTest, CertificateFromAnotherAuthorityGetsNoLogin)
 TEST_F(XmppLoginFailureTest, ServerWithoutTlsGetsNoLogin)
 {
     ASSERT_TRUE(startServer(ProsodyServer::Tls::None)) << m_server->error().toStdString();
-    RobotPeer plainText(kRobotJid, kRobotPassword, m_server->port());
+    RobotPeer plainText(kRobotJid, kRobotPassword, m_server->port(), m_server->signerFile());
     ASSERT_TRUE(plainText.start()) << "the server takes plain-text logins";
     ASSERT_TRUE(loginEndsWithDisconnect(kUserPassword));
     expectOnlyTheDisconnect();
@@ -97,7 +98,7 @@ TEST_F(XmppLoginFailureTest, UnreadableAuthorityFileGetsNoLogin)
 TEST_F(XmppLoginFailureTest, LostConnectionIsReportedOnlyAsConnectionLost)
 {
     ASSERT_TRUE(startServer(ProsodyServer::Tls::Trusted)) << m_server->error().toStdString();
-    RobotPeer robot(kRobotJid, kRobotPassword, m_server->port());
+    RobotPeer robot(kRobotJid, kRobotPassword, m_server->port(), m_server->signerFile());
     ASSERT_TRUE(robot.start());
     ASSERT_TRUE(CreateQORXmppSession(&m_session));
     m_session->SetRobotId(kRobotId);

@@ -265,7 +265,7 @@ TEST_F(XmppSessionTest, DisconnectStopsRemoteControlAndKeepsTheConnection)
 TEST_F(XmppSessionTest, SubscriptionsAreAcceptedOnlyFromTheRobotsDomain)
 {
     connectSession();
-    RobotPeer other(kOtherJid, kOtherPassword, s_server->port());
+    RobotPeer other(kOtherJid, kOtherPassword, s_server->port(), s_server->signerFile());
     ASSERT_TRUE(other.start());
     other.subscribe(kUserBare);
     EXPECT_TRUE(other.waitForSubscription(std::string("unsubscribed ") + kUserBare));
@@ -279,7 +279,7 @@ TEST_F(XmppSessionTest, StanzasFromAnyoneButTheRobotAreIgnored)
     connectSession();
     m_session->StartControl();
     ASSERT_TRUE(waitForStanzas("control", 1));
-    RobotPeer other(kOtherJid, kOtherPassword, s_server->port());
+    RobotPeer other(kOtherJid, kOtherPassword, s_server->port(), s_server->signerFile());
     ASSERT_TRUE(other.start());
     other.send(kUserJid, "control_rev", "start ok", 123, kStanzaId);
     // Refused with an error answer, and the session still waits for the robot.
