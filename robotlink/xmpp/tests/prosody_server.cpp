@@ -5,7 +5,12 @@
 #include <QFile>
 #include <QThread>
 
+#include <vector>
+
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
@@ -56,6 +61,62 @@ void giveToProsody(const QString& path)
         ::chown(QFile::encodeName(path).constData(), pw->pw_uid, pw->pw_gid);
 }
 
+// Starts program with args in folder, its output appended to logPath; -1 when it cannot.
+pid_t spawn(const QString& folder, const QString& logPath, const QString& program, const QStringList& args)
+{
+    // Everything the child needs is made before the fork: it may only call what is safe there.
+    std::vector<QByteArray> storage;
+    storage.push_back(QFile::encodeName(program));
+    for (const QString& a : args)
+        storage.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& b : storage)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    const QByteArray dir = QFile::encodeName(folder);
+    const int log = ::open(QFile::encodeName(logPath).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (log < 0)
+        return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(log, STDOUT_FILENO);
+        ::dup2(log, STDERR_FILENO);
+        ::close_range(3, ~0u, 0);
+        if (::chdir(dir.constData()) == 0)
+            ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(log);
+    return pid;
+}
+
+// Waits up to timeoutMs for the child; its exit status, or -1 while it still runs.
+int waitExit(pid_t pid, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        int status = 0;
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        if (r < 0)
+            return 255;
+        if (t.elapsed() >= timeoutMs)
+            return -1;
+        QThread::msleep(10);
+    }
+}
+
+QString tail(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray all = f.readAll();
+    return QString::fromLocal8Bit(all.right(2000));
+}
+
 bool writeFile(const QString& path, const QByteArray& text)
 {
     QFile f(path);
@@ -81,13 +142,15 @@ QString ProsodyServer::signerFile() const
 
 bool ProsodyServer::run(const QString& program, const QStringList& args)
 {
-    QProcess p;
-    p.setWorkingDirectory(m_dir.path());
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        m_error = program + QLatin1Char(' ') + args.join(QLatin1Char(' ')) + QStringLiteral(" failed: ") +
-                  QString::fromLocal8Bit(p.readAll());
+    const QString log = m_dir.filePath(QStringLiteral("tools.log"));
+    const pid_t pid = spawn(m_dir.path(), log, program, args);
+    const int status = pid > 0 ? waitExit(pid, 30000) : 255;
+    if (status == -1) {
+        ::kill(pid, SIGKILL);
+        waitExit(pid, 5000);
+    }
+    if (status != 0) {
+        m_error = program + QLatin1Char(' ') + args.join(QLatin1Char(' ')) + QStringLiteral(" failed: ") + tail(log);
         return false;
     }
     return true;
@@ -167,11 +230,10 @@ bool ProsodyServer::start()
         m_error = QStringLiteral("add an account first");
         return false;
     }
-    m_process = std::make_unique<QProcess>();
-    m_process->setWorkingDirectory(m_dir.path());
-    m_process->setProcessChannelMode(QProcess::MergedChannels);
-    m_process->start(QStringLiteral("prosody"), {"--config", m_dir.filePath(QStringLiteral("prosody.cfg.lua"))});
-    if (!m_process->waitForStarted(10000)) {
+    const QString log = m_dir.filePath(QStringLiteral("prosody.out"));
+    m_pid = spawn(m_dir.path(), log, QStringLiteral("prosody"),
+                  {QStringLiteral("--config"), m_dir.filePath(QStringLiteral("prosody.cfg.lua"))});
+    if (m_pid <= 0) {
         m_error = QStringLiteral("prosody did not start");
         return false;
     }
@@ -180,8 +242,9 @@ bool ProsodyServer::start()
     while (t.elapsed() < 15000) {
         if (accepts(m_port))
             return true;
-        if (m_process->state() == QProcess::NotRunning) {
-            m_error = QStringLiteral("prosody ended: ") + QString::fromLocal8Bit(m_process->readAll());
+        if (waitExit(m_pid, 0) != -1) {
+            m_pid = -1;
+            m_error = QStringLiteral("prosody ended: ") + tail(log);
             return false;
         }
         QThread::msleep(50);
@@ -192,16 +255,14 @@ bool ProsodyServer::start()
 
 void ProsodyServer::stop()
 {
-    if (!m_process)
+    if (m_pid <= 0)
         return;
-    if (m_process->state() != QProcess::NotRunning) {
-        m_process->terminate();
-        if (!m_process->waitForFinished(10000)) {
-            m_process->kill();
-            m_process->waitForFinished(5000);
-        }
+    ::kill(m_pid, SIGTERM);
+    if (waitExit(m_pid, 10000) == -1) {
+        ::kill(m_pid, SIGKILL);
+        waitExit(m_pid, 5000);
     }
-    m_process.reset();
+    m_pid = -1;
 }
 
 }  // namespace xmpptest

@@ -7,13 +7,16 @@
 //   but signed by a second authority that caFile() does not hold. Tls::None: no STARTTLS at
 //   all, and plain-text passwords accepted without it.
 // - start() and stop() run on the test's thread; the destructor stops the server.
+// - Processes are started with fork and exec (QProcess's way of starting them confuses the
+//   thread sanitizer); their output goes to "<folder>/tools.log" and "<folder>/prosody.out".
 #pragma once
 
-#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
-#include <memory>
+#include <sys/types.h>
+
+#include <QStringList>
 
 namespace xmpptest {
 
@@ -45,6 +48,7 @@ public:
 private:
     bool makeCertificates();
     bool writeConfig();
+    // Runs a tool to its end; true when it exits with 0 within 30 s.
     bool run(const QString& program, const QStringList& args);
 
     Tls m_tls;
@@ -52,7 +56,7 @@ private:
     int m_port = 0;
     bool m_prepared = false;
     QString m_error;
-    std::unique_ptr<QProcess> m_process;
+    pid_t m_pid = -1; // the running server
 };
 
 }  // namespace xmpptest
