@@ -18,7 +18,8 @@
 #include <cstdint>
 #include <optional>
 
-namespace robotwire {
+namespace robotwire
+{
 
 msgpack::sbuffer packRobotAppInfo(const RobotAppInfo& info);
 std::optional<RobotAppInfo> readRobotAppInfo(const uint8_t* payload, size_t size);
@@ -30,4 +31,4 @@ struct FirmwareReply {
 // RMT_SEND_CHEST_FIRMWARE, RMT_SEND_HEAD_FIRMWARE over XMPP: [int, int]; absent elements are 0.
 std::optional<FirmwareReply> readFirmwareReply(const uint8_t* payload, size_t size);
 
-}  // namespace robotwire
+} // namespace robotwire

@@ -9,9 +9,11 @@
 
 #include <tinyxml2.h>
 
-namespace xmppapps {
+namespace xmppapps
+{
 
-namespace {
+namespace
+{
 
 const char* const kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
 const char* const kRoot = "APPLIST";
@@ -30,11 +32,9 @@ std::string documentText(const tinyxml2::XMLElement* root)
 bool saveText(const QString& path, const std::string& text)
 {
     const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath()))
-        return false;
+    if (!QDir().mkpath(info.absolutePath())) return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    if (!file.open(QIODevice::WriteOnly)) return false;
     if (file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
         file.cancelWriting();
         return false;
@@ -42,9 +42,12 @@ bool saveText(const QString& path, const std::string& text)
     return file.commit();
 }
 
-}  // namespace
+} // namespace
 
-QString installedAppListPath() { return qor::programPath(QStringLiteral("actlib/InstalledApk.xml")); }
+QString installedAppListPath()
+{
+    return qor::programPath(QStringLiteral("actlib/InstalledApk.xml"));
+}
 
 std::string installedAppListText(const std::vector<InstalledApp>& apps)
 {
@@ -70,8 +73,7 @@ RemoveResult removeInstalledApp(const QString& path, const QString& name)
     if (doc.LoadFile(QFile::encodeName(path).constData()) != tinyxml2::XML_SUCCESS)
         return RemoveResult::NotLoaded;
     tinyxml2::XMLElement* root = doc.RootElement();
-    if (!root || std::string(root->Name()) != kRoot)
-        return RemoveResult::NotAList;
+    if (!root || std::string(root->Name()) != kRoot) return RemoveResult::NotAList;
     const QByteArray wanted = name.toUtf8();
     bool removed = false;
     for (tinyxml2::XMLElement* entry = root->FirstChildElement(kEntry); entry;) {
@@ -84,9 +86,8 @@ RemoveResult removeInstalledApp(const QString& path, const QString& name)
         }
         entry = next;
     }
-    if (!removed)
-        return RemoveResult::Unchanged;
+    if (!removed) return RemoveResult::Unchanged;
     return saveText(path, documentText(root)) ? RemoveResult::Removed : RemoveResult::SaveFailed;
 }
 
-}  // namespace xmppapps
+} // namespace xmppapps

@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-namespace xmppapps {
+namespace xmppapps
+{
 
 // The size the session writes for every app.
 constexpr int kReportedAppSize = 234;
@@ -46,4 +47,4 @@ enum class RemoveResult {
 // Removes every APPINFO whose APPNAME is exactly `name` (case-sensitive).
 RemoveResult removeInstalledApp(const QString& path, const QString& name);
 
-}  // namespace xmppapps
+} // namespace xmppapps

@@ -2,9 +2,11 @@
 
 #include <array>
 
-namespace xmppwire {
+namespace xmppwire
+{
 
-namespace {
+namespace
+{
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr size_t kGroupsPerLine = kBase64LineLength / 4;
@@ -20,7 +22,7 @@ constexpr std::array<int8_t, 256> makeDecodeTable()
 }
 constexpr std::array<int8_t, 256> kDecode = makeDecodeTable();
 
-}  // namespace
+} // namespace
 
 std::string encodeBase64Lines(const void* data, size_t size)
 {
@@ -29,8 +31,7 @@ std::string encodeBase64Lines(const void* data, size_t size)
     std::string out;
     out.reserve(groups * 4 + (groups / kGroupsPerLine) * 2);
     for (size_t g = 0; g < groups; ++g) {
-        if (g > 0 && g % kGroupsPerLine == 0)
-            out += "\r\n";
+        if (g > 0 && g % kGroupsPerLine == 0) out += "\r\n";
         const size_t i = g * 3;
         const size_t left = size - i;
         const uint32_t v = uint32_t(in[i]) << 16 | (left > 1 ? uint32_t(in[i + 1]) << 8 : 0u) |
@@ -48,20 +49,17 @@ std::optional<std::vector<uint8_t>> decodeBase64(std::string_view text)
     std::vector<uint8_t> out;
     out.reserve(text.size() / 4 * 3 + 3);
     uint32_t acc = 0;
-    int count = 0;      // characters of the current group
+    int count = 0;       // characters of the current group
     bool padded = false; // "=" seen: only padding and line breaks may follow
     for (const char c : text) {
-        if (c == '\r' || c == '\n')
-            continue;
+        if (c == '\r' || c == '\n') continue;
         if (c == '=') {
             padded = true;
             continue;
         }
-        if (padded)
-            return std::nullopt;
+        if (padded) return std::nullopt;
         const int8_t v = kDecode[uint8_t(c)];
-        if (v < 0)
-            return std::nullopt;
+        if (v < 0) return std::nullopt;
         acc = acc << 6 | uint32_t(v);
         if (++count == 4) {
             out.push_back(uint8_t(acc >> 16));
@@ -87,4 +85,4 @@ std::optional<std::vector<uint8_t>> decodeBase64(std::string_view text)
     return out;
 }
 
-}  // namespace xmppwire
+} // namespace xmppwire

@@ -17,13 +17,17 @@
 #include <string_view>
 #include <vector>
 
-namespace xmppwire {
+namespace xmppwire
+{
 
 constexpr size_t kBase64LineLength = 76;
 
 std::string encodeBase64Lines(const void* data, size_t size);
-inline std::string encodeBase64Lines(std::string_view bytes) { return encodeBase64Lines(bytes.data(), bytes.size()); }
+inline std::string encodeBase64Lines(std::string_view bytes)
+{
+    return encodeBase64Lines(bytes.data(), bytes.size());
+}
 
 std::optional<std::vector<uint8_t>> decodeBase64(std::string_view text);
 
-}  // namespace xmppwire
+} // namespace xmppwire

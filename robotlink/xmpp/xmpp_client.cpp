@@ -25,9 +25,10 @@ public:
     void sendXml(const std::string& xml) { gloox::ClientBase::send(xml); }
 };
 
-namespace {
+namespace
+{
 const char* const kResource = "Smack";
-}  // namespace
+} // namespace
 
 CQORXmppClient::CQORXmppClient() = default;
 
@@ -39,11 +40,9 @@ bool CQORXmppClient::Login(int userId, const std::string& password, const XmppSe
     m_client.reset();
     m_userId = userId;
     m_robotDomain = settings.robotDomain;
-    if (settings.host.empty() || settings.caFile.isEmpty())
-        return false;
+    if (settings.host.empty() || settings.caFile.isEmpty()) return false;
     const gloox::JID jid(std::to_string(userId) + "@" + settings.host + "/" + kResource);
-    if (!jid)
-        return false;
+    if (!jid) return false;
 
     auto client = std::make_unique<QorGlooxClient>(jid, password, settings.port);
     client->registerConnectionListener(this);
@@ -66,8 +65,7 @@ bool CQORXmppClient::Login(int userId, const std::string& password, const XmppSe
 
 bool CQORXmppClient::Receive(int timeoutMs)
 {
-    if (!m_client)
-        return false;
+    if (!m_client) return false;
     std::deque<std::pair<CQORMyStanza, std::string>> posted;
     {
         std::lock_guard lock(m_lock);
@@ -80,8 +78,7 @@ bool CQORXmppClient::Receive(int timeoutMs)
 
 void CQORXmppClient::Disconnect()
 {
-    if (m_client)
-        m_client->disconnect();
+    if (m_client) m_client->disconnect();
 }
 
 bool CQORXmppClient::Send(const CQORMyStanza& ext, const std::string& to)
@@ -121,14 +118,12 @@ std::string CQORXmppClient::peerBareJid() const
 void CQORXmppClient::onConnect()
 {
     m_loginSucceeded = true;
-    if (m_session)
-        m_session->SetConnected(true);
+    if (m_session) m_session->SetConnected(true);
 }
 
 void CQORXmppClient::onDisconnect(gloox::ConnectionError)
 {
-    if (m_session)
-        m_session->SetConnected(false);
+    if (m_session) m_session->SetConnected(false);
 }
 
 bool CQORXmppClient::onTLSConnect(const gloox::CertInfo& info)
@@ -143,16 +138,15 @@ bool CQORXmppClient::onTLSConnect(const gloox::CertInfo& info)
 void CQORXmppClient::handleRosterPresence(const gloox::RosterItem& item, const std::string&,
                                           gloox::Presence::PresenceType presence, const std::string&)
 {
-    if (m_session)
-        m_session->ForwardPresence(int(presence), item.jidJID().bare().c_str());
+    if (m_session) m_session->ForwardPresence(int(presence), item.jidJID().bare().c_str());
 }
 
 bool CQORXmppClient::handleSubscriptionRequest(const gloox::JID& jid, const std::string&)
 {
     // Only robots may add themselves to the user's roster.
-    if (m_robotDomain.empty() || jid.server() != gloox::JID("x@" + m_robotDomain).server())
-        return false;
-    m_client->rosterManager()->subscribe(jid.bareJID(), gloox::EmptyString, gloox::StringList(), gloox::EmptyString);
+    if (m_robotDomain.empty() || jid.server() != gloox::JID("x@" + m_robotDomain).server()) return false;
+    m_client->rosterManager()->subscribe(jid.bareJID(), gloox::EmptyString, gloox::StringList(),
+                                         gloox::EmptyString);
     return true;
 }
 
@@ -161,18 +155,14 @@ bool CQORXmppClient::handleSubscriptionRequest(const gloox::JID& jid, const std:
 bool CQORXmppClient::handleIq(const gloox::IQ& iq)
 {
     const auto* ext = iq.findExtension<CQORMyStanza>(kQorStanzaType);
-    if (!ext || !ext->IsValid() || iq.subtype() != gloox::IQ::Get)
-        return false;
+    if (!ext || !ext->IsValid() || iq.subtype() != gloox::IQ::Get) return false;
     const std::string peer = peerBareJid();
-    if (peer.empty() || iq.from().bare() != peer)
-        return false;
-    if (!m_session)
-        return true;
+    if (peer.empty() || iq.from().bare() != peer) return false;
+    if (!m_session) return true;
 
     const std::string& title = ext->GetTitle();
     const std::string& messages = ext->GetMessages();
-    if (messages == stanza::kStartOk)
-        m_session->OnControlAccepted();
+    if (messages == stanza::kStartOk) m_session->OnControlAccepted();
     if (title == stanza::kCommandRev) {
         const auto frame = xmppwire::decodeBase64(messages);
         // The frame header is not looked at: the stanza already delimits the message.
@@ -180,22 +170,19 @@ bool CQORXmppClient::handleIq(const gloox::IQ& iq)
             m_session->DispatchBody(frame->data() + CSessionPacket::kHeaderSize,
                                     frame->size() - CSessionPacket::kHeaderSize);
     }
-    if (title == stanza::kTransferInitRev)
-        m_session->SendFile();
+    if (title == stanza::kTransferInitRev) m_session->SendFile();
     if (title == stanza::kTransferInit) {
         m_incoming.begin(ext->GetHashValue(), messages);
         m_session->ReplyTransferInit();
     }
-    if (title == stanza::kTransfer)
-        handleTransferChunk(*ext);
+    if (title == stanza::kTransfer) handleTransferChunk(*ext);
     return true;
 }
 
 void CQORXmppClient::handleTransferChunk(const CQORMyStanza& ext)
 {
     const auto bytes = xmppwire::decodeBase64(ext.GetMessages());
-    if (!bytes)
-        return;
+    if (!bytes) return;
     using Result = xmpptransfer::IncomingTransfer::Result;
     switch (m_incoming.add(ext.GetHashValue(), bytes->data(), bytes->size())) {
     case Result::FileComplete:
@@ -212,14 +199,13 @@ void CQORXmppClient::handleTransferChunk(const CQORMyStanza& ext)
 void CQORXmppClient::SaveReceivedFile()
 {
     const QString path = xmpptransfer::receivedFilePath(m_incoming.fileName());
-    if (path.isEmpty())
-        return; // a name that would lead outside "Actions/"
+    if (path.isEmpty()) return; // a name that would lead outside "Actions/"
     QDir().mkpath(qor::programPath(QStringLiteral("Actions")));
     QSaveFile file(path);
     const auto& bytes = m_incoming.fileBytes();
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    if (file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size()) ||
+    if (!file.open(QIODevice::WriteOnly)) return;
+    if (file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) !=
+            qint64(bytes.size()) ||
         !file.commit())
         return;
     const int size = int(bytes.size());

@@ -79,7 +79,9 @@ public:
     void handleRosterPresence(const gloox::RosterItem& item, const std::string& resource,
                               gloox::Presence::PresenceType presence, const std::string& msg) override;
     void handleSelfPresence(const gloox::RosterItem&, const std::string&, gloox::Presence::PresenceType,
-                            const std::string&) override {}
+                            const std::string&) override
+    {
+    }
     bool handleSubscriptionRequest(const gloox::JID& jid, const std::string& msg) override;
     bool handleUnsubscriptionRequest(const gloox::JID&, const std::string&) override { return true; }
     void handleNonrosterPresence(const gloox::Presence&) override {}

@@ -5,11 +5,9 @@
 
 extern "C" QOR_CONTRACT_EXPORT bool CreateQORXmppSession(CIQORSocketSession** out)
 {
-    if (!out)
-        return false;
+    if (!out) return false;
     auto* session = new (std::nothrow) CQORXmppSessionImpl;
-    if (!session)
-        return false;
+    if (!session) return false;
     *out = session;
     return true;
 }

@@ -11,7 +11,8 @@
 
 #include <chrono>
 
-namespace {
+namespace
+{
 
 const char* const kHeadFirmwareName = "OrvelII_HEAD_kernel.bin";
 const char* const kChestFirmwareName = "OrvelII_CHEST_kernel.bin";
@@ -25,7 +26,9 @@ int64_t nowMs()
 bool xmppSessionSends(int type)
 {
     switch (type) {
-    case RMT_TYPE_35: case RMT_UNINSTALL_APP: case RMT_INSTALL_APP:
+    case RMT_TYPE_35:
+    case RMT_UNINSTALL_APP:
+    case RMT_INSTALL_APP:
         return true;
     default:
         return robotwire::tcpSessionSends(type);
@@ -42,7 +45,7 @@ std::string jidOf(int id, const std::string& domain)
     return domain.empty() ? std::string() : std::to_string(id) + "@" + domain + "/Smack";
 }
 
-}  // namespace
+} // namespace
 
 CQORXmppSessionImpl::CQORXmppSessionImpl() : m_settings(loadXmppSettings()) {}
 
@@ -58,12 +61,12 @@ CQORXmppSessionImpl::~CQORXmppSessionImpl()
 
 // ---- starting and stopping ----
 
-bool CQORXmppSessionImpl::Connect(const char* target, int number, HWND notifyWnd, IQORSocketSessionEvent* events)
+bool CQORXmppSessionImpl::Connect(const char* target, int number, HWND notifyWnd,
+                                  IQORSocketSessionEvent* events)
 {
     // Called back by a status handler while an earlier call waits for the threads: starting a
     // thread now would leave it running beside the one being stopped.
-    if (m_stopping > 0 || m_releasePending)
-        return false;
+    if (m_stopping > 0 || m_releasePending) return false;
     stopThreads();
     if (m_releasePending) {
         finishControl();
@@ -118,8 +121,7 @@ bool CQORXmppSessionImpl::Disconnect()
 void CQORXmppSessionImpl::Release()
 {
     m_releasePending = true;
-    if (m_stopping > 0)
-        return; // the call that waits for the threads deletes the session when it is done
+    if (m_stopping > 0) return; // the call that waits for the threads deletes the session when it is done
     stopThreads();
     finishControl();
 }
@@ -134,15 +136,13 @@ void CQORXmppSessionImpl::stopThreads()
     Stop();
     m_sendThread.End();
     clearQueue();
-    if (m_client)
-        m_client->ClearOutbox();
+    if (m_client) m_client->ClearOutbox();
     --m_stopping;
 }
 
 void CQORXmppSessionImpl::finishControl()
 {
-    if (m_stopping == 0 && m_releasePending)
-        delete this;
+    if (m_stopping == 0 && m_releasePending) delete this;
 }
 
 void CQORXmppSessionImpl::Pause(int ms, const std::atomic<bool>& flag)
@@ -153,7 +153,9 @@ void CQORXmppSessionImpl::Pause(int ms, const std::atomic<bool>& flag)
 
 void CQORXmppSessionImpl::WakePauses()
 {
-    { std::lock_guard lock(m_pauseLock); }
+    {
+        std::lock_guard lock(m_pauseLock);
+    }
     m_pauseWake.notify_all();
 }
 
@@ -163,8 +165,7 @@ void CQORXmppSessionImpl::SetConnected(bool connected)
 {
     QORAutoLock lock(&m_queueLock);
     m_connected = connected;
-    if (!connected)
-        m_queue.clear(); // nothing queued can reach the robot any more
+    if (!connected) m_queue.clear(); // nothing queued can reach the robot any more
 }
 
 void CQORXmppSessionImpl::clearQueue()
@@ -183,8 +184,7 @@ std::string CQORXmppSessionImpl::robotJid() const
 bool CQORXmppSessionImpl::queueFrame(int messageType, std::vector<uint8_t> frame)
 {
     QORAutoLock lock(&m_queueLock);
-    if (!m_connected || m_robotJid.empty())
-        return false;
+    if (!m_connected || m_robotJid.empty()) return false;
     CDataSend item;
     if (messageType == RMT_LOGIN) {
         item.kind = CDataSend::Kind::Control;
@@ -204,11 +204,9 @@ bool CQORXmppSessionImpl::queueFrame(int messageType, std::vector<uint8_t> frame
 
 bool CQORXmppSessionImpl::SendRaw(const char* data, int length)
 {
-    if (!data || length <= 0)
-        return false;
+    if (!data || length <= 0) return false;
     QORAutoLock lock(&m_queueLock);
-    if (!m_connected || m_robotJid.empty() || m_mode != Mode::Command)
-        return false;
+    if (!m_connected || m_robotJid.empty() || m_mode != Mode::Command) return false;
     CDataSend item;
     item.kind = CDataSend::Kind::Command;
     item.data.assign(data, data + length);
@@ -219,8 +217,7 @@ bool CQORXmppSessionImpl::SendRaw(const char* data, int length)
 
 bool CQORXmppSessionImpl::SendRecord(int messageType, const void* record)
 {
-    if (!m_connected || !xmppSessionSends(messageType))
-        return false;
+    if (!m_connected || !xmppSessionSends(messageType)) return false;
     const auto* payload = static_cast<const msgpack::sbuffer*>(record);
     std::vector<uint8_t> frame = payload ? robotwire::buildMessageFrame(messageType, *payload)
                                          : robotwire::buildMessageFrame(messageType, nullptr, 0);
@@ -229,12 +226,18 @@ bool CQORXmppSessionImpl::SendRecord(int messageType, const void* record)
 
 // ---- the operations ----
 
-SessionInfo CQORXmppSessionImpl::GetSessionInfo() { return m_info; }
+SessionInfo CQORXmppSessionImpl::GetSessionInfo()
+{
+    return m_info;
+}
 
-bool CQORXmppSessionImpl::RequestActionList() { return SendRecord(RMT_ACTION_LIST, nullptr); }
+bool CQORXmppSessionImpl::RequestActionList()
+{
+    return SendRecord(RMT_ACTION_LIST, nullptr);
+}
 
-bool CQORXmppSessionImpl::requestFile(const QString& folder, const QString& fileName, const QString& recordName,
-                                      int fileSize, int messageType)
+bool CQORXmppSessionImpl::requestFile(const QString& folder, const QString& fileName,
+                                      const QString& recordName, int fileSize, int messageType)
 {
     const msgpack::sbuffer record = robotwire::packSendFileRequest(recordName, folder, uint32_t(fileSize));
     // Held across SendRecord: the announcement takes this file with it.
@@ -250,12 +253,14 @@ bool CQORXmppSessionImpl::RequestSendFile(QString folder, QString fileName, int 
     return requestFile(folder, fileName, fileName, fileSize, messageType);
 }
 
-bool CQORXmppSessionImpl::RequestSendHeadFirmware(QString folder, QString fileName, int fileSize, int messageType)
+bool CQORXmppSessionImpl::RequestSendHeadFirmware(QString folder, QString fileName, int fileSize,
+                                                  int messageType)
 {
     return requestFile(folder, fileName, QString::fromLatin1(kHeadFirmwareName), fileSize, messageType);
 }
 
-bool CQORXmppSessionImpl::RequestSendChestFirmware(QString folder, QString fileName, int fileSize, int messageType)
+bool CQORXmppSessionImpl::RequestSendChestFirmware(QString folder, QString fileName, int fileSize,
+                                                   int messageType)
 {
     return requestFile(folder, fileName, QString::fromLatin1(kChestFirmwareName), fileSize, messageType);
 }
@@ -272,7 +277,10 @@ bool CQORXmppSessionImpl::QueryChestVersion()
     return SendRecord(RMT_CHEST_VERSION, &record);
 }
 
-bool CQORXmppSessionImpl::SendType48() { return SendRecord(RMT_TYPE_48, nullptr); }
+bool CQORXmppSessionImpl::SendType48()
+{
+    return SendRecord(RMT_TYPE_48, nullptr);
+}
 
 bool CQORXmppSessionImpl::SendString(QString text, int messageType)
 {
@@ -280,7 +288,10 @@ bool CQORXmppSessionImpl::SendString(QString text, int messageType)
     return SendRecord(messageType, &record);
 }
 
-bool CQORXmppSessionImpl::RequestWifiList() { return SendRecord(RMT_WIFI_LIST, nullptr); }
+bool CQORXmppSessionImpl::RequestWifiList()
+{
+    return SendRecord(RMT_WIFI_LIST, nullptr);
+}
 
 void CQORXmppSessionImpl::ConnectWifi(WifiConnectRequest request)
 {
@@ -308,8 +319,7 @@ bool CQORXmppSessionImpl::SetMotorAngle(int motorId, int angle, int timeMs)
 
 bool CQORXmppSessionImpl::SetAllMotorAngles(const int* angles, int timeMs)
 {
-    if (!angles)
-        return false;
+    if (!angles) return false;
     const msgpack::sbuffer record = robotwire::packAllMotorAngles(angles, timeMs);
     return SendRecord(RMT_SET_ALL_MOTOR_ANGLES, &record);
 }
@@ -320,29 +330,38 @@ bool CQORXmppSessionImpl::ReadMotorAngle(int motorId)
     return SendRecord(RMT_READ_MOTOR_ANGLE, &record);
 }
 
-bool CQORXmppSessionImpl::StopPlay() { return SendRecord(RMT_STOP_PLAY, nullptr); }
-
-void CQORXmppSessionImpl::SetEarsLed(int runMs, int leftMask, int rightMask, int brightness, int brightMs, int darkMs)
+bool CQORXmppSessionImpl::StopPlay()
 {
-    if (!m_connected)
-        return;
-    const msgpack::sbuffer record = robotwire::packEarsLed(runMs, leftMask, rightMask, brightness, brightMs, darkMs);
+    return SendRecord(RMT_STOP_PLAY, nullptr);
+}
+
+void CQORXmppSessionImpl::SetEarsLed(int runMs, int leftMask, int rightMask, int brightness, int brightMs,
+                                     int darkMs)
+{
+    if (!m_connected) return;
+    const msgpack::sbuffer record =
+        robotwire::packEarsLed(runMs, leftMask, rightMask, brightness, brightMs, darkMs);
     SendRecord(RMT_EARS_LED, &record);
 }
 
-bool CQORXmppSessionImpl::StopEarsLed() { return SendRecord(RMT_STOP_EARS_LED, nullptr); }
+bool CQORXmppSessionImpl::StopEarsLed()
+{
+    return SendRecord(RMT_STOP_EARS_LED, nullptr);
+}
 
 void CQORXmppSessionImpl::SetEyesLed(uint8_t leftMask, uint8_t rightMask, uint8_t brightness, uint8_t colour,
                                      int brightMs, int darkMs, int runMs)
 {
-    if (!m_connected)
-        return;
+    if (!m_connected) return;
     const msgpack::sbuffer record =
         robotwire::packEyesLed(leftMask, rightMask, brightness, colour, brightMs, darkMs, runMs);
     SendRecord(RMT_EYES_LED, &record);
 }
 
-bool CQORXmppSessionImpl::StopEyesLed() { return SendRecord(RMT_STOP_EYES_LED, nullptr); }
+bool CQORXmppSessionImpl::StopEyesLed()
+{
+    return SendRecord(RMT_STOP_EYES_LED, nullptr);
+}
 
 void CQORXmppSessionImpl::SetRobotId(int robotId)
 {
@@ -351,8 +370,7 @@ void CQORXmppSessionImpl::SetRobotId(int robotId)
     m_robotIdSet = true;
     m_robotJid = jidOf(robotId, m_settings.robotDomain);
     m_ownJid = jidOf(m_userId, m_settings.robotDomain);
-    if (m_client)
-        m_client->SetPeerJid(m_robotJid);
+    if (m_client) m_client->SetPeerJid(m_robotJid);
 }
 
 void CQORXmppSessionImpl::StartControl()

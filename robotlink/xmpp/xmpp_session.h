@@ -94,7 +94,8 @@ public:
     bool SetAllMotorAngles(const int* angles, int timeMs) override;
     bool ReadMotorAngle(int motorId) override;
     bool StopPlay() override;
-    void SetEarsLed(int runMs, int leftMask, int rightMask, int brightness, int brightMs, int darkMs) override;
+    void SetEarsLed(int runMs, int leftMask, int rightMask, int brightness, int brightMs,
+                    int darkMs) override;
     bool StopEarsLed() override;
     void SetEyesLed(uint8_t leftMask, uint8_t rightMask, uint8_t brightness, uint8_t colour, int brightMs,
                     int darkMs, int runMs) override;
@@ -113,9 +114,9 @@ public:
 
     // Called by the XMPP client on the session thread.
     void SetConnected(bool connected);
-    void OnControlAccepted();                          // the robot's "start ok"
+    void OnControlAccepted();                            // the robot's "start ok"
     void DispatchBody(const uint8_t* body, size_t size); // one envelope from a "command_rev"
-    void SendFile();                                   // the robot's "transfer_init_rev"
+    void SendFile();                                     // the robot's "transfer_init_rev"
     void ReplyTransferInit();
     void ReplaceInstalledApps(const std::vector<QString>& names);
     void ForwardPresence(int presence, const char* jid);

@@ -13,30 +13,27 @@
 
 #include <QFile>
 
-namespace {
+namespace
+{
 // One receive turn: the longest a posted stanza or a stop request waits.
 constexpr int kReceiveTurnMs = 20;
-}  // namespace
+} // namespace
 
 void CQORXmppSessionImpl::Run()
 {
     if (!m_client->Login(m_userId, m_password, m_settings)) {
-        if (!m_stop.exchange(true))
-            post(SESSION_DISCONNECTED, DISCONNECT_CONNECT_FAILED);
+        if (!m_stop.exchange(true)) post(SESSION_DISCONNECTED, DISCONNECT_CONNECT_FAILED);
         return;
     }
     while (!m_stop) {
-        if (!m_client->Receive(kReceiveTurnMs))
-            break;
+        if (!m_client->Receive(kReceiveTurnMs)) break;
     }
     // Closed here, on the only thread that is ever inside the connection.
     const bool stopRequested = m_stop.exchange(true);
-    if (stopRequested)
-        m_client->Disconnect();
+    if (stopRequested) m_client->Disconnect();
     SetConnected(false);
     m_client->ClearOutbox();
-    if (stopRequested)
-        return;
+    if (stopRequested) return;
     if (!m_client->LoginSucceeded())
         post(SESSION_DISCONNECTED, DISCONNECT_CONNECT_FAILED); // refused login, TLS or certificate
     else if (m_events)
@@ -59,11 +56,9 @@ void CQORXmppSessionImpl::OnControlAccepted()
 
 void CQORXmppSessionImpl::DispatchBody(const uint8_t* body, size_t size)
 {
-    if (m_stop)
-        return;
+    if (m_stop) return;
     CSessionMessage message;
-    if (!message.Unpack(body, size) || !message.m_hasPayload || message.m_payload.empty())
-        return;
+    if (!message.Unpack(body, size) || !message.m_hasPayload || message.m_payload.empty()) return;
     const uint8_t* p = message.m_payload.data();
     const size_t n = message.m_payload.size();
     switch (message.m_type) {
@@ -127,7 +122,8 @@ void CQORXmppSessionImpl::DispatchBody(const uint8_t* body, size_t size)
             QORAutoLock lock(&m_queueLock);
             name = m_appName;
         }
-        if (xmppapps::removeInstalledApp(xmppapps::installedAppListPath(), name) != xmppapps::RemoveResult::NotLoaded)
+        if (xmppapps::removeInstalledApp(xmppapps::installedAppListPath(), name) !=
+            xmppapps::RemoveResult::NotLoaded)
             post(SESSION_APP_LIST_CHANGED);
         break;
     }
@@ -142,22 +138,19 @@ void CQORXmppSessionImpl::SendFile()
     std::string to;
     {
         QORAutoLock lock(&m_queueLock);
-        if (!m_hasAnnouncedFile)
-            return;
+        if (!m_hasAnnouncedFile) return;
         file = m_announcedFile;
         to = m_robotJid;
     }
     const QString path = xmpptransfer::outgoingPath(file.folder, file.fileName);
     QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        return;
+    if (!in.open(QIODevice::ReadOnly)) return;
     const int total = int(in.size());
     int done = 0;
     int32_t counter = 0;
     for (;;) {
         const QByteArray chunk = in.read(xmpptransfer::kChunkSize);
-        if (chunk.isEmpty())
-            break;
+        if (chunk.isEmpty()) break;
         CQORMyStanza ext;
         ext.setId(stanza::kTransferId);
         ext.setTitle(stanza::kTransfer);
@@ -166,8 +159,7 @@ void CQORXmppSessionImpl::SendFile()
         if (m_stop || !m_client->Send(ext, to))
             return; // stopped, or the connection is gone: the file is not complete
         done += int(chunk.size());
-        if (m_events)
-            m_events->OnFileSendProgress(path, done, xmpptransfer::kRateValue, total, 1);
+        if (m_events) m_events->OnFileSendProgress(path, done, xmpptransfer::kRateValue, total, 1);
     }
     if (m_events) {
         m_events->OnFileSendProgress(path, done, xmpptransfer::kRateValue, done, 2);
@@ -196,18 +188,16 @@ void CQORXmppSessionImpl::ReplaceInstalledApps(const std::vector<QString>& names
 
 void CQORXmppSessionImpl::ForwardPresence(int presence, const char* jid)
 {
-    if (m_events)
-        m_events->OnRobotPresence(presence, jid);
+    if (m_events) m_events->OnRobotPresence(presence, jid);
 }
 
 void CQORXmppSessionImpl::ForwardFileReceived()
 {
-    if (m_events)
-        m_events->OnFileReceived();
+    if (m_events) m_events->OnFileReceived();
 }
 
-void CQORXmppSessionImpl::ForwardFileReceiveProgress(const QString& path, int done, float kbps, int total, int state)
+void CQORXmppSessionImpl::ForwardFileReceiveProgress(const QString& path, int done, float kbps, int total,
+                                                     int state)
 {
-    if (m_events)
-        m_events->OnFileReceiveProgress(path, done, kbps, total, state);
+    if (m_events) m_events->OnFileReceiveProgress(path, done, kbps, total, state);
 }

@@ -6,10 +6,11 @@
 #include "robotlink/xmpp/xmpp_client.h"
 #include "robotlink/xmpp/xmpp_transfer.h"
 
-namespace {
-constexpr int kIdleMs = 100;      // nothing was queued
-constexpr int kAfterSendMs = 50;  // pause behind every stanza
-}  // namespace
+namespace
+{
+constexpr int kIdleMs = 100;     // nothing was queued
+constexpr int kAfterSendMs = 50; // pause behind every stanza
+} // namespace
 
 CProcessSendData::~CProcessSendData()
 {
@@ -27,15 +28,13 @@ void CProcessSendData::Begin(CQORXmppSessionImpl* session)
 void CProcessSendData::End()
 {
     m_stop = true;
-    if (m_session)
-        m_session->WakePauses();
+    if (m_session) m_session->WakePauses();
     Stop();
 }
 
 void CProcessSendData::Run()
 {
-    if (!m_session || m_stop)
-        return;
+    if (!m_session || m_stop) return;
     while (!m_stop) {
         if (m_session->ProcessOne())
             m_session->Pause(kAfterSendMs, m_stop);
@@ -50,8 +49,7 @@ bool CQORXmppSessionImpl::ProcessOne()
     std::string to;
     {
         QORAutoLock lock(&m_queueLock);
-        if (!m_connected || m_queue.empty() || !m_client)
-            return false;
+        if (!m_connected || m_queue.empty() || !m_client) return false;
         CDataSend item = std::move(m_queue.front());
         m_queue.pop_front();
         to = m_robotJid;

@@ -19,8 +19,7 @@ XmppSettings loadXmppSettings()
     s.port = qor::GetPrivateProfileInt(section, QStringLiteral("Port"), 5222, ini);
     s.robotDomain = qor::toUtf8(text("RobotDomain"));
     const QString ca = text("CaFile");
-    if (!ca.isEmpty())
-        s.caFile = QDir::isAbsolutePath(ca) ? ca : QFileInfo(ini).absoluteDir().filePath(ca);
+    if (!ca.isEmpty()) s.caFile = QDir::isAbsolutePath(ca) ? ca : QFileInfo(ini).absoluteDir().filePath(ca);
     s.stanzaId = qor::toUtf8(text("StanzaId"));
     s.controlWord = text("ControlWord");
     return s;

@@ -6,25 +6,24 @@
 #include <climits>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 bool parseInt32(const std::string& text, int32_t& out)
 {
-    if (text.empty() || text.size() > 11)
-        return false;
+    if (text.empty() || text.size() > 11) return false;
     const size_t digits = text[0] == '-' ? 1 : 0;
     if (digits >= text.size() || text.find_first_not_of("0123456789", digits) != std::string::npos)
         return false;
     errno = 0;
     char* end = nullptr;
     const long long v = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || end != text.c_str() + text.size() || v < INT32_MIN || v > INT32_MAX)
-        return false;
+    if (errno != 0 || end != text.c_str() + text.size() || v < INT32_MIN || v > INT32_MAX) return false;
     out = int32_t(v);
     return true;
 }
 
-}  // namespace
+} // namespace
 
 CQORMyStanza::CQORMyStanza() : gloox::StanzaExtension(kQorStanzaType) {}
 
@@ -47,7 +46,10 @@ const std::string& CQORMyStanza::filterString() const
     return filter;
 }
 
-gloox::StanzaExtension* CQORMyStanza::newInstance(const gloox::Tag* tag) const { return new CQORMyStanza(tag); }
+gloox::StanzaExtension* CQORMyStanza::newInstance(const gloox::Tag* tag) const
+{
+    return new CQORMyStanza(tag);
+}
 
 gloox::Tag* CQORMyStanza::tag() const
 {
@@ -59,7 +61,10 @@ gloox::Tag* CQORMyStanza::tag() const
     return t;
 }
 
-gloox::StanzaExtension* CQORMyStanza::clone() const { return new CQORMyStanza(*this); }
+gloox::StanzaExtension* CQORMyStanza::clone() const
+{
+    return new CQORMyStanza(*this);
+}
 
 std::string xmlEscape(const std::string& text)
 {
@@ -67,18 +72,32 @@ std::string xmlEscape(const std::string& text)
     out.reserve(text.size() + text.size() / 32 + 8);
     for (const char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '\'': out += "&apos;"; break;
-        case '"': out += "&quot;"; break;
-        case '\r': out += "&#13;"; break;
-        case '\t': case '\n': out += c; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        case '\t':
+        case '\n':
+            out += c;
+            break;
         default:
             // Other control characters cannot appear in XML at all; the server would end the
             // stream over them.
-            if (uint8_t(c) >= 0x20)
-                out += c;
+            if (uint8_t(c) >= 0x20) out += c;
             break;
         }
     }

@@ -21,7 +21,8 @@
 #include <cstdint>
 #include <string>
 
-namespace gloox {
+namespace gloox
+{
 class Tag;
 }
 
@@ -29,7 +30,8 @@ class Tag;
 constexpr int kQorStanzaType = gloox::ExtUser + 1;
 
 // Stanza kinds (the title) and fixed values of the robot's stanza protocol.
-namespace stanza {
+namespace stanza
+{
 inline constexpr const char* kControl = "control";
 inline constexpr const char* kCommand = "command";
 inline constexpr const char* kTransferInit = "transfer_init";
@@ -43,7 +45,7 @@ inline constexpr int32_t kCommandHash = 123;
 inline constexpr int32_t kTransferInitRecvHash = 111;
 inline constexpr const char* kStopId = "111";
 inline constexpr int32_t kStopHash = 222;
-}  // namespace stanza
+} // namespace stanza
 
 class CQORMyStanza : public gloox::StanzaExtension
 {

@@ -8,7 +8,8 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
-namespace {
+namespace
+{
 
 int statusOf(long verifyResult)
 {
@@ -38,14 +39,13 @@ int statusOf(long verifyResult)
 
 std::string nameText(X509_NAME* name)
 {
-    if (!name)
-        return std::string();
+    if (!name) return std::string();
     char buf[256];
     X509_NAME_oneline(name, buf, sizeof buf);
     return buf;
 }
 
-}  // namespace
+} // namespace
 
 XmppTls::XmppTls(gloox::TLSHandler* handler, const std::string& server, const std::string& caFile)
     : gloox::TLSBase(handler, server), m_caFile(caFile)
@@ -56,22 +56,17 @@ XmppTls::XmppTls(gloox::TLSHandler* handler, const std::string& server, const st
 XmppTls::~XmppTls()
 {
     std::lock_guard lock(m_lock);
-    if (m_ssl)
-        SSL_free(m_ssl);
-    if (m_ctx)
-        SSL_CTX_free(m_ctx);
+    if (m_ssl) SSL_free(m_ssl);
+    if (m_ctx) SSL_CTX_free(m_ctx);
 }
 
 bool XmppTls::init(const std::string&, const std::string&, const gloox::StringList&)
 {
     std::lock_guard lock(m_lock);
-    if (m_ctx)
-        return true;
-    if (m_caFile.empty())
-        return false;
+    if (m_ctx) return true;
+    if (m_caFile.empty()) return false;
     SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
-    if (!ctx)
-        return false;
+    if (!ctx) return false;
     SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
     SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
     if (SSL_CTX_load_verify_locations(ctx, m_caFile.c_str(), nullptr) != 1) {
@@ -87,21 +82,16 @@ bool XmppTls::init(const std::string&, const std::string&, const gloox::StringLi
 bool XmppTls::handshake()
 {
     std::lock_guard lock(m_lock);
-    if (!m_ctx)
-        return false;
-    if (m_ssl)
-        SSL_free(m_ssl);
+    if (!m_ctx) return false;
+    if (m_ssl) SSL_free(m_ssl);
     m_secure = false;
     m_ssl = SSL_new(m_ctx);
     m_in = BIO_new(BIO_s_mem());
     m_out = BIO_new(BIO_s_mem());
     if (!m_ssl || !m_in || !m_out) {
-        if (m_ssl)
-            SSL_free(m_ssl);
-        if (m_in)
-            BIO_free(m_in);
-        if (m_out)
-            BIO_free(m_out);
+        if (m_ssl) SSL_free(m_ssl);
+        if (m_in) BIO_free(m_in);
+        if (m_out) BIO_free(m_out);
         m_ssl = nullptr;
         m_in = m_out = nullptr;
         return false;
@@ -113,13 +103,11 @@ bool XmppTls::handshake()
     const bool isAddress = inet_pton(AF_INET, m_server.c_str(), &address) == 1 ||
                            inet_pton(AF_INET6, m_server.c_str(), &address) == 1;
     if (isAddress) {
-        if (X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(m_ssl), m_server.c_str()) != 1)
-            return false;
+        if (X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(m_ssl), m_server.c_str()) != 1) return false;
     } else {
         SSL_set_tlsext_host_name(m_ssl, m_server.c_str());
         SSL_set_hostflags(m_ssl, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-        if (SSL_set1_host(m_ssl, m_server.c_str()) != 1)
-            return false;
+        if (SSL_set1_host(m_ssl, m_server.c_str()) != 1) return false;
     }
     SSL_do_handshake(m_ssl);
     flushLocked();
@@ -129,8 +117,7 @@ bool XmppTls::handshake()
 bool XmppTls::encrypt(const std::string& data)
 {
     std::lock_guard lock(m_lock);
-    if (!m_ssl || !m_secure)
-        return false;
+    if (!m_ssl || !m_secure) return false;
     size_t done = 0;
     while (done < data.size()) {
         size_t written = 0;
@@ -151,10 +138,8 @@ int XmppTls::decrypt(const std::string& data)
     std::string plain;
     {
         std::lock_guard lock(m_lock);
-        if (!m_ssl)
-            return -1;
-        if (!data.empty() && BIO_write(m_in, data.data(), int(data.size())) != int(data.size()))
-            return -1;
+        if (!m_ssl) return -1;
+        if (!data.empty() && BIO_write(m_in, data.data(), int(data.size())) != int(data.size())) return -1;
         if (!m_secure) {
             const int r = SSL_do_handshake(m_ssl);
             if (r == 1) {
@@ -174,8 +159,7 @@ int XmppTls::decrypt(const std::string& data)
             char buf[16384];
             for (;;) {
                 size_t n = 0;
-                if (SSL_read_ex(m_ssl, buf, sizeof buf, &n) != 1)
-                    break;
+                if (SSL_read_ex(m_ssl, buf, sizeof buf, &n) != 1) break;
                 plain.append(buf, n);
             }
             ERR_clear_error();
@@ -189,19 +173,16 @@ int XmppTls::decrypt(const std::string& data)
     }
     if (outcome == Handshake::Succeeded) {
         m_handler->handleHandshakeResult(this, true, m_certInfo);
-        if (!m_secure)
-            return -1; // refused by a listener: the connection is gone
+        if (!m_secure) return -1; // refused by a listener: the connection is gone
     }
-    if (!plain.empty())
-        m_handler->handleDecryptedData(this, plain);
+    if (!plain.empty()) m_handler->handleDecryptedData(this, plain);
     return int(data.size());
 }
 
 void XmppTls::cleanup()
 {
     std::lock_guard lock(m_lock);
-    if (m_ssl)
-        SSL_free(m_ssl);
+    if (m_ssl) SSL_free(m_ssl);
     m_ssl = nullptr;
     m_in = m_out = nullptr;
     m_secure = false;
@@ -210,15 +191,13 @@ void XmppTls::cleanup()
 
 void XmppTls::flushLocked()
 {
-    if (!m_out)
-        return;
+    if (!m_out) return;
     std::string out;
     char buf[16384];
     int n;
     while ((n = BIO_read(m_out, buf, sizeof buf)) > 0)
         out.append(buf, size_t(n));
-    if (!out.empty())
-        m_handler->handleEncryptedData(this, out);
+    if (!out.empty()) m_handler->handleEncryptedData(this, out);
 }
 
 void XmppTls::fillCertInfoLocked(bool handshakeDone)
@@ -233,9 +212,7 @@ void XmppTls::fillCertInfoLocked(bool handshakeDone)
         info.server = nameText(X509_get_subject_name(peer));
         X509_free(peer);
     }
-    if (const char* v = SSL_get_version(m_ssl))
-        info.protocol = v;
-    if (const char* c = SSL_get_cipher_name(m_ssl))
-        info.cipher = c;
+    if (const char* v = SSL_get_version(m_ssl)) info.protocol = v;
+    if (const char* c = SSL_get_cipher_name(m_ssl)) info.cipher = c;
     m_certInfo = info;
 }

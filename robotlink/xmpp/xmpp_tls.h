@@ -29,7 +29,8 @@ public:
     XmppTls(gloox::TLSHandler* handler, const std::string& server, const std::string& caFile);
     ~XmppTls() override;
 
-    bool init(const std::string& clientKey = gloox::EmptyString, const std::string& clientCerts = gloox::EmptyString,
+    bool init(const std::string& clientKey = gloox::EmptyString,
+              const std::string& clientCerts = gloox::EmptyString,
               const gloox::StringList& cacerts = gloox::StringList()) override;
     bool encrypt(const std::string& data) override;
     int decrypt(const std::string& data) override;

@@ -8,16 +8,17 @@
 
 #include <algorithm>
 
-namespace xmpptransfer {
+namespace xmpptransfer
+{
 
-namespace {
+namespace
+{
 
 QString cutUnits(QString s, int units)
 {
     if (s.size() > units) {
         s.truncate(units);
-        if (!s.isEmpty() && s.back().isHighSurrogate())
-            s.chop(1);
+        if (!s.isEmpty() && s.back().isHighSurrogate()) s.chop(1);
     }
     return s;
 }
@@ -31,14 +32,16 @@ QString trimmedFolder(const QString& folder)
     return f;
 }
 
-}  // namespace
+} // namespace
 
-QString nameFromWire(const std::string& utf8) { return cutUnits(qor::fromUtf8(utf8), kMaxNameUnits); }
+QString nameFromWire(const std::string& utf8)
+{
+    return cutUnits(qor::fromUtf8(utf8), kMaxNameUnits);
+}
 
 std::string announcedName(const QString& folder, const std::string& fileNameUtf8)
 {
-    if (!nameFromWire(fileNameUtf8).contains(QStringLiteral(".mp3")))
-        return fileNameUtf8;
+    if (!nameFromWire(fileNameUtf8).contains(QStringLiteral(".mp3"))) return fileNameUtf8;
     const QString f = trimmedFolder(folder);
     const qsizetype cut = std::max(f.lastIndexOf(u'/'), f.lastIndexOf(u'\\'));
     const QString last = f.mid(cut + 1);
@@ -52,25 +55,20 @@ QString outgoingPath(const QString& folder, const std::string& fileNameUtf8)
 
 bool isSafeReceivedName(const QString& name)
 {
-    if (name.isEmpty() || name.contains(QChar(u'\0')))
-        return false;
-    if (name.startsWith(u'/') || name.startsWith(u'\\'))
-        return false;
-    if (name.size() >= 2 && name[1] == u':' && name[0].isLetter())
-        return false;
+    if (name.isEmpty() || name.contains(QChar(u'\0'))) return false;
+    if (name.startsWith(u'/') || name.startsWith(u'\\')) return false;
+    if (name.size() >= 2 && name[1] == u':' && name[0].isLetter()) return false;
     QString normal = name;
     normal.replace(u'\\', u'/');
     for (const QString& part : normal.split(u'/')) {
-        if (part == QStringLiteral("..") || part == QStringLiteral("."))
-            return false;
+        if (part == QStringLiteral("..") || part == QStringLiteral(".")) return false;
     }
     return !normal.endsWith(u'/');
 }
 
 QString receivedFilePath(const QString& name)
 {
-    if (!isSafeReceivedName(name))
-        return QString();
+    if (!isSafeReceivedName(name)) return QString();
     QString normal = name;
     normal.replace(u'\\', u'/');
     return qor::programPath(QStringLiteral("Actions/") + normal);
@@ -79,8 +77,7 @@ QString receivedFilePath(const QString& name)
 std::optional<QString> appNameOfGroup(const uint8_t* data, size_t size)
 {
     const auto info = robotwire::readRobotAppInfo(data, size);
-    if (!info)
-        return std::nullopt;
+    if (!info) return std::nullopt;
     return qor::fromAnsi(std::string_view(info->appName.constData(), size_t(info->appName.size())));
 }
 
@@ -99,10 +96,8 @@ void IncomingTransfer::begin(int32_t size, const std::string& nameUtf8)
 
 IncomingTransfer::Result IncomingTransfer::add(int32_t hash, const uint8_t* data, size_t size)
 {
-    if (!m_active)
-        return Result::Ignored;
-    if (m_received + int64_t(size) > int64_t(m_expected))
-        return Result::Refused;
+    if (!m_active) return Result::Ignored;
+    if (m_received + int64_t(size) > int64_t(m_expected)) return Result::Refused;
     if (m_appList && hash != m_groupId) {
         // A new group begins: the previous one, whatever its size, is one app.
         endGroup();
@@ -111,11 +106,9 @@ IncomingTransfer::Result IncomingTransfer::add(int32_t hash, const uint8_t* data
     m_buffer.insert(m_buffer.end(), data, data + size);
     m_received += int64_t(size);
     m_groupBytes += int64_t(size);
-    if (m_received < int64_t(m_expected))
-        return Result::Taken;
+    if (m_received < int64_t(m_expected)) return Result::Taken;
     m_active = false;
-    if (!m_appList)
-        return Result::FileComplete;
+    if (!m_appList) return Result::FileComplete;
     endGroup();
     m_groupId = 1;
     m_received = 0;
@@ -139,4 +132,4 @@ std::vector<QString> IncomingTransfer::takeAppNames()
     return names;
 }
 
-}  // namespace xmpptransfer
+} // namespace xmpptransfer

@@ -19,11 +19,12 @@
 #include <string>
 #include <vector>
 
-namespace xmpptransfer {
+namespace xmpptransfer
+{
 
 constexpr int kChunkSize = 5120;
-constexpr float kRateValue = 1.8f;  // the fixed rate the progress events report
-constexpr int kMaxNameUnits = 100;  // file names are cut to this many UTF-16 units
+constexpr float kRateValue = 1.8f; // the fixed rate the progress events report
+constexpr int kMaxNameUnits = 100; // file names are cut to this many UTF-16 units
 inline constexpr const char* kAppListName = "all_app_info";
 
 // A file name from the wire (UTF-8) as the session keeps it: at most kMaxNameUnits units.
@@ -82,4 +83,4 @@ private:
 // page); nothing when the group does not unpack to one.
 std::optional<QString> appNameOfGroup(const uint8_t* data, size_t size);
 
-}  // namespace xmpptransfer
+} // namespace xmpptransfer

@@ -17,15 +17,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace xmpptest {
+namespace xmpptest
+{
 
-namespace {
+namespace
+{
 
 int freePort()
 {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (s < 0)
-        return 0;
+    if (s < 0) return 0;
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -41,8 +42,7 @@ int freePort()
 bool accepts(int port)
 {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (s < 0)
-        return false;
+    if (s < 0) return false;
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(uint16_t(port));
@@ -55,8 +55,7 @@ bool accepts(int port)
 // Prosody's tools run as its own user when started by root: hand it the folder.
 void giveToProsody(const QString& path)
 {
-    if (::geteuid() != 0)
-        return;
+    if (::geteuid() != 0) return;
     if (const passwd* pw = ::getpwnam("prosody"))
         ::chown(QFile::encodeName(path).constData(), pw->pw_uid, pw->pw_gid);
 }
@@ -74,16 +73,15 @@ pid_t spawn(const QString& folder, const QString& logPath, const QString& progra
         argv.push_back(b.data());
     argv.push_back(nullptr);
     const QByteArray dir = QFile::encodeName(folder);
-    const int log = ::open(QFile::encodeName(logPath).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (log < 0)
-        return -1;
+    const int log =
+        ::open(QFile::encodeName(logPath).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (log < 0) return -1;
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(log, STDOUT_FILENO);
         ::dup2(log, STDERR_FILENO);
         ::close_range(3, ~0u, 0);
-        if (::chdir(dir.constData()) == 0)
-            ::execvp(argv[0], argv.data());
+        if (::chdir(dir.constData()) == 0) ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
     ::close(log);
@@ -99,11 +97,10 @@ int waitExit(pid_t pid, int timeoutMs)
         int status = 0;
         const pid_t r = ::waitpid(pid, &status, WNOHANG);
         if (r == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-        if (r < 0)
-            return 255;
-        if (t.elapsed() >= timeoutMs)
-            return -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status)
+                                     : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        if (r < 0) return 255;
+        if (t.elapsed() >= timeoutMs) return -1;
         QThread::msleep(10);
     }
 }
@@ -111,8 +108,7 @@ int waitExit(pid_t pid, int timeoutMs)
 QString tail(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
+    if (!f.open(QIODevice::ReadOnly)) return QString();
     const QByteArray all = f.readAll();
     return QString::fromLocal8Bit(all.right(2000));
 }
@@ -123,7 +119,7 @@ bool writeFile(const QString& path, const QByteArray& text)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size();
 }
 
-}  // namespace
+} // namespace
 
 ProsodyServer::ProsodyServer(Tls tls) : m_tls(tls)
 {
@@ -131,9 +127,15 @@ ProsodyServer::ProsodyServer(Tls tls) : m_tls(tls)
     ::chmod(QFile::encodeName(m_dir.path()).constData(), 0755);
 }
 
-ProsodyServer::~ProsodyServer() { stop(); }
+ProsodyServer::~ProsodyServer()
+{
+    stop();
+}
 
-QString ProsodyServer::caFile() const { return m_dir.filePath(QStringLiteral("ca.pem")); }
+QString ProsodyServer::caFile() const
+{
+    return m_dir.filePath(QStringLiteral("ca.pem"));
+}
 
 QString ProsodyServer::signerFile() const
 {
@@ -150,7 +152,8 @@ bool ProsodyServer::run(const QString& program, const QStringList& args)
         waitExit(pid, 5000);
     }
     if (status != 0) {
-        m_error = program + QLatin1Char(' ') + args.join(QLatin1Char(' ')) + QStringLiteral(" failed: ") + tail(log);
+        m_error = program + QLatin1Char(' ') + args.join(QLatin1Char(' ')) + QStringLiteral(" failed: ") +
+                  tail(log);
         return false;
     }
     return true;
@@ -160,20 +163,19 @@ bool ProsodyServer::makeCertificates()
 {
     const QString openssl = QStringLiteral("openssl");
     auto makeCa = [&](const QString& name) {
-        return run(openssl, {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                             "-keyout", name + ".key", "-out", name + ".pem", "-days", "2", "-subj",
+        return run(openssl, {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                             "-nodes", "-keyout", name + ".key", "-out", name + ".pem", "-days", "2", "-subj",
                              "/CN=" + name, "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
                              "keyUsage=critical,keyCertSign,cRLSign"});
     };
-    if (!makeCa(QStringLiteral("ca")) || !makeCa(QStringLiteral("otherca")))
-        return false;
+    if (!makeCa(QStringLiteral("ca")) || !makeCa(QStringLiteral("otherca"))) return false;
     if (!writeFile(m_dir.filePath(QStringLiteral("server.ext")),
                    "subjectAltName=DNS:localhost,DNS:robot.localhost\nbasicConstraints=CA:FALSE\n"
                    "extendedKeyUsage=serverAuth\n"))
         return false;
     const QString signer = m_tls == Tls::OtherCa ? QStringLiteral("otherca") : QStringLiteral("ca");
-    if (!run(openssl, {"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-                       "server.key", "-out", "server.csr", "-subj", "/CN=localhost"}) ||
+    if (!run(openssl, {"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                       "-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=localhost"}) ||
         !run(openssl, {"x509", "-req", "-in", "server.csr", "-CA", signer + ".pem", "-CAkey", signer + ".key",
                        "-CAcreateserial", "-out", "server.crt", "-days", "2", "-extfile", "server.ext"}))
         return false;
@@ -189,7 +191,8 @@ bool ProsodyServer::writeConfig()
     cfg += QStringLiteral("pidfile = \"%1/prosody.pid\"\n").arg(dir);
     cfg += QStringLiteral("data_path = \"%1/data\"\n").arg(dir);
     cfg += QStringLiteral("certificates = \"%1\"\n").arg(dir);
-    cfg += QStringLiteral("interfaces = { \"127.0.0.1\" }\nc2s_ports = { %1 }\ns2s_ports = { }\n").arg(m_port);
+    cfg +=
+        QStringLiteral("interfaces = { \"127.0.0.1\" }\nc2s_ports = { %1 }\ns2s_ports = { }\n").arg(m_port);
     cfg += QStringLiteral("log = { warn = \"%1/prosody.log\" }\n").arg(dir);
     cfg += QStringLiteral("authentication = \"internal_plain\"\n");
     if (m_tls == Tls::None) {
@@ -200,7 +203,8 @@ bool ProsodyServer::writeConfig()
         cfg += QStringLiteral("modules_enabled = { \"roster\", \"saslauth\", \"tls\", \"disco\" }\n");
         cfg += QStringLiteral("modules_disabled = { \"s2s\", \"offline\", \"c2s_timeout\" }\n");
         cfg += QStringLiteral("c2s_require_encryption = true\n");
-        cfg += QStringLiteral("ssl = { certificate = \"%1/server.crt\", key = \"%1/server.key\" }\n").arg(dir);
+        cfg +=
+            QStringLiteral("ssl = { certificate = \"%1/server.crt\", key = \"%1/server.key\" }\n").arg(dir);
     }
     cfg += QStringLiteral("VirtualHost \"%1\"\nVirtualHost \"%2\"\n").arg(kUserHost, kRobotHost);
     return writeFile(m_dir.filePath(QStringLiteral("prosody.cfg.lua")), cfg.toUtf8());
@@ -215,13 +219,12 @@ bool ProsodyServer::addAccount(const QString& user, const QString& host, const Q
         }
         m_port = freePort();
         const QString data = m_dir.filePath(QStringLiteral("data"));
-        if (!m_port || !QDir().mkpath(data) || !makeCertificates() || !writeConfig())
-            return false;
+        if (!m_port || !QDir().mkpath(data) || !makeCertificates() || !writeConfig()) return false;
         giveToProsody(data);
         m_prepared = true;
     }
-    return run(QStringLiteral("prosodyctl"),
-               {"--config", m_dir.filePath(QStringLiteral("prosody.cfg.lua")), "register", user, host, password});
+    return run(QStringLiteral("prosodyctl"), {"--config", m_dir.filePath(QStringLiteral("prosody.cfg.lua")),
+                                              "register", user, host, password});
 }
 
 bool ProsodyServer::start()
@@ -240,8 +243,7 @@ bool ProsodyServer::start()
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 15000) {
-        if (accepts(m_port))
-            return true;
+        if (accepts(m_port)) return true;
         if (waitExit(m_pid, 0) != -1) {
             m_pid = -1;
             m_error = QStringLiteral("prosody ended: ") + tail(log);
@@ -255,8 +257,7 @@ bool ProsodyServer::start()
 
 void ProsodyServer::stop()
 {
-    if (m_pid <= 0)
-        return;
+    if (m_pid <= 0) return;
     ::kill(m_pid, SIGTERM);
     if (waitExit(m_pid, 10000) == -1) {
         ::kill(m_pid, SIGKILL);
@@ -265,4 +266,4 @@ void ProsodyServer::stop()
     m_pid = -1;
 }
 
-}  // namespace xmpptest
+} // namespace xmpptest

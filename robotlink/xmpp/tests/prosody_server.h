@@ -18,7 +18,8 @@
 
 #include <QStringList>
 
-namespace xmpptest {
+namespace xmpptest
+{
 
 inline constexpr const char* kUserHost = "localhost";
 inline constexpr const char* kRobotHost = "robot.localhost";
@@ -59,4 +60,4 @@ private:
     pid_t m_pid = -1; // the running server
 };
 
-}  // namespace xmpptest
+} // namespace xmpptest

@@ -17,9 +17,11 @@
 #include <chrono>
 #include <deque>
 
-namespace xmpptest {
+namespace xmpptest
+{
 
-namespace {
+namespace
+{
 
 class PeerClient : public gloox::Client
 {
@@ -28,9 +30,11 @@ public:
     void sendXml(const std::string& xml) { gloox::ClientBase::send(xml); }
 };
 
-}  // namespace
+} // namespace
 
-class RobotPeer::Impl : public gloox::ConnectionListener, public gloox::IqHandler, public gloox::SubscriptionHandler
+class RobotPeer::Impl : public gloox::ConnectionListener,
+                        public gloox::IqHandler,
+                        public gloox::SubscriptionHandler
 {
 public:
     Impl(RobotPeer& owner, std::string jid, std::string password, int port, QString caFile)
@@ -43,15 +47,15 @@ public:
     {
         m_thread = std::thread([this] { run(); });
         std::unique_lock lock(m_mutex);
-        return m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_connected || m_ended; }) &&
-               m_connected;
+        return m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+            return m_connected || m_ended;
+        }) && m_connected;
     }
 
     void stop()
     {
         m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
+        if (m_thread.joinable()) m_thread.join();
     }
 
     void run()
@@ -72,8 +76,7 @@ public:
         if (client.connect(false)) {
             while (!m_stop) {
                 flush();
-                if (client.recv(20000) != gloox::ConnNoError)
-                    break;
+                if (client.recv(20000) != gloox::ConnNoError) break;
             }
             client.disconnect();
         }
@@ -119,9 +122,9 @@ public:
             return true;
         }
         const auto* ext = iq.findExtension<CQORMyStanza>(kQorStanzaType);
-        if (!ext)
-            return false;
-        PeerStanza s{iq.from().full(), ext->GetId(), ext->GetTitle(), ext->GetMessages(), ext->GetHashValue()};
+        if (!ext) return false;
+        PeerStanza s{iq.from().full(), ext->GetId(), ext->GetTitle(), ext->GetMessages(),
+                     ext->GetHashValue()};
         Handler handler;
         {
             std::lock_guard lock(m_mutex);
@@ -129,8 +132,7 @@ public:
             handler = m_handler;
             m_cv.notify_all();
         }
-        if (handler)
-            handler(m_owner, s);
+        if (handler) handler(m_owner, s);
         return true;
     }
     void handleIqID(const gloox::IQ&, int) override {}
@@ -178,7 +180,10 @@ RobotPeer::RobotPeer(std::string jid, std::string password, int port, QString ca
 {
 }
 
-RobotPeer::~RobotPeer() { stop(); }
+RobotPeer::~RobotPeer()
+{
+    stop();
+}
 
 void RobotPeer::setHandler(Handler handler)
 {
@@ -186,12 +191,18 @@ void RobotPeer::setHandler(Handler handler)
     m_impl->m_handler = std::move(handler);
 }
 
-bool RobotPeer::start(int timeoutMs) { return m_impl->start(timeoutMs); }
+bool RobotPeer::start(int timeoutMs)
+{
+    return m_impl->start(timeoutMs);
+}
 
-void RobotPeer::stop() { m_impl->stop(); }
+void RobotPeer::stop()
+{
+    m_impl->stop();
+}
 
-void RobotPeer::send(const std::string& to, const std::string& title, const std::string& messages, int32_t hash,
-                     const std::string& id)
+void RobotPeer::send(const std::string& to, const std::string& title, const std::string& messages,
+                     int32_t hash, const std::string& id)
 {
     CQORMyStanza ext;
     ext.setId(id);
@@ -221,8 +232,7 @@ std::vector<PeerStanza> RobotPeer::receivedWithTitle(const std::string& title) c
 {
     std::vector<PeerStanza> out;
     for (const PeerStanza& s : received())
-        if (s.title == title)
-            out.push_back(s);
+        if (s.title == title) out.push_back(s);
     return out;
 }
 
@@ -235,7 +245,8 @@ void RobotPeer::clearReceived()
 bool RobotPeer::waitFor(const std::function<bool(const std::vector<PeerStanza>&)>& pred, int timeoutMs) const
 {
     std::unique_lock lock(m_impl->m_mutex);
-    return m_impl->m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return pred(m_impl->m_received); });
+    return m_impl->m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                 [&] { return pred(m_impl->m_received); });
 }
 
 std::vector<std::string> RobotPeer::subscriptions() const
@@ -249,10 +260,9 @@ bool RobotPeer::waitForSubscription(const std::string& entry, int timeoutMs) con
     std::unique_lock lock(m_impl->m_mutex);
     return m_impl->m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
         for (const auto& s : m_impl->m_subscriptions)
-            if (s == entry)
-                return true;
+            if (s == entry) return true;
         return false;
     });
 }
 
-}  // namespace xmpptest
+} // namespace xmpptest

@@ -21,7 +21,8 @@
 #include <thread>
 #include <vector>
 
-namespace xmpptest {
+namespace xmpptest
+{
 
 struct PeerStanza {
     std::string from;
@@ -53,7 +54,8 @@ public:
     std::vector<PeerStanza> receivedWithTitle(const std::string& title) const;
     void clearReceived();
     // Waits until pred holds over the received stanzas.
-    bool waitFor(const std::function<bool(const std::vector<PeerStanza>&)>& pred, int timeoutMs = 10000) const;
+    bool waitFor(const std::function<bool(const std::vector<PeerStanza>&)>& pred,
+                 int timeoutMs = 10000) const;
     // Subscription stanzas the peer received, as "type from" ("unsubscribed 1001@localhost").
     std::vector<std::string> subscriptions() const;
     bool waitForSubscription(const std::string& entry, int timeoutMs = 10000) const;
@@ -63,4 +65,4 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-}  // namespace xmpptest
+} // namespace xmpptest

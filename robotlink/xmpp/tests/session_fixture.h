@@ -24,7 +24,8 @@
 #include <mutex>
 #include <optional>
 
-namespace xmpptest {
+namespace xmpptest
+{
 
 inline constexpr const char* kStanzaId = "5a3c9e01";
 inline constexpr const char* kControlWord = "qorctl7";
@@ -60,21 +61,51 @@ inline std::ostream& operator<<(std::ostream& os, const Progress& p)
 class RecordingEvents : public IQORSocketSessionEvent
 {
 public:
-    void OnActionList(const std::list<QString>* names) override { add([&] { actionLists.push_back(*names); }); }
-    void OnActionFileList(const std::list<QString>* files) override { add([&] { fileLists.push_back(*files); }); }
-    void OnSendFileReady(FileSendTarget* t) override { add([&] { sendTargets.push_back(*t); }); }
+    void OnActionList(const std::list<QString>* names) override
+    {
+        add([&] { actionLists.push_back(*names); });
+    }
+    void OnActionFileList(const std::list<QString>* files) override
+    {
+        add([&] { fileLists.push_back(*files); });
+    }
+    void OnSendFileReady(FileSendTarget* t) override
+    {
+        add([&] { sendTargets.push_back(*t); });
+    }
     void OnFetchFileReady(FileFetchSource* s) override
     {
         add([&] { fetches.push_back(*s); });
         delete s;
     }
-    void OnSendFirmwareReady(FileSendTarget*) override { add([&] { ++firmwareReady; }); }
-    void OnWifiList(std::vector<WifiInfo> list) override { add([&] { wifiLists.push_back(list.size()); }); }
-    void OnMotorAngle(uint32_t id, uint8_t angle) override { add([&] { angles.emplace_back(id, angle); }); }
-    void OnRobotPresence(int presence, const char* jid) override { add([&] { presences.emplace_back(presence, jid); }); }
-    void OnConnectionLost() override { add([&] { ++connectionLost; }); }
-    void OnFileSent() override { add([&] { ++filesSent; }); }
-    void OnFileReceived() override { add([&] { ++filesReceived; }); }
+    void OnSendFirmwareReady(FileSendTarget*) override
+    {
+        add([&] { ++firmwareReady; });
+    }
+    void OnWifiList(std::vector<WifiInfo> list) override
+    {
+        add([&] { wifiLists.push_back(list.size()); });
+    }
+    void OnMotorAngle(uint32_t id, uint8_t angle) override
+    {
+        add([&] { angles.emplace_back(id, angle); });
+    }
+    void OnRobotPresence(int presence, const char* jid) override
+    {
+        add([&] { presences.emplace_back(presence, jid); });
+    }
+    void OnConnectionLost() override
+    {
+        add([&] { ++connectionLost; });
+    }
+    void OnFileSent() override
+    {
+        add([&] { ++filesSent; });
+    }
+    void OnFileReceived() override
+    {
+        add([&] { ++filesReceived; });
+    }
     void OnFileSendProgress(QString f, int d, float k, int t, int s) override
     {
         add([&] { sendProgress.push_back({f, d, k, t, s}); });
@@ -84,11 +115,13 @@ public:
         add([&] { receiveProgress.push_back({f, d, k, t, s}); });
     }
     void OnReserved() override {}
-    void OnFirmwareReply(int a, int b) override { add([&] { firmwareReplies.emplace_back(a, b); }); }
+    void OnFirmwareReply(int a, int b) override
+    {
+        add([&] { firmwareReplies.emplace_back(a, b); });
+    }
 
     // Runs f under the lock.
-    template <class F>
-    auto read(F f) const
+    template <class F> auto read(F f) const
     {
         std::lock_guard lock(m_mutex);
         return f(*this);
@@ -114,8 +147,7 @@ public:
     std::vector<std::pair<int, int>> firmwareReplies;
 
 private:
-    template <class F>
-    void add(F f)
+    template <class F> void add(F f)
     {
         std::lock_guard lock(m_mutex);
         f();
@@ -127,17 +159,19 @@ private:
 class ProgramFolder
 {
 public:
-    ProgramFolder(int port, const QString& caFile, const char* host = kUserHost)
-        : m_before(qor::programDir())
+    ProgramFolder(int port, const QString& caFile, const char* host = kUserHost) : m_before(qor::programDir())
     {
         QDir().mkpath(m_dir.filePath(QStringLiteral("Robot")));
         QFile ini(m_dir.filePath(QStringLiteral("Robot/Config.ini")));
         if (ini.open(QIODevice::WriteOnly)) {
-            ini.write(QStringLiteral("[Xmpp]\nHost=%1\nPort=%2\nRobotDomain=%3\nCaFile=%4\nStanzaId=%5\nControlWord=%6\n")
-                          .arg(QLatin1String(host))
-                          .arg(port)
-                          .arg(QLatin1String(kRobotHost), caFile, QLatin1String(kStanzaId), QLatin1String(kControlWord))
-                          .toUtf8());
+            ini.write(
+                QStringLiteral(
+                    "[Xmpp]\nHost=%1\nPort=%2\nRobotDomain=%3\nCaFile=%4\nStanzaId=%5\nControlWord=%6\n")
+                    .arg(QLatin1String(host))
+                    .arg(port)
+                    .arg(QLatin1String(kRobotHost), caFile, QLatin1String(kStanzaId),
+                         QLatin1String(kControlWord))
+                    .toUtf8());
         }
         qor::setProgramDirForTesting(m_dir.path());
     }
@@ -168,20 +202,18 @@ struct DecodedCommand {
 inline std::optional<DecodedCommand> decodeCommand(const std::string& messages)
 {
     const auto frame = xmppwire::decodeBase64(messages);
-    if (!frame || frame->size() < CSessionPacket::kHeaderSize)
-        return std::nullopt;
+    if (!frame || frame->size() < CSessionPacket::kHeaderSize) return std::nullopt;
     CSessionPacket packet;
-    if (packet.Parse(frame->data(), frame->size(), 0) != int64_t(frame->size()))
-        return std::nullopt;
+    if (packet.Parse(frame->data(), frame->size(), 0) != int64_t(frame->size())) return std::nullopt;
     CSessionMessage message;
-    if (!message.Unpack(packet.Body(), size_t(packet.BodyLength())))
-        return std::nullopt;
+    if (!message.Unpack(packet.Body(), size_t(packet.BodyLength()))) return std::nullopt;
     return DecodedCommand{message.m_type, message.m_payload};
 }
 
-}  // namespace xmpptest
+} // namespace xmpptest
 
-namespace xmpptest {
+namespace xmpptest
+{
 
 // A server for the test suite, a robot on it that answers like one, and a new session per test.
 class XmppSessionTest : public ::testing::Test
@@ -204,7 +236,8 @@ protected:
     {
         ASSERT_TRUE(s_ready) << s_server->error().toStdString();
         m_folder = std::make_unique<ProgramFolder>(s_server->port(), s_server->caFile());
-        m_robot = std::make_unique<RobotPeer>(kRobotJid, kRobotPassword, s_server->port(), s_server->signerFile());
+        m_robot =
+            std::make_unique<RobotPeer>(kRobotJid, kRobotPassword, s_server->port(), s_server->signerFile());
         m_robot->setHandler([this](RobotPeer& peer, const PeerStanza& s) { answerLikeARobot(peer, s); });
         ASSERT_TRUE(m_robot->start());
         // The receiver of a version text owns the string.
@@ -228,8 +261,7 @@ protected:
         return qor::pumpingWait(
             [&] {
                 for (const auto& m : statusMessages())
-                    if (m.wParam == status && m.lParam == lParam)
-                        return true;
+                    if (m.wParam == status && m.lParam == lParam) return true;
                 return false;
             },
             timeoutMs);
@@ -237,8 +269,7 @@ protected:
 
     void TearDown() override
     {
-        if (m_session)
-            m_session->Release();
+        if (m_session) m_session->Release();
         m_session = nullptr;
         m_robot.reset();
         m_folder.reset();
@@ -252,8 +283,7 @@ protected:
         m_robot->subscribe(kUserBare);
         ASSERT_TRUE(m_events.waitUntil([](const RecordingEvents& e) {
             for (const auto& [presence, jid] : e.presences)
-                if (presence == 0 && jid == kRobotBare)
-                    return true;
+                if (presence == 0 && jid == kRobotBare) return true;
             return false;
         })) << "no presence of the robot";
     }
@@ -264,8 +294,7 @@ protected:
         m_session->StartControl();
         ASSERT_TRUE(m_robot->waitFor([](const std::vector<PeerStanza>& r) {
             for (const auto& s : r)
-                if (s.title == "command")
-                    return true;
+                if (s.title == "command") return true;
             return false;
         })) << "no command after the robot accepted control";
     }
@@ -275,8 +304,8 @@ protected:
     {
         return m_robot->waitFor(
             [&](const std::vector<PeerStanza>& r) {
-                return size_t(std::count_if(r.begin(), r.end(), [&](const PeerStanza& s) { return s.title == title; })) >=
-                       count;
+                return size_t(std::count_if(r.begin(), r.end(),
+                                            [&](const PeerStanza& s) { return s.title == title; })) >= count;
             },
             timeoutMs);
     }
@@ -302,11 +331,9 @@ protected:
             peer.send(kUserJid, "transfer_init_rev", "ok", 111, "100");
         if (s.title == "command") {
             const auto command = decodeCommand(s.messages);
-            if (!command)
-                return;
+            if (!command) return;
             const auto it = m_replies.find(command->type);
-            if (it == m_replies.end())
-                return;
+            if (it == m_replies.end()) return;
             msgpack::sbuffer payload;
             payload.write(it->second.data(), it->second.size());
             peer.send(kUserJid, "command_rev", base64Of(frameOf(command->type, payload)), 123, kStanzaId);
@@ -329,4 +356,4 @@ protected:
     std::map<int32_t, std::vector<char>> m_replies;
 };
 
-}  // namespace xmpptest
+} // namespace xmpptest

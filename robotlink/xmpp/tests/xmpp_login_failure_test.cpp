@@ -4,8 +4,10 @@
 // refusal is the session's own.
 #include "robotlink/xmpp/tests/session_fixture.h"
 
-namespace xmpptest {
-namespace {
+namespace xmpptest
+{
+namespace
+{
 
 class XmppLoginFailureTest : public ::testing::Test
 {
@@ -15,15 +17,13 @@ protected:
         m_server = std::make_unique<ProsodyServer>(tls);
         const bool ok = m_server->addAccount("1001", kUserHost, kUserPassword) &&
                         m_server->addAccount("9", kRobotHost, kRobotPassword) && m_server->start();
-        if (ok)
-            m_folder = std::make_unique<ProgramFolder>(m_server->port(), m_server->caFile());
+        if (ok) m_folder = std::make_unique<ProgramFolder>(m_server->port(), m_server->caFile());
         return ok;
     }
 
     void TearDown() override
     {
-        if (m_session)
-            m_session->Release();
+        if (m_session) m_session->Release();
         m_folder.reset();
         m_server.reset();
     }
@@ -31,11 +31,9 @@ protected:
     // Connects and waits for the end of the attempt; true when it was reported as a disconnect.
     bool loginEndsWithDisconnect(const char* password)
     {
-        if (!CreateQORXmppSession(&m_session))
-            return false;
+        if (!CreateQORXmppSession(&m_session)) return false;
         m_session->SetRobotId(kRobotId);
-        if (!m_session->Connect(password, kUserId, m_target.hwnd(), &m_events))
-            return false;
+        if (!m_session->Connect(password, kUserId, m_target.hwnd(), &m_events)) return false;
         return m_target.waitFor(WM_MSG_SESSION_STATUS, 1, 15000);
     }
 
@@ -90,7 +88,8 @@ TEST_F(XmppLoginFailureTest, ServerWithoutTlsGetsNoLogin)
 TEST_F(XmppLoginFailureTest, UnreadableAuthorityFileGetsNoLogin)
 {
     ASSERT_TRUE(startServer(ProsodyServer::Tls::Trusted)) << m_server->error().toStdString();
-    m_folder = std::make_unique<ProgramFolder>(m_server->port(), m_server->folder() + QStringLiteral("/missing.pem"));
+    m_folder = std::make_unique<ProgramFolder>(m_server->port(),
+                                               m_server->folder() + QStringLiteral("/missing.pem"));
     ASSERT_TRUE(loginEndsWithDisconnect(kUserPassword));
     expectOnlyTheDisconnect();
 }
@@ -113,5 +112,5 @@ TEST_F(XmppLoginFailureTest, LostConnectionIsReportedOnlyAsConnectionLost)
     EXPECT_FALSE(m_session->StopPlay()) << "no longer connected";
 }
 
-}  // namespace
-}  // namespace xmpptest
+} // namespace
+} // namespace xmpptest

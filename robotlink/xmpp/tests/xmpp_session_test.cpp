@@ -5,8 +5,10 @@
 #include "robotlink/xmpp/app_info_record.h"
 #include "robotlink/xmpp/tests/session_fixture.h"
 
-namespace xmpptest {
-namespace {
+namespace xmpptest
+{
+namespace
+{
 
 using robotwire::Packer;
 
@@ -74,7 +76,8 @@ TEST_F(XmppSessionTest, CommandsBeforeTheRobotAcceptsControlAreRefusedNotDropped
 
     // Not accepted yet: refused, and nothing of them turns into a "control" stanza later.
     EXPECT_FALSE(m_session->StopPlay());
-    EXPECT_FALSE(m_session->RequestSendFile(QStringLiteral("/tmp/"), QStringLiteral("a.qor"), 5, RMT_SEND_ACTION_FILE));
+    EXPECT_FALSE(m_session->RequestSendFile(QStringLiteral("/tmp/"), QStringLiteral("a.qor"), 5,
+                                            RMT_SEND_ACTION_FILE));
     EXPECT_FALSE(m_session->SendType35());
 
     m_robot->send(kUserJid, "control_rev", "start ok", 123, kStanzaId);
@@ -97,7 +100,8 @@ TEST_F(XmppSessionTest, EveryCommandReachesTheRobotAsBase64OfItsExactFrame)
     int32_t angles32[kRobotMotorCount];
     for (int i = 0; i < kRobotMotorCount; ++i)
         angles[i] = angles32[i] = 130 + i * 5; // two bytes each: a frame of more than one line
-    WifiConnectRequest wifi{QStringLiteral("home"), QString::fromUtf8("\xE5\xAF\x86"), QStringLiteral("x"), true};
+    WifiConnectRequest wifi{QStringLiteral("home"), QString::fromUtf8("\xE5\xAF\x86"), QStringLiteral("x"),
+                            true};
     RobotAppInfo install;
     install.appUrl = "http://127.0.0.1/app.apk";
     RobotAppInfo uninstall;
@@ -110,37 +114,69 @@ TEST_F(XmppSessionTest, EveryCommandReachesTheRobotAsBase64OfItsExactFrame)
         std::vector<uint8_t> frame;
     };
     const std::vector<Case> cases = {
-        {"StopPlay", [](auto* s) { return s->StopPlay(); }, frameOf(RMT_STOP_PLAY, robotwire::emptyPayload())},
+        {"StopPlay", [](auto* s) { return s->StopPlay(); },
+         frameOf(RMT_STOP_PLAY, robotwire::emptyPayload())},
         {"SetMotorAngle", [](auto* s) { return s->SetMotorAngle(3, 120, 500); },
          frameOf(RMT_SET_MOTOR_ANGLE, robotwire::packSetMotorAngle(3, 120, 500))},
         {"SetAllMotorAngles", [&](auto* s) { return s->SetAllMotorAngles(angles, 800); },
          frameOf(RMT_SET_ALL_MOTOR_ANGLES, robotwire::packAllMotorAngles(angles32, 800))},
         {"ReadMotorAngle", [](auto* s) { return s->ReadMotorAngle(4); },
          frameOf(RMT_READ_MOTOR_ANGLE, robotwire::packReadMotorAngle(4))},
-        {"PlayAction", [](auto* s) { s->PlayAction(QStringLiteral("wave")); return true; },
+        {"PlayAction",
+         [](auto* s) {
+             s->PlayAction(QStringLiteral("wave"));
+             return true;
+         },
          frameOf(RMT_PLAY_ACTION, robotwire::packOneText(QStringLiteral("wave")))},
         {"SendString", [](auto* s) { return s->SendString(QStringLiteral("a.qor"), RMT_FETCH_FILE); },
          frameOf(RMT_FETCH_FILE, robotwire::packOneText(QStringLiteral("a.qor")))},
-        {"ConnectWifi", [&](auto* s) { s->ConnectWifi(wifi); return true; },
+        {"ConnectWifi",
+         [&](auto* s) {
+             s->ConnectWifi(wifi);
+             return true;
+         },
          frameOf(RMT_CONNECT_WIFI, robotwire::packWifiConnect(wifi))},
         {"QueryChestVersion", [](auto* s) { return s->QueryChestVersion(); },
          frameOf(RMT_CHEST_VERSION, robotwire::packVersionRequest())},
-        {"SetEyesLed", [](auto* s) { s->SetEyesLed(1, 2, 200, 3, 100, 50, 1000); return true; },
+        {"SetEyesLed",
+         [](auto* s) {
+             s->SetEyesLed(1, 2, 200, 3, 100, 50, 1000);
+             return true;
+         },
          frameOf(RMT_EYES_LED, robotwire::packEyesLed(1, 2, 200, 3, 100, 50, 1000))},
-        {"SetEarsLed", [](auto* s) { s->SetEarsLed(1000, 15, 15, 9, 100, 100); return true; },
+        {"SetEarsLed",
+         [](auto* s) {
+             s->SetEarsLed(1000, 15, 15, 9, 100, 100);
+             return true;
+         },
          frameOf(RMT_EARS_LED, robotwire::packEarsLed(1000, 15, 15, 9, 100, 100))},
-        {"SendType35", [](auto* s) { return s->SendType35(); }, frameOf(RMT_TYPE_35, robotwire::packType35())},
+        {"SendType35", [](auto* s) { return s->SendType35(); },
+         frameOf(RMT_TYPE_35, robotwire::packType35())},
         {"SetChargePlay", [](auto* s) { return s->SetChargePlay(true); },
          frameOf(RMT_CHARGE_PLAY, robotwire::packChargePlay(true))},
-        {"InstallApp", [](auto* s) { s->InstallApp(QStringLiteral("http://127.0.0.1/app.apk")); return true; },
-         frameOf(RMT_INSTALL_APP, robotwire::packRobotAppInfo(install))},
-        {"UninstallApp", [](auto* s) { s->UninstallApp(QStringLiteral("Dance")); return true; },
-         frameOf(RMT_UNINSTALL_APP, robotwire::packRobotAppInfo(uninstall))},
-        {"RequestSendFile attached", [](auto* s) {
-             return s->RequestSendFile(QStringLiteral("/tmp/"), QStringLiteral("b.mp3"), 77, RMT_SEND_ATTACHED_FILE);
+        {"InstallApp",
+         [](auto* s) {
+             s->InstallApp(QStringLiteral("http://127.0.0.1/app.apk"));
+             return true;
          },
-         frameOf(RMT_SEND_ATTACHED_FILE, robotwire::packSendFileRequest(QStringLiteral("b.mp3"), QStringLiteral("/tmp/"), 77))},
-        {"SendRaw", [&](auto* s) { return s->SendRaw(reinterpret_cast<const char*>(rawFrame.data()), int(rawFrame.size())); },
+         frameOf(RMT_INSTALL_APP, robotwire::packRobotAppInfo(install))},
+        {"UninstallApp",
+         [](auto* s) {
+             s->UninstallApp(QStringLiteral("Dance"));
+             return true;
+         },
+         frameOf(RMT_UNINSTALL_APP, robotwire::packRobotAppInfo(uninstall))},
+        {"RequestSendFile attached",
+         [](auto* s) {
+             return s->RequestSendFile(QStringLiteral("/tmp/"), QStringLiteral("b.mp3"), 77,
+                                       RMT_SEND_ATTACHED_FILE);
+         },
+         frameOf(RMT_SEND_ATTACHED_FILE,
+                 robotwire::packSendFileRequest(QStringLiteral("b.mp3"), QStringLiteral("/tmp/"), 77))},
+        {"SendRaw",
+         [&](auto* s) {
+             return s->SendRaw(reinterpret_cast<const char*>(rawFrame.data()), int(rawFrame.size()));
+         },
          rawFrame},
     };
     const auto first = commands();
@@ -197,7 +233,8 @@ TEST_F(XmppSessionTest, RobotRepliesReachTheEventsAndStatusMessages)
     EXPECT_TRUE(m_session->SendString(QStringLiteral("a.qor"), RMT_FETCH_FILE));
     EXPECT_TRUE(m_session->RequestSendHeadFirmware(QStringLiteral("/tmp/"), QStringLiteral("h.bin"), 9,
                                                    RMT_SEND_HEAD_FIRMWARE));
-    EXPECT_TRUE(m_session->RequestSendFile(QStringLiteral("/tmp/"), QStringLiteral("b.mp3"), 77, RMT_SEND_ATTACHED_FILE));
+    EXPECT_TRUE(m_session->RequestSendFile(QStringLiteral("/tmp/"), QStringLiteral("b.mp3"), 77,
+                                           RMT_SEND_ATTACHED_FILE));
     EXPECT_TRUE(m_session->SendString(QStringLiteral("x"), RMT_ACTION_FILE_LIST));
     EXPECT_TRUE(m_session->RequestWifiList());
     // A firmware request is announced as a file, under the given name; the robot answers it on
@@ -210,11 +247,12 @@ TEST_F(XmppSessionTest, RobotRepliesReachTheEventsAndStatusMessages)
     robotSends(RMT_APP_STATUS, appStatus(5));
 
     ASSERT_TRUE(m_events.waitUntil([](const RecordingEvents& e) {
-        return !e.angles.empty() && !e.fetches.empty() && !e.firmwareReplies.empty() && !e.sendTargets.empty() &&
-               !e.fileLists.empty() && !e.wifiLists.empty();
+        return !e.angles.empty() && !e.fetches.empty() && !e.firmwareReplies.empty() &&
+               !e.sendTargets.empty() && !e.fileLists.empty() && !e.wifiLists.empty();
     })) << m_events.read([](const RecordingEvents& e) {
-        return ::testing::PrintToString(std::vector<size_t>{e.angles.size(), e.fetches.size(), e.firmwareReplies.size(),
-                                                            e.sendTargets.size(), e.fileLists.size(), e.wifiLists.size()});
+        return ::testing::PrintToString(std::vector<size_t>{e.angles.size(), e.fetches.size(),
+                                                            e.firmwareReplies.size(), e.sendTargets.size(),
+                                                            e.fileLists.size(), e.wifiLists.size()});
     });
     m_events.read([](const RecordingEvents& e) {
         EXPECT_EQ(e.angles.front(), std::make_pair(uint32_t(4), uint8_t(120)));
@@ -283,7 +321,8 @@ TEST_F(XmppSessionTest, StanzasFromAnyoneButTheRobotAreIgnored)
     ASSERT_TRUE(other.start());
     other.send(kUserJid, "control_rev", "start ok", 123, kStanzaId);
     // Refused with an error answer, and the session still waits for the robot.
-    EXPECT_TRUE(other.waitFor([](const std::vector<PeerStanza>& r) { return !r.empty() && r.back().title == "error"; }));
+    EXPECT_TRUE(other.waitFor(
+        [](const std::vector<PeerStanza>& r) { return !r.empty() && r.back().title == "error"; }));
     EXPECT_FALSE(m_session->StopPlay());
     EXPECT_TRUE(commands().empty());
 }
@@ -293,7 +332,8 @@ TEST_F(XmppSessionTest, ConnectAgainLogsInAfreshWithoutReportingTheOldEnd)
     connectSession();
     startControl();
     auto available = [](const RecordingEvents& e) {
-        return std::count_if(e.presences.begin(), e.presences.end(), [](const auto& p) { return p.first == 0; });
+        return std::count_if(e.presences.begin(), e.presences.end(),
+                             [](const auto& p) { return p.first == 0; });
     };
     const auto before = m_events.read(available);
     ASSERT_TRUE(m_session->Connect(kUserPassword, kUserId, m_target.hwnd(), &m_events));
@@ -316,5 +356,5 @@ TEST_F(XmppSessionTest, ReleaseDuringTheLoginEndsQuietly)
     EXPECT_EQ(m_events.read([](const RecordingEvents& e) { return e.connectionLost; }), 0);
 }
 
-}  // namespace
-}  // namespace xmpptest
+} // namespace
+} // namespace xmpptest

@@ -6,8 +6,10 @@
 #include "robotlink/xmpp/app_info_record.h"
 #include "robotlink/xmpp/tests/session_fixture.h"
 
-namespace xmpptest {
-namespace {
+namespace xmpptest
+{
+namespace
+{
 
 QByteArray fileBytes(int n)
 {
@@ -176,7 +178,7 @@ TEST_F(XmppTransferTest, InstalledAppListIsRebuiltFromEachCompleteList)
     // The first group is small (under 100 bytes) and must be kept.
     const auto a = appGroup("Dance", 0);
     const auto b = appGroup("\xD6\xD0\xCE\xC4", 200); // a GBK name
-    const auto c = appGroup("Dance", 20);              // reported twice: listed twice
+    const auto c = appGroup("Dance", 20);             // reported twice: listed twice
     ASSERT_LE(a.size(), 100u);
     robotSendsAppList({a, b, c}, "ALL_APP_INFO");
     const std::string first = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
@@ -194,7 +196,8 @@ TEST_F(XmppTransferTest, InstalledAppListIsRebuiltFromEachCompleteList)
                               "        <APPSIZE>234</APPSIZE>\n"
                               "    </APPINFO>\n"
                               "</APPLIST>\n";
-    ASSERT_TRUE(qor::pumpingWait([&] { return readFile(appListPath()) == QByteArray::fromStdString(first); }, 10000))
+    ASSERT_TRUE(
+        qor::pumpingWait([&] { return readFile(appListPath()) == QByteArray::fromStdString(first); }, 10000))
         << readFile(appListPath()).toStdString();
 
     // A later list replaces the earlier one.
@@ -206,7 +209,8 @@ TEST_F(XmppTransferTest, InstalledAppListIsRebuiltFromEachCompleteList)
                                "        <APPSIZE>234</APPSIZE>\n"
                                "    </APPINFO>\n"
                                "</APPLIST>\n";
-    ASSERT_TRUE(qor::pumpingWait([&] { return readFile(appListPath()) == QByteArray::fromStdString(second); }, 10000))
+    ASSERT_TRUE(
+        qor::pumpingWait([&] { return readFile(appListPath()) == QByteArray::fromStdString(second); }, 10000))
         << readFile(appListPath()).toStdString();
     EXPECT_EQ(QDir(m_folder->path(QStringLiteral("actlib"))).entryList(QDir::Files),
               QStringList{QStringLiteral("InstalledApk.xml")})
@@ -228,5 +232,5 @@ TEST_F(XmppTransferTest, UninstalledAppLeavesTheListAndTheWindowIsTold)
     EXPECT_TRUE(list.contains("<APPNAME>Walk</APPNAME>"));
 }
 
-}  // namespace
-}  // namespace xmpptest
+} // namespace
+} // namespace xmpptest

@@ -22,7 +22,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 std::vector<uint8_t> bytesOf(size_t n, uint32_t seed = 7)
 {
@@ -34,7 +35,10 @@ std::vector<uint8_t> bytesOf(size_t n, uint32_t seed = 7)
     return v;
 }
 
-std::vector<uint8_t> vec(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+std::vector<uint8_t> vec(const std::string& s)
+{
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
 
 // ---- base64 ----
 
@@ -57,7 +61,8 @@ TEST(XmppBase64, BreaksLinesAfterEvery76CharactersButNotAtTheEnd)
         size_t start = 0, lines = 0;
         for (;;) {
             const size_t end = text.find("\r\n", start);
-            const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            const std::string line =
+                text.substr(start, end == std::string::npos ? std::string::npos : end - start);
             ++lines;
             if (end == std::string::npos) {
                 EXPECT_LE(line.size(), 76u) << n;
@@ -87,13 +92,13 @@ TEST(XmppBase64, DecodesLineBrokenAndMalformedInput)
         {"TW\r\nFu", std::string("Man")},
         {"TWFu\r\nTWE=\r\n", std::string("ManMa")},
         {"\nTQ\n==", std::string("M")},
-        {"TWE", std::string("Ma")},        // a short last group without padding
+        {"TWE", std::string("Ma")}, // a short last group without padding
         {"TQ", std::string("M")},
-        {"T", std::nullopt},               // one character carries no byte
+        {"T", std::nullopt}, // one character carries no byte
         {"TWFuT", std::nullopt},
-        {"TW=u", std::nullopt},            // text after the padding
+        {"TW=u", std::nullopt}, // text after the padding
         {"TWE=TWFu", std::nullopt},
-        {"TW Fu", std::nullopt},           // a character outside the alphabet
+        {"TW Fu", std::nullopt}, // a character outside the alphabet
         {"TW\tFu", std::nullopt},
         {"TWF\xC3\xA9", std::nullopt},
         {"====", std::string()},
@@ -128,8 +133,7 @@ std::unique_ptr<CQORMyStanza> parseIq(const std::string& xml)
     TagCatcher catcher;
     gloox::Parser parser(&catcher);
     std::string copy = xml;
-    if (parser.feed(copy) >= 0 || !catcher.tag)
-        return nullptr;
+    if (parser.feed(copy) >= 0 || !catcher.tag) return nullptr;
     const gloox::Tag* ext = catcher.tag->findChild(CQORMyStanza::kElement, "xmlns", CQORMyStanza::kNamespace);
     return ext ? std::make_unique<CQORMyStanza>(ext) : nullptr;
 }
@@ -172,8 +176,7 @@ TEST(XmppStanza, HashThatIsNotA32BitNumberMakesItInvalid)
 {
     for (const char* hash : {"12x", "99999999999", "", "-2147483648", "2147483647", " 1"}) {
         gloox::Tag tag(CQORMyStanza::kElement, "xmlns", CQORMyStanza::kNamespace);
-        if (*hash)
-            tag.addAttribute("hash", hash);
+        if (*hash) tag.addAttribute("hash", hash);
         const CQORMyStanza ext(&tag);
         const std::string h = hash;
         const bool good = h.empty() || h == "-2147483648" || h == "2147483647";
@@ -194,7 +197,8 @@ TEST(RobotAppInfoRecord, PacksTwelveElementsAndReadsThemBack)
     info.flag9 = true;
     info.status = 5;
     const msgpack::sbuffer buf = robotwire::packRobotAppInfo(info);
-    ASSERT_EQ(robotwire::rawOnlyObjectSize(reinterpret_cast<const uint8_t*>(buf.data()), buf.size()), buf.size());
+    ASSERT_EQ(robotwire::rawOnlyObjectSize(reinterpret_cast<const uint8_t*>(buf.data()), buf.size()),
+              buf.size());
     EXPECT_EQ(uint8_t(buf.data()[0]), 0x9C); // fixarray of 12
     const auto back = robotwire::readRobotAppInfo(reinterpret_cast<const uint8_t*>(buf.data()), buf.size());
     ASSERT_TRUE(back);
@@ -217,14 +221,20 @@ TEST(RobotAppInfoRecord, ReadsShortArraysAndRefusesMalformedOnes)
         {{0x90}, true, 0, ""},
         {{0x91, 0xA3, 'a', 'b', 'c'}, true, 0, "abc"},
         {{0x9C, 0xA1, 'n', 0xA0, 0xA0, 0xA0, 0xA0, 0xC2, 0xA0, 0xA0, 0xC2, 0xC2, 0xC2, 0x06}, true, 6, "n"},
-        {{0x9D, 0xA1, 'n', 0xA0, 0xA0, 0xA0, 0xA0, 0xC2, 0xA0, 0xA0, 0xC2, 0xC2, 0xC2, 0xFF, 0xC0}, true, -1, "n"},
-        {{0x91, 0x01}, false, 0, ""},                       // a number for the name
+        {{0x9D, 0xA1, 'n', 0xA0, 0xA0, 0xA0, 0xA0, 0xC2, 0xA0, 0xA0, 0xC2, 0xC2, 0xC2, 0xFF, 0xC0},
+         true,
+         -1,
+         "n"},
+        {{0x91, 0x01}, false, 0, ""},                               // a number for the name
         {{0x96, 0xA0, 0xA0, 0xA0, 0xA0, 0xA0, 0x01}, false, 0, ""}, // a number for a flag
-        {{0x9C, 0xA0, 0xA0, 0xA0, 0xA0, 0xA0, 0xC2, 0xA0, 0xA0, 0xC2, 0xC2, 0xC2, 0xCF, 0, 0, 0, 1, 0, 0, 0, 0},
-         false, 0, ""},                                      // a status beyond 32 bits
-        {{0x92, 0xA3, 'a'}, false, 0, ""},                  // truncated
-        {{0xA1, 'a'}, false, 0, ""},                         // not an array
-        {{0x91, 0xD9, 0x01, 'a'}, false, 0, ""},            // str8 is not in the raw-only form
+        {{0x9C, 0xA0, 0xA0, 0xA0, 0xA0, 0xA0, 0xC2, 0xA0, 0xA0, 0xC2, 0xC2,
+          0xC2, 0xCF, 0,    0,    0,    1,    0,    0,    0,    0},
+         false,
+         0,
+         ""},                                    // a status beyond 32 bits
+        {{0x92, 0xA3, 'a'}, false, 0, ""},       // truncated
+        {{0xA1, 'a'}, false, 0, ""},             // not an array
+        {{0x91, 0xD9, 0x01, 'a'}, false, 0, ""}, // str8 is not in the raw-only form
         {{}, false, 0, ""},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -278,17 +288,18 @@ TEST(XmppTransferNames, ReceivedNamesThatLeadOutsideActionsWriteNothing)
         bool safe;
     };
     const Case cases[] = {
-        {"dance.qor", true},      {"sub/dance.qor", true},  {"sub\\dance.qor", true}, {"a..b.qor", true},
-        {"", false},              {"/etc/passwd", false},   {"\\x.qor", false},       {"C:\\x.qor", false},
-        {"../x.qor", false},      {"..\\x.qor", false},     {"a/../../x", false},     {"a\\..\\..\\x", false},
-        {"..", false},            {"./x", false},           {"dir/", false},
+        {"dance.qor", true}, {"sub/dance.qor", true}, {"sub\\dance.qor", true}, {"a..b.qor", true},
+        {"", false},         {"/etc/passwd", false},  {"\\x.qor", false},       {"C:\\x.qor", false},
+        {"../x.qor", false}, {"..\\x.qor", false},    {"a/../../x", false},     {"a\\..\\..\\x", false},
+        {"..", false},       {"./x", false},          {"dir/", false},
     };
     for (const Case& c : cases) {
         const QString name = QString::fromUtf8(c.name);
         EXPECT_EQ(xmpptransfer::isSafeReceivedName(name), c.safe) << c.name;
         EXPECT_EQ(xmpptransfer::receivedFilePath(name).isEmpty(), !c.safe) << c.name;
     }
-    EXPECT_EQ(xmpptransfer::receivedFilePath(QStringLiteral("sub\\d.qor")), qor::programPath("Actions/sub/d.qor"));
+    EXPECT_EQ(xmpptransfer::receivedFilePath(QStringLiteral("sub\\d.qor")),
+              qor::programPath("Actions/sub/d.qor"));
 }
 
 using Result = xmpptransfer::IncomingTransfer::Result;
@@ -320,7 +331,7 @@ std::vector<uint8_t> appGroup(const char* gbkName, size_t padTo = 0)
 
 TEST(IncomingTransfer, AppListKeepsASmallFirstGroupAndEveryGroupInOrder)
 {
-    const auto g1 = appGroup("a", 0);    // a first group well under 100 bytes
+    const auto g1 = appGroup("a", 0); // a first group well under 100 bytes
     const auto g2 = appGroup("\xD6\xD0\xCE\xC4", 300);
     const auto g3 = appGroup("c", 10);
     ASSERT_LE(g1.size(), 100u);
@@ -344,7 +355,8 @@ TEST(IncomingTransfer, AppListKeepsASmallFirstGroupAndEveryGroupInOrder)
 
 TEST(InstalledAppList, WritesTheExactDocument)
 {
-    EXPECT_EQ(xmppapps::installedAppListText({{QStringLiteral("Dance"), 234}, {QString::fromUtf8("\xE4\xB8\xAD&<"), 234}}),
+    EXPECT_EQ(xmppapps::installedAppListText(
+                  {{QStringLiteral("Dance"), 234}, {QString::fromUtf8("\xE4\xB8\xAD&<"), 234}}),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
               "<APPLIST>\n"
               "    <APPINFO>\n"
@@ -356,7 +368,8 @@ TEST(InstalledAppList, WritesTheExactDocument)
               "        <APPSIZE>234</APPSIZE>\n"
               "    </APPINFO>\n"
               "</APPLIST>\n");
-    EXPECT_EQ(xmppapps::installedAppListText({}), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<APPLIST/>\n");
+    EXPECT_EQ(xmppapps::installedAppListText({}),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<APPLIST/>\n");
 }
 
 QByteArray readAll(const QString& path)
@@ -370,8 +383,10 @@ TEST(InstalledAppList, RemovesEveryEntryOfAnExactName)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("actlib/InstalledApk.xml"));
     EXPECT_EQ(xmppapps::removeInstalledApp(path, QStringLiteral("a")), xmppapps::RemoveResult::NotLoaded);
-    ASSERT_TRUE(xmppapps::writeInstalledAppList(
-        path, {{QStringLiteral("a"), 234}, {QStringLiteral("A"), 234}, {QStringLiteral("b"), 1}, {QStringLiteral("a"), 234}}));
+    ASSERT_TRUE(xmppapps::writeInstalledAppList(path, {{QStringLiteral("a"), 234},
+                                                       {QStringLiteral("A"), 234},
+                                                       {QStringLiteral("b"), 1},
+                                                       {QStringLiteral("a"), 234}}));
     EXPECT_EQ(xmppapps::removeInstalledApp(path, QStringLiteral("a")), xmppapps::RemoveResult::Removed);
     EXPECT_EQ(readAll(path), QByteArray::fromStdString(xmppapps::installedAppListText(
                                  {{QStringLiteral("A"), 234}, {QStringLiteral("b"), 1}})));
@@ -423,4 +438,4 @@ TEST(XmppSettingsFile, ShippedTestValuesAreComplete)
     EXPECT_EQ(s.controlWord.size(), 7);
 }
 
-}  // namespace
+} // namespace
