@@ -7,10 +7,15 @@
 #include <gmock/gmock.h>
 
 #include <cstdlib>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
+    // Listing the tests never needs a display, whatever platform the tests themselves use.
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
+    if (listing || !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::testing::InitGoogleMock(&argc, argv);
     QApplication app(argc, argv);
