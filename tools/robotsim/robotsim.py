@@ -551,7 +551,11 @@ class RobotSim:
                 data, sender = udp.recvfrom(65536)
             except OSError:
                 return
+            if sender is None:
+                return  # shut down by stop()
             answered = False
+            with self.lock:
+                self.last_searcher = sender
             for body in wire.parse_datagram(data):
                 try:
                     msg_type, _payload = wire.parse_envelope(body)
@@ -659,6 +663,31 @@ class RobotSim:
             return {"clients": self.send_all(frame, req.get("conn"), "frame"), "hex": frame.hex()}
         if cmd == "misbehave":
             return self.misbehave(req)
+        if cmd == "expect_push":
+            # The next push connection carries this file (as a send request would announce it).
+            with self.lock:
+                self.pending_push.append({"name": req.get("name", ""), "folder": req.get("folder", ""),
+                                          "size": req.get("size"), "type": None})
+            return {"port": self.push_port}
+        if cmd == "offer_fetch":
+            # The next fetch connection serves this file of the state's "files" (as a fetch
+            # request would announce it).
+            name = req.get("name", "")
+            content = self.file_content(name)
+            with self.lock:
+                self.pending_fetch.append({"name": name, "content": content})
+            return {"port": self.fetch_port, "size": len(content) if content is not None else 0,
+                    "sha256": hashlib.sha256(content or b"").hexdigest()}
+        if cmd == "send_udp":
+            # A raw datagram from the discovery socket, by default to the last searcher.
+            if self.udp is None:
+                raise ValueError("discovery is off")
+            with self.lock:
+                last = self.last_searcher
+            host = req.get("host") or (last[0] if last else self.args.host)
+            port = int(req.get("port") or self.args.answer_port or (last[1] if last else 6000))
+            self.udp.sendto(bytes.fromhex(req["hex"]), (host, port))
+            return {"to": [host, port]}
         if cmd == "pack":
             return {"hex": wire.pack(wire.literal(req["value"])).hex()}
         if cmd == "unpack":
@@ -708,6 +737,8 @@ class RobotSim:
         fetch = self.listen_tcp(a.fetch_port)
         self.fetch_port = fetch.getsockname()[1]
         self.udp_port = None
+        self.udp = None
+        self.last_searcher = None
         for listener, handler in ((main, self.on_command_connection), (control, self.on_control_connection),
                                   (push, self.on_push_connection), (fetch, self.on_fetch_connection)):
             threading.Thread(target=self.accept_loop, args=(listener, handler), daemon=True).start()
@@ -717,6 +748,7 @@ class RobotSim:
             udp.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)
             udp.bind((a.udp_bind, a.udp_port))
             self.udp_port = udp.getsockname()[1]
+            self.udp = udp
             self.listeners.append(udp)
             threading.Thread(target=self.udp_loop, args=(udp,), daemon=True).start()
         print("READY " + json.dumps(self.ports()), flush=True)

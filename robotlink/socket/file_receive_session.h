@@ -1,0 +1,72 @@
+// The file receive session: fetches one file of announced size from the robot over a raw TCP
+// connection into a local file, at most 10240 bytes per turn with a 100 ms pause after each.
+//
+// Rules:
+// - The receive thread connects, receives, writes the file and calls
+//   IQORFileTransferEvent::OnReceiveProgress; the user's thread calls the interface. Release()
+//   must not be called from inside an event.
+// - Start() refuses a size below 0 or above kMaxFileSize (state -1, false): the size is the
+//   robot's word.
+// - Every transfer that starts ends in state 2 or -1 with exactly one final event (a stalled
+//   robot that keeps its connection open repeats the event until the session is released); a
+//   reset (Start again, or Release) ends it early without an event. State 2 means every
+//   announced byte has been written to the file.
+#pragma once
+
+#include "common/robot_file_transfer.h"
+#include "common/threadkit/qor_thread.h"
+#include "robotlink/socket/file_session_io.h"
+
+#include <QString>
+
+#include <atomic>
+#include <mutex>
+
+class CQORFileUpLoadSessionImpl : public CIQORFileUpLoadSession, public QORThread
+{
+public:
+    // The largest file the robot may announce: its action and sound files are far smaller.
+    static constexpr int kMaxFileSize = 1 << 30;
+
+    CQORFileUpLoadSessionImpl();
+    ~CQORFileUpLoadSessionImpl() override;
+
+    bool Start(const char* address, int port, int timeoutTenths, IQORFileTransferEvent* events,
+               HWND notifyWnd, const char* localPath, int fileSize) override;
+    void Release() override;
+    void GetProgress(float* progress, int* state, float* kbps) override;
+    QString* GetFileName(QString* out) override;
+    int GetFileSize() override;
+    int Pause() override;
+    bool Resume() override;
+
+protected:
+    void Run() override;
+
+private:
+    void Reset();
+    void SetState(int state);
+    void Fail();
+    void Report(int state);
+
+    int m_timeoutTenths = 0;
+    std::atomic<int> m_state{TRANSFER_NOT_CONNECTED};
+    std::atomic<int> m_fileSize{0};
+    int m_port = 6001;
+    std::atomic<int> m_bytesReceived{0};
+    const int m_chunkSize = 10240;
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_paused{false};
+    HWND m_notifyWnd = nullptr; // stored; nothing is posted to it
+    QString m_localPath;        // as the user gave it: the name the events carry
+    char m_address[100] = {};
+    int m_file = -1;    // descriptor, open for writing
+    QString m_filePath; // full path of the open file
+    std::atomic<float> m_progress{0.0f};
+    QORBitrate m_bitrate;
+    IQORFileTransferEvent* m_events = nullptr;
+    int m_socket = -1;
+
+    qorsocket::StopSignal m_stop;
+    std::mutex m_stateLock; // pause and resume against the thread's state changes
+};
