@@ -126,6 +126,11 @@ public:
         std::lock_guard lock(m_mutex);
         return f(*this);
     }
+    template <class F> void change(F f)
+    {
+        std::lock_guard lock(m_mutex);
+        f(*this);
+    }
     bool waitUntil(const std::function<bool(const RecordingEvents&)>& pred, int timeoutMs = 10000) const
     {
         return qor::pumpingWait([&] { return read(pred); }, timeoutMs);

@@ -5,6 +5,9 @@
 #include "robotlink/xmpp/app_info_record.h"
 #include "robotlink/xmpp/tests/session_fixture.h"
 
+#include <chrono>
+#include <thread>
+
 namespace xmpptest
 {
 namespace
@@ -269,6 +272,7 @@ TEST_F(XmppSessionTest, RobotRepliesReachTheEventsAndStatusMessages)
     ASSERT_TRUE(waitForStatus(SESSION_APP_STATUS, 5));
     ASSERT_TRUE(qor::pumpingWait([&] { return !m_versionTexts.empty(); }, 10000));
     EXPECT_EQ(m_versionTexts.front(), QStringLiteral("V1.2"));
+    EXPECT_EQ(m_versionTexts.size(), 1u);
     for (const auto& m : statusMessages())
         EXPECT_NE(m.wParam == SESSION_APP_STATUS && m.lParam == 3, true) << "status 3 is not reported";
 
@@ -277,6 +281,53 @@ TEST_F(XmppSessionTest, RobotRepliesReachTheEventsAndStatusMessages)
     const size_t lists = m_events.read([](const RecordingEvents& e) { return e.actionLists.size(); });
     m_session->DeleteAction(QStringLiteral("old"));
     EXPECT_TRUE(m_events.waitUntil([&](const RecordingEvents& e) { return e.actionLists.size() > lists; }));
+}
+
+TEST_F(XmppSessionTest, VersionTextGoesToTheWindowsThreadWhileReceptionGoesOn)
+{
+    scriptReply(RMT_CHEST_VERSION, array({num(0), raw("C2.0")}));
+    scriptReply(RMT_READ_MOTOR_ANGLE, array({num(7), num(90), num(0)}));
+    connectSession();
+    startControl();
+    EXPECT_TRUE(m_session->QueryChestVersion());
+    EXPECT_TRUE(m_session->ReadMotorAngle(7));
+    // The window's thread dispatches nothing meanwhile: the answer behind the version still
+    // arrives, because no box holds up the session's thread.
+    bool angle = false;
+    for (int i = 0; i < 1000 && !angle; ++i) {
+        angle = m_events.read([](const RecordingEvents& e) { return !e.angles.empty(); });
+        if (!angle) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(angle);
+    EXPECT_TRUE(m_versionTexts.empty());
+    ASSERT_TRUE(qor::pumpingWait([&] { return !m_versionTexts.empty(); }, 10000));
+    EXPECT_EQ(m_versionTexts.front(), QStringLiteral("C2.0"));
+}
+
+TEST_F(XmppSessionTest, ReleaseWhileTheRobotKeepsSendingDoesNotRaceTheReceiveLoop)
+{
+    connectSession();
+    startControl();
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 100; ++i)
+            robotSends(RMT_ACTION_LIST, array({raw("a" + std::to_string(i))}));
+        ASSERT_TRUE(m_events.waitUntil([&](const RecordingEvents& e) { return e.actionLists.size() > 5; }));
+        m_session->Release(); // while stanzas are still arriving
+        m_session = nullptr;
+        const size_t lists = m_events.read([](const RecordingEvents& e) { return e.actionLists.size(); });
+        qor::pumpingWait([] { return false; }, 100);
+        EXPECT_EQ(m_events.read([](const RecordingEvents& e) { return e.actionLists.size(); }), lists)
+            << "no event after Release";
+        m_events.change([](RecordingEvents& e) {
+            e.actionLists.clear();
+            e.presences.clear();
+        });
+        m_robot->clearReceived();
+        ASSERT_TRUE(CreateQORXmppSession(&m_session));
+        connectSession();
+        startControl();
+    }
+    EXPECT_EQ(m_events.read([](const RecordingEvents& e) { return e.connectionLost; }), 0);
 }
 
 TEST_F(XmppSessionTest, DisconnectStopsRemoteControlAndKeepsTheConnection)

@@ -59,7 +59,7 @@ protected:
     QString appListPath() const { return m_folder->path(QStringLiteral("actlib/InstalledApk.xml")); }
 };
 
-TEST_F(XmppTransferTest, FileOf12000BytesGoesOutInThreeChunksWithCumulativeProgress)
+TEST_F(XmppTransferTest, FileOf12000BytesGoesOutInThreeChunksWithCumulativeProgressAndCommandsKeepTheirKind)
 {
     connectSession();
     startControl();
@@ -172,7 +172,7 @@ TEST_F(XmppTransferTest, ReceivedNamesOutsideActionsAndOversizedChunksWriteNothi
               QStringList{QStringLiteral("good.qor")});
 }
 
-TEST_F(XmppTransferTest, InstalledAppListIsRebuiltFromEachCompleteList)
+TEST_F(XmppTransferTest, InstalledAppListIsRebuiltFromEachCompleteListKeepingASmallFirstGroup)
 {
     connectSession();
     // The first group is small (under 100 bytes) and must be kept.
