@@ -122,7 +122,6 @@ public:
     void ForwardPresence(int presence, const char* jid);
     void ForwardFileReceived();
     void ForwardFileReceiveProgress(const QString& path, int done, float kbps, int total, int state);
-    bool StopRequested() const { return m_stop; }
 
     // The send thread: turns the oldest queued message into a stanza; false when none went.
     bool ProcessOne();
