@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,6 +79,8 @@ pid_t spawn(const QString& folder, const QString& logPath, const QString& progra
     if (log < 0) return -1;
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // Ends with the test, also when the test process dies without stopping it.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         ::dup2(log, STDOUT_FILENO);
         ::dup2(log, STDERR_FILENO);
         ::close_range(3, ~0u, 0);
