@@ -152,7 +152,7 @@ TEST_F(XmppTransferTest, ReceivedNamesOutsideActionsAndOversizedChunksWriteNothi
     connectSession();
     const std::vector<uint8_t> four{'a', 'b', 'c', 'd'};
     const std::string escape = qor::toUtf8(m_folder->path(QStringLiteral("escaped.qor")));
-    for (const std::string name : {std::string("../escaped.qor"), std::string("..\\escaped.qor"), escape}) {
+    for (const std::string& name : {std::string("../escaped.qor"), std::string("..\\escaped.qor"), escape}) {
         m_robot->send(kUserJid, "transfer_init", name, 4, "100");
         m_robot->send(kUserJid, "transfer", base64Of(four), 0, "100");
     }

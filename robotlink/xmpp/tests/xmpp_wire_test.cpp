@@ -35,11 +35,6 @@ std::vector<uint8_t> bytesOf(size_t n, uint32_t seed = 7)
     return v;
 }
 
-std::vector<uint8_t> vec(const std::string& s)
-{
-    return std::vector<uint8_t>(s.begin(), s.end());
-}
-
 // ---- base64 ----
 
 TEST(XmppBase64, RoundTripsEveryLengthUpTo200)
