@@ -5,7 +5,6 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,12 +12,13 @@
 #include <climits>
 #include <cstdio>
 #include <new>
-#include <vector>
 
 using namespace qorsocket;
 
 namespace
 {
+
+constexpr int kChunkSize = 102400;
 
 // Reads up to `want` bytes, across short reads, until the end of the file: the count, or -1.
 int readUpTo(int fd, char* buffer, int want)
@@ -36,17 +36,20 @@ int readUpTo(int fd, char* buffer, int want)
 
 } // namespace
 
-CQORFileDownloadSessionImpl::CQORFileDownloadSessionImpl() = default;
+CQORFileDownloadSessionImpl::CQORFileDownloadSessionImpl()
+    : CFileTransferThread(kChunkSize, ResumeShows::AtOnce)
+{
+}
 
 CQORFileDownloadSessionImpl::~CQORFileDownloadSessionImpl()
 {
-    Reset();
+    ResetTransfer();
 }
 
 bool CQORFileDownloadSessionImpl::Start(const char* address, int port, int timeoutSec,
                                         IQORFileTransferEvent* events, HWND notifyWnd, const char* localPath)
 {
-    Reset();
+    ResetTransfer();
     std::snprintf(m_address, sizeof m_address, "%s", address ? address : "");
     if (!events) return false;
     m_events = events;
@@ -66,35 +69,15 @@ bool CQORFileDownloadSessionImpl::Start(const char* address, int port, int timeo
     m_file = fd;
     m_filePath = QFileInfo(QString::fromUtf8(localPath)).absoluteFilePath();
     m_fileSize = int(st.st_size);
-    m_bytesSent = 0;
+    m_bytesDone = 0;
     m_progress = 0.0f;
     m_state = TRANSFER_NOT_CONNECTED;
     return QORThread::Start();
 }
 
-void CQORFileDownloadSessionImpl::Reset()
-{
-    m_running = false;
-    m_paused = false;
-    // The thread stops before its socket and file are closed.
-    m_stop.Raise();
-    QORThread::Stop();
-    m_stop.Clear();
-    if (m_socket >= 0) {
-        ::shutdown(m_socket, SHUT_RDWR);
-        ::close(m_socket);
-        m_socket = -1;
-    }
-    if (m_file >= 0) {
-        ::close(m_file);
-        m_file = -1;
-    }
-    m_filePath.clear();
-}
-
 void CQORFileDownloadSessionImpl::Release()
 {
-    Reset();
+    ResetTransfer();
     delete this;
 }
 
@@ -112,26 +95,17 @@ int CQORFileDownloadSessionImpl::GetFileSize()
 
 QString* CQORFileDownloadSessionImpl::GetFileName(QString* out)
 {
-    if (out) *out = m_file >= 0 ? m_filePath : QString();
-    return out;
+    return FileName(out);
 }
 
 int CQORFileDownloadSessionImpl::Pause()
 {
-    std::lock_guard lock(m_stateLock);
-    if (m_state != TRANSFER_RUNNING) return 0;
-    m_state = TRANSFER_PAUSED;
-    m_paused = true;
-    return 1;
+    return PauseTransfer();
 }
 
 bool CQORFileDownloadSessionImpl::Resume()
 {
-    std::lock_guard lock(m_stateLock);
-    if (m_state != TRANSFER_PAUSED) return false;
-    m_paused = false;
-    m_state = TRANSFER_RUNNING;
-    return true;
+    return ResumeTransfer();
 }
 
 bool CQORFileDownloadSessionImpl::SendData(const char* data, int length)
@@ -147,7 +121,7 @@ bool CQORFileDownloadSessionImpl::SendChunk(const char* data, int length, bool* 
         if (n == -2) *stopped = true;
         if (n <= 0) return false;
         offset += n;
-        m_bytesSent += n;
+        m_bytesDone += n;
         m_bitrate.AddBytes(uint32_t(n));
     }
     return true;
@@ -155,16 +129,7 @@ bool CQORFileDownloadSessionImpl::SendChunk(const char* data, int length, bool* 
 
 void CQORFileDownloadSessionImpl::Report(int state)
 {
-    if (m_events) m_events->OnSendProgress(m_filePath, m_bytesSent, m_bitrate.Kbps(), m_fileSize, state);
-}
-
-void CQORFileDownloadSessionImpl::Fail()
-{
-    {
-        std::lock_guard lock(m_stateLock);
-        m_state = TRANSFER_FAILED;
-    }
-    Report(TRANSFER_FAILED);
+    if (m_events) m_events->OnSendProgress(m_filePath, m_bytesDone, m_bitrate.Kbps(), m_fileSize, state);
 }
 
 void CQORFileDownloadSessionImpl::Run()
@@ -185,60 +150,22 @@ void CQORFileDownloadSessionImpl::Run()
         Fail();
         return;
     }
-    m_socket = sock;
-    {
-        std::lock_guard lock(m_stateLock);
-        m_state = TRANSFER_RUNNING;
-    }
-    m_running = true;
-    if (m_file < 0) {
-        Fail();
-        return;
-    }
-    const int size = m_fileSize;
-    if (size == 0) {
-        // Nothing to send is a finished transfer.
-        m_progress = 1.0f;
-        {
-            std::lock_guard lock(m_stateLock);
-            m_state = TRANSFER_DONE;
-        }
-        Report(TRANSFER_DONE);
-        return;
-    }
+    RunTransfer(sock, timing);
+}
 
-    std::vector<char> buffer(static_cast<size_t>(m_chunkSize));
-    int remaining = size;
-    while (m_running && remaining > 0) {
-        if (m_paused) {
-            if (!m_stop.Sleep(timing.pausedTurnMs)) return;
-            continue;
-        }
-        // Never more than the size taken at the start, and only the bytes actually read.
-        const int got = readUpTo(m_file, buffer.data(), std::min(remaining, m_chunkSize));
-        if (got <= 0) {
-            Fail(); // the file ended (or failed) before its size
-            return;
-        }
-        bool stopped = false;
-        if (!SendChunk(buffer.data(), got, &stopped)) {
-            if (!stopped) Fail();
-            return;
-        }
-        const int sent = m_bytesSent;
-        remaining = size - sent;
-        m_progress = float(sent) / float(size);
-        int state;
-        {
-            // A pause taken while the chunk went out holds until Resume.
-            std::lock_guard lock(m_stateLock);
-            state = sent == size ? TRANSFER_DONE
-                                 : (m_state == TRANSFER_PAUSED ? TRANSFER_PAUSED : TRANSFER_RUNNING);
-            m_state = state;
-        }
-        Report(state);
-        if (state == TRANSFER_DONE || !m_stop.Sleep(timing.chunkPauseMs)) return;
-    }
+bool CQORFileDownloadSessionImpl::PrepareFile()
+{
+    return m_file >= 0;
+}
+
+int CQORFileDownloadSessionImpl::MoveChunk(char* buffer, int want)
+{
+    // Only the bytes actually read go out.
+    const int got = readUpTo(m_file, buffer, want);
+    if (got <= 0) return -1; // the file ended (or failed) before its size
+    bool stopped = false;
+    if (!SendChunk(buffer, got, &stopped)) return stopped ? -2 : -1;
+    return got;
 }
 
 extern "C" QOR_CONTRACT_EXPORT bool CreateQORSendFileSocket(CIQORFileDownloadSession** out)

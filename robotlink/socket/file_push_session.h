@@ -11,15 +11,11 @@
 #pragma once
 
 #include "common/robot_file_transfer.h"
-#include "common/threadkit/qor_thread.h"
-#include "robotlink/socket/file_session_io.h"
+#include "robotlink/socket/file_transfer_thread.h"
 
 #include <QString>
 
-#include <atomic>
-#include <mutex>
-
-class CQORFileDownloadSessionImpl : public CIQORFileDownloadSession, public QORThread
+class CQORFileDownloadSessionImpl : public CIQORFileDownloadSession, public CFileTransferThread
 {
 public:
     CQORFileDownloadSessionImpl();
@@ -39,32 +35,18 @@ public:
 
 protected:
     void Run() override;
+    bool PrepareFile() override;
+    // Reads the chunk from the file and sends it whole.
+    int MoveChunk(char* buffer, int want) override;
+    void Report(int state) override;
 
 private:
-    void Reset();
     // Sends the whole chunk; false when a send failed or sent nothing. *stopped on a reset.
     bool SendChunk(const char* data, int length, bool* stopped);
-    void Fail();
-    void Report(int state);
 
     QString m_name; // always empty: its address is what the status message carries
-    QORBitrate m_bitrate;
-    int m_socket = -1;
     int m_port = 6011;
     int m_timeoutSec = 0;
-    std::atomic<int> m_bytesSent{0};
-    std::atomic<int> m_fileSize{0};
-    std::atomic<int> m_state{TRANSFER_NOT_CONNECTED};
-    const int m_chunkSize = 102400;
     char m_address[100] = {};
-    std::atomic<bool> m_running{false};
-    std::atomic<bool> m_paused{false};
     HWND m_notifyWnd = nullptr;
-    std::atomic<float> m_progress{0.0f};
-    int m_file = -1;    // descriptor, open for reading
-    QString m_filePath; // full path of the open file
-    IQORFileTransferEvent* m_events = nullptr;
-
-    qorsocket::StopSignal m_stop;
-    std::mutex m_stateLock; // pause and resume against the thread's state changes
 };

@@ -3,20 +3,19 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <new>
-#include <vector>
 
 using namespace qorsocket;
 
 namespace
 {
 
+constexpr int kChunkSize = 10240;
 constexpr int64_t kTopUpUs = 20000; // how long a short receive waits for the rest of its chunk
 
 bool writeAll(int fd, const char* data, int length)
@@ -32,18 +31,21 @@ bool writeAll(int fd, const char* data, int length)
 
 } // namespace
 
-CQORFileUpLoadSessionImpl::CQORFileUpLoadSessionImpl() = default;
+CQORFileUpLoadSessionImpl::CQORFileUpLoadSessionImpl()
+    : CFileTransferThread(kChunkSize, ResumeShows::WithNextChunk)
+{
+}
 
 CQORFileUpLoadSessionImpl::~CQORFileUpLoadSessionImpl()
 {
-    Reset();
+    ResetTransfer();
 }
 
 bool CQORFileUpLoadSessionImpl::Start(const char* address, int port, int timeoutTenths,
                                       IQORFileTransferEvent* events, HWND notifyWnd, const char* localPath,
                                       int fileSize)
 {
-    Reset();
+    ResetTransfer();
     m_notifyWnd = notifyWnd;
     m_running = true;
     m_timeoutTenths = timeoutTenths;
@@ -52,7 +54,7 @@ bool CQORFileUpLoadSessionImpl::Start(const char* address, int port, int timeout
     if (localPath) m_localPath = QString::fromUtf8(localPath);
     if (!events) return false;
     m_events = events;
-    m_bytesReceived = 0;
+    m_bytesDone = 0;
     m_progress = 0.0f;
     if (fileSize < 0 || fileSize > kMaxFileSize) {
         // Refused before the local file is touched.
@@ -70,29 +72,9 @@ bool CQORFileUpLoadSessionImpl::Start(const char* address, int port, int timeout
     return QORThread::Start();
 }
 
-void CQORFileUpLoadSessionImpl::Reset()
-{
-    m_running = false;
-    m_paused = false;
-    // The thread stops before its socket and file are closed.
-    m_stop.Raise();
-    QORThread::Stop();
-    m_stop.Clear();
-    if (m_socket >= 0) {
-        ::shutdown(m_socket, SHUT_RDWR);
-        ::close(m_socket);
-        m_socket = -1;
-    }
-    if (m_file >= 0) {
-        ::close(m_file);
-        m_file = -1;
-    }
-    m_filePath.clear();
-}
-
 void CQORFileUpLoadSessionImpl::Release()
 {
-    Reset();
+    ResetTransfer();
     delete this;
 }
 
@@ -105,8 +87,7 @@ void CQORFileUpLoadSessionImpl::GetProgress(float* progress, int* state, float* 
 
 QString* CQORFileUpLoadSessionImpl::GetFileName(QString* out)
 {
-    if (out) *out = m_file >= 0 ? m_filePath : QString();
-    return out;
+    return FileName(out);
 }
 
 int CQORFileUpLoadSessionImpl::GetFileSize()
@@ -116,38 +97,18 @@ int CQORFileUpLoadSessionImpl::GetFileSize()
 
 int CQORFileUpLoadSessionImpl::Pause()
 {
-    std::lock_guard lock(m_stateLock);
-    if (m_state != TRANSFER_RUNNING) return 0;
-    m_state = TRANSFER_PAUSED;
-    m_paused = true;
-    return 1;
+    return PauseTransfer();
 }
 
 bool CQORFileUpLoadSessionImpl::Resume()
 {
     // The state turns 1 with the next chunk.
-    std::lock_guard lock(m_stateLock);
-    if (m_state != TRANSFER_PAUSED) return false;
-    m_paused = false;
-    return true;
-}
-
-void CQORFileUpLoadSessionImpl::SetState(int state)
-{
-    std::lock_guard lock(m_stateLock);
-    m_state = state;
+    return ResumeTransfer();
 }
 
 void CQORFileUpLoadSessionImpl::Report(int state)
 {
-    if (m_events)
-        m_events->OnReceiveProgress(m_localPath, m_bytesReceived, m_bitrate.Kbps(), m_fileSize, state);
-}
-
-void CQORFileUpLoadSessionImpl::Fail()
-{
-    SetState(TRANSFER_FAILED);
-    Report(TRANSFER_FAILED);
+    if (m_events) m_events->OnReceiveProgress(m_localPath, m_bytesDone, m_bitrate.Kbps(), m_fileSize, state);
 }
 
 void CQORFileUpLoadSessionImpl::Run()
@@ -160,60 +121,31 @@ void CQORFileUpLoadSessionImpl::Run()
         Fail();
         return;
     }
-    m_socket = sock;
-    SetState(TRANSFER_RUNNING);
-    m_running = true;
-    if (m_file < 0 || ::lseek(m_file, 0, SEEK_SET) < 0) {
-        Fail();
-        return;
-    }
-    const int size = m_fileSize;
-    if (size == 0) {
-        // Nothing announced is a finished transfer.
-        m_progress = 1.0f;
-        SetState(TRANSFER_DONE);
-        Report(TRANSFER_DONE);
-        return;
-    }
+    RunTransfer(sock, timing);
+}
 
+bool CQORFileUpLoadSessionImpl::PrepareFile()
+{
+    return m_file >= 0 && ::lseek(m_file, 0, SEEK_SET) >= 0;
+}
+
+int CQORFileUpLoadSessionImpl::MoveChunk(char* buffer, int want)
+{
     const int64_t waitUs = int64_t(std::max(m_timeoutTenths, 0)) * 100000;
-    std::vector<char> buffer(static_cast<size_t>(m_chunkSize));
-    int remaining = size;
-    while (m_running && remaining > 0) {
-        if (m_paused) {
-            if (!m_stop.Sleep(timing.pausedTurnMs)) return;
-            continue;
-        }
-        // Never more than the announced bytes still missing, never past the buffer.
-        const int n = std::min(remaining, m_chunkSize);
-        int got = ReceiveUntil(m_socket, buffer.data(), n, waitUs, m_stop);
-        // A short receive is topped up while the rest follows at once (the robot's sends wait
-        // for our window to reopen), so that a turn takes a whole chunk as the pacing intends.
-        while (got > 0 && got < n) {
-            const int more = ReceiveUntil(m_socket, buffer.data() + got, n - got, kTopUpUs, m_stop);
-            if (more == -2) return;
-            if (more <= 0) break; // nothing more now; a closed connection shows at the next turn
-            got += more;
-        }
-        if (got == -2) return;
-        if (got < 0 || (got > 0 && !writeAll(m_file, buffer.data(), got))) {
-            Fail();
-            return;
-        }
-        m_bytesReceived += got;
-        m_bitrate.AddBytes(uint32_t(got));
-        const int received = m_bytesReceived;
-        m_progress = float(received) / float(size);
-        int state;
-        {
-            std::lock_guard lock(m_stateLock);
-            state = received == size ? TRANSFER_DONE : (m_paused ? TRANSFER_PAUSED : TRANSFER_RUNNING);
-            m_state = state;
-        }
-        Report(state);
-        remaining = size - received;
-        if (state == TRANSFER_DONE || !m_stop.Sleep(timing.chunkPauseMs)) return;
+    int got = ReceiveUntil(m_socket, buffer, want, waitUs, m_stop);
+    // A short receive is topped up while the rest follows at once (the robot's sends wait for
+    // our window to reopen), so that a turn takes a whole chunk as the pacing intends.
+    while (got > 0 && got < want) {
+        const int more = ReceiveUntil(m_socket, buffer + got, want - got, kTopUpUs, m_stop);
+        if (more == -2) return -2;
+        if (more <= 0) break; // nothing more now; a closed connection shows at the next turn
+        got += more;
     }
+    if (got == -2) return -2;
+    if (got < 0 || (got > 0 && !writeAll(m_file, buffer, got))) return -1;
+    m_bytesDone += got;
+    m_bitrate.AddBytes(uint32_t(got));
+    return got;
 }
 
 extern "C" QOR_CONTRACT_EXPORT bool CreateQORFileUpLoadSocket(CIQORFileUpLoadSession** out)

@@ -14,15 +14,11 @@
 #pragma once
 
 #include "common/robot_file_transfer.h"
-#include "common/threadkit/qor_thread.h"
-#include "robotlink/socket/file_session_io.h"
+#include "robotlink/socket/file_transfer_thread.h"
 
 #include <QString>
 
-#include <atomic>
-#include <mutex>
-
-class CQORFileUpLoadSessionImpl : public CIQORFileUpLoadSession, public QORThread
+class CQORFileUpLoadSessionImpl : public CIQORFileUpLoadSession, public CFileTransferThread
 {
 public:
     // The largest file the robot may announce: its action and sound files are far smaller.
@@ -42,31 +38,16 @@ public:
 
 protected:
     void Run() override;
+    // Rewinds the file.
+    bool PrepareFile() override;
+    // Receives the chunk (topping up a short receive) and writes it to the file.
+    int MoveChunk(char* buffer, int want) override;
+    void Report(int state) override;
 
 private:
-    void Reset();
-    void SetState(int state);
-    void Fail();
-    void Report(int state);
-
     int m_timeoutTenths = 0;
-    std::atomic<int> m_state{TRANSFER_NOT_CONNECTED};
-    std::atomic<int> m_fileSize{0};
     int m_port = 6001;
-    std::atomic<int> m_bytesReceived{0};
-    const int m_chunkSize = 10240;
-    std::atomic<bool> m_running{false};
-    std::atomic<bool> m_paused{false};
     HWND m_notifyWnd = nullptr; // stored; nothing is posted to it
     QString m_localPath;        // as the user gave it: the name the events carry
     char m_address[100] = {};
-    int m_file = -1;    // descriptor, open for writing
-    QString m_filePath; // full path of the open file
-    std::atomic<float> m_progress{0.0f};
-    QORBitrate m_bitrate;
-    IQORFileTransferEvent* m_events = nullptr;
-    int m_socket = -1;
-
-    qorsocket::StopSignal m_stop;
-    std::mutex m_stateLock; // pause and resume against the thread's state changes
 };

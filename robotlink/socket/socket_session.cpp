@@ -1,6 +1,6 @@
-// The operations of the TCP robot session: starting and stopping it, the send queue, and the
-// messages each operation sends. The session thread is in socket_session_thread.cpp, the send
-// thread in socket_session_send.cpp.
+// The TCP robot session: starting and stopping it, the send queue, and the operations it does
+// its own way (the shared ones are CRobotCommandSession's). The session thread is in
+// socket_session_thread.cpp, the send thread's turn in socket_session_send.cpp.
 #include "robotlink/socket/socket_session.h"
 
 #include "robotlink/protocol/robot_requests.h"
@@ -51,10 +51,7 @@ CQORSocketSessionImpl::CQORSocketSessionImpl()
 
 CQORSocketSessionImpl::~CQORSocketSessionImpl()
 {
-    requestStop();
-    Stop();
-    m_sendThread.End();
-    clearQueue();
+    StopThreadsNow();
 }
 
 // ---- starting and stopping ----
@@ -62,14 +59,7 @@ CQORSocketSessionImpl::~CQORSocketSessionImpl()
 bool CQORSocketSessionImpl::Connect(const char* target, int number, HWND notifyWnd,
                                     IQORSocketSessionEvent* events)
 {
-    // Called back by a status handler while an earlier call waits for the threads: starting a
-    // thread now would leave it running beside the one being stopped.
-    if (m_stopping > 0 || m_releasePending) return false;
-    stopThreads();
-    if (m_releasePending) {
-        finishControl();
-        return false;
-    }
+    if (!BeginConnect()) return false;
     std::strncpy(m_target, target ? target : "", sizeof m_target - 1);
     m_target[sizeof m_target - 1] = '\0';
     m_timeoutSec = number;
@@ -87,28 +77,12 @@ bool CQORSocketSessionImpl::Disconnect()
     return true;
 }
 
-void CQORSocketSessionImpl::Release()
+void CQORSocketSessionImpl::StopThreadsNow()
 {
-    m_releasePending = true;
-    if (m_stopping > 0)
-        return; // the call that is waiting for the threads deletes the session when it is done
-    stopThreads();
-    finishControl();
-}
-
-void CQORSocketSessionImpl::stopThreads()
-{
-    ++m_stopping;
     requestStop();
     Stop();
     m_sendThread.End();
     clearQueue();
-    --m_stopping;
-}
-
-void CQORSocketSessionImpl::finishControl()
-{
-    if (m_stopping == 0 && m_releasePending) delete this;
 }
 
 void CQORSocketSessionImpl::requestStop()
@@ -121,20 +95,6 @@ void CQORSocketSessionImpl::requestStop()
         if (m_socket >= 0) ::shutdown(m_socket, SHUT_RDWR);
     }
     WakePauses();
-}
-
-void CQORSocketSessionImpl::Pause(int ms, const std::atomic<bool>& flag)
-{
-    std::unique_lock lock(m_pauseLock);
-    m_pauseWake.wait_for(lock, std::chrono::milliseconds(ms), [&] { return flag.load(); });
-}
-
-void CQORSocketSessionImpl::WakePauses()
-{
-    {
-        std::lock_guard lock(m_pauseLock);
-    }
-    m_pauseWake.notify_all();
 }
 
 // ---- the send queue ----
@@ -181,132 +141,11 @@ bool CQORSocketSessionImpl::SendRecord(int messageType, const void* record)
     return enqueue(frame.data(), frame.size(), messageType == RMT_LOGIN);
 }
 
-// ---- the operations ----
+// ---- what the TCP session does its own way ----
 
-SessionInfo CQORSocketSessionImpl::GetSessionInfo()
+bool CQORSocketSessionImpl::LedsMaySend() const
 {
-    return m_info;
-}
-
-bool CQORSocketSessionImpl::RequestActionList()
-{
-    return SendRecord(RMT_ACTION_LIST, nullptr);
-}
-
-bool CQORSocketSessionImpl::RequestSendFile(QString folder, QString fileName, int fileSize, int messageType)
-{
-    const msgpack::sbuffer record = robotwire::packSendFileRequest(fileName, folder, uint32_t(fileSize));
-    return SendRecord(messageType, &record);
-}
-
-bool CQORSocketSessionImpl::RequestSendHeadFirmware(QString folder, QString fileName, int fileSize,
-                                                    int messageType)
-{
-    return RequestSendFile(folder, fileName, fileSize, messageType);
-}
-
-bool CQORSocketSessionImpl::RequestSendChestFirmware(QString folder, QString fileName, int fileSize,
-                                                     int messageType)
-{
-    return RequestSendFile(folder, fileName, fileSize, messageType);
-}
-
-bool CQORSocketSessionImpl::QueryHeadVersion()
-{
-    const msgpack::sbuffer record = robotwire::packVersionRequest();
-    return SendRecord(RMT_HEAD_VERSION, &record);
-}
-
-bool CQORSocketSessionImpl::QueryChestVersion()
-{
-    const msgpack::sbuffer record = robotwire::packVersionRequest();
-    return SendRecord(RMT_CHEST_VERSION, &record);
-}
-
-bool CQORSocketSessionImpl::SendType48()
-{
-    return SendRecord(RMT_TYPE_48, nullptr);
-}
-
-bool CQORSocketSessionImpl::SendString(QString text, int messageType)
-{
-    const msgpack::sbuffer record = robotwire::packOneText(text);
-    return SendRecord(messageType, &record);
-}
-
-bool CQORSocketSessionImpl::RequestWifiList()
-{
-    return SendRecord(RMT_WIFI_LIST, nullptr);
-}
-
-void CQORSocketSessionImpl::ConnectWifi(WifiConnectRequest request)
-{
-    const msgpack::sbuffer record = robotwire::packWifiConnect(request);
-    SendRecord(RMT_CONNECT_WIFI, &record);
-}
-
-void CQORSocketSessionImpl::PlayAction(QString actionName)
-{
-    const msgpack::sbuffer record = robotwire::packOneText(actionName);
-    SendRecord(RMT_PLAY_ACTION, &record);
-}
-
-void CQORSocketSessionImpl::DeleteAction(QString actionName)
-{
-    const msgpack::sbuffer record = robotwire::packOneText(actionName);
-    SendRecord(RMT_DELETE_ACTION, &record);
-}
-
-bool CQORSocketSessionImpl::SetMotorAngle(int motorId, int angle, int timeMs)
-{
-    const msgpack::sbuffer record = robotwire::packSetMotorAngle(motorId, angle, timeMs);
-    return SendRecord(RMT_SET_MOTOR_ANGLE, &record);
-}
-
-bool CQORSocketSessionImpl::SetAllMotorAngles(const int* angles, int timeMs)
-{
-    if (!angles) return false;
-    const msgpack::sbuffer record = robotwire::packAllMotorAngles(angles, timeMs);
-    return SendRecord(RMT_SET_ALL_MOTOR_ANGLES, &record);
-}
-
-bool CQORSocketSessionImpl::ReadMotorAngle(int motorId)
-{
-    const msgpack::sbuffer record = robotwire::packReadMotorAngle(motorId);
-    return SendRecord(RMT_READ_MOTOR_ANGLE, &record);
-}
-
-bool CQORSocketSessionImpl::StopPlay()
-{
-    return SendRecord(RMT_STOP_PLAY, nullptr);
-}
-
-void CQORSocketSessionImpl::SetEarsLed(int runMs, int leftMask, int rightMask, int brightness, int brightMs,
-                                       int darkMs)
-{
-    if (!m_loggedIn) return;
-    const msgpack::sbuffer record =
-        robotwire::packEarsLed(runMs, leftMask, rightMask, brightness, brightMs, darkMs);
-    SendRecord(RMT_EARS_LED, &record);
-}
-
-bool CQORSocketSessionImpl::StopEarsLed()
-{
-    return SendRecord(RMT_STOP_EARS_LED, nullptr);
-}
-
-void CQORSocketSessionImpl::SetEyesLed(uint8_t leftMask, uint8_t rightMask, uint8_t brightness,
-                                       uint8_t colour, int brightMs, int darkMs, int runMs)
-{
-    if (!m_loggedIn) return;
-    const msgpack::sbuffer record =
-        robotwire::packEyesLed(leftMask, rightMask, brightness, colour, brightMs, darkMs, runMs);
-    SendRecord(RMT_EYES_LED, &record);
-}
-
-bool CQORSocketSessionImpl::StopEyesLed()
-{
-    return SendRecord(RMT_STOP_EYES_LED, nullptr);
+    return m_loggedIn;
 }
 
 void CQORSocketSessionImpl::SetRobotId(int) {}
@@ -316,12 +155,6 @@ void CQORSocketSessionImpl::UninstallApp(QString) {}
 bool CQORSocketSessionImpl::SendType35()
 {
     return false;
-}
-
-bool CQORSocketSessionImpl::SetChargePlay(bool on)
-{
-    const msgpack::sbuffer record = robotwire::packChargePlay(on);
-    return SendRecord(RMT_CHARGE_PLAY, &record);
 }
 
 extern "C" QOR_CONTRACT_EXPORT bool CreateQORSocketSession(CIQORSocketSession** out)

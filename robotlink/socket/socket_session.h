@@ -23,11 +23,11 @@
 #include "common/robot_session.h"
 #include "common/threadkit/qor_lock.h"
 #include "common/threadkit/qor_thread.h"
+#include "robotlink/protocol/robot_command_session.h"
 
 #include <msgpack.hpp>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -57,26 +57,7 @@ struct CDataSend {
     size_t sent = 0;
 };
 
-class CQORSocketSessionImpl;
-
-// The send thread: sends the queued frames in order.
-class CProcessSendData : public QORThread
-{
-public:
-    ~CProcessSendData() override;
-
-    void Begin(CQORSocketSessionImpl* session);
-    void End();
-
-protected:
-    void Run() override;
-
-private:
-    std::atomic<bool> m_stop{true};
-    CQORSocketSessionImpl* m_session = nullptr;
-};
-
-class CQORSocketSessionImpl : public CIQORSocketSession, public QORThread
+class CQORSocketSessionImpl : public CRobotCommandSession, public QORThread
 {
 public:
     CQORSocketSessionImpl();
@@ -84,42 +65,17 @@ public:
 
     bool Connect(const char* target, int number, HWND notifyWnd, IQORSocketSessionEvent* events) override;
     bool Disconnect() override;
-    void Release() override;
     bool SendRaw(const char* data, int length) override;
-    SessionInfo GetSessionInfo() override;
-    bool RequestActionList() override;
-    bool RequestSendFile(QString folder, QString fileName, int fileSize, int messageType) override;
-    bool RequestSendHeadFirmware(QString folder, QString fileName, int fileSize, int messageType) override;
-    bool RequestSendChestFirmware(QString folder, QString fileName, int fileSize, int messageType) override;
-    bool QueryHeadVersion() override;
-    bool QueryChestVersion() override;
-    bool SendType48() override;
-    bool SendString(QString text, int messageType) override;
-    bool RequestWifiList() override;
-    void ConnectWifi(WifiConnectRequest request) override;
-    void PlayAction(QString actionName) override;
-    void DeleteAction(QString actionName) override;
-    bool SetMotorAngle(int motorId, int angle, int timeMs) override;
-    bool SetAllMotorAngles(const int* angles, int timeMs) override;
-    bool ReadMotorAngle(int motorId) override;
-    bool StopPlay() override;
-    void SetEarsLed(int runMs, int leftMask, int rightMask, int brightness, int brightMs,
-                    int darkMs) override;
-    bool StopEarsLed() override;
-    void SetEyesLed(uint8_t leftMask, uint8_t rightMask, uint8_t brightness, uint8_t colour, int brightMs,
-                    int darkMs, int runMs) override;
-    bool StopEyesLed() override;
+    // The next four do nothing, SendType35 sends nothing: the TCP robot takes none of them.
     void SetRobotId(int robotId) override;
     void StartControl() override;
     void InstallApp(QString appUrl) override;
     void UninstallApp(QString appName) override;
     bool SendType35() override;
-    bool SetChargePlay(bool on) override;
 
-    // record: the type's packed payload (msgpack::sbuffer*), or null for a type without one.
     // Refuses every type but RMT_LOGIN before the login is accepted, and every type the TCP
     // session does not send; otherwise queues the whole frame.
-    virtual bool SendRecord(int messageType, const void* record);
+    bool SendRecord(int messageType, const void* record) override;
 
     // Send thread: one attempt at the oldest queued frame.
     enum class SendTurn {
@@ -128,12 +84,21 @@ public:
         Idle,   // nothing to send, no socket, or a send error: pause
     };
     SendTurn SendHead(int pauseMs);
-    // Waits up to ms, or until flag is set and the waits are woken.
-    void Pause(int ms, const std::atomic<bool>& flag);
-    void WakePauses();
+    int SendNext() override;
 
 protected:
     void Run() override;
+    // The LEDs send only once the robot has accepted the login.
+    bool LedsMaySend() const override;
+    // The robot's answer to the login: accepted, or refused (the session ends).
+    void HandleLoginReply(const uint8_t* p, size_t n) override;
+    // A firmware send request is answered with a send target, as a file's is.
+    void HandleFirmwareReply(const uint8_t* p, size_t n) override;
+    // The login reply, not the action list, marks the login.
+    void AfterActionList() override;
+    // Nothing else is acted on.
+    void HandleOtherReply(int type, const uint8_t* p, size_t n) override;
+    void StopThreadsNow() override;
 
 private:
     // Queues a copy of a frame; before the login only when allowedBeforeLogin.
@@ -142,24 +107,16 @@ private:
     void setLoggedIn(bool loggedIn);
     // Sets the stop flag and wakes the session thread's socket waits.
     void requestStop();
-    // Stops both threads and empties the queue (keeps dispatching on the user-interface thread).
-    void stopThreads();
-    // Deletes the session when a Release arrived and no call waits for the threads any more.
-    void finishControl();
     // The session thread's parts.
     bool connectAndLogIn();
     void runLoop();
     void closeSocket();
-    void dispatch(const uint8_t* body, size_t size);
-    void post(WPARAM status, LPARAM lParam = 0);
     // Ends the session with SESSION_DISCONNECTED, unless a stop was requested before.
     void endWith(LPARAM reason);
 
-    std::atomic<bool> m_stop{true};
     std::mutex m_socketLock; // guards m_socket against close while the send thread uses it
     int m_socket = -1;
     int m_timeoutSec = 30;
-    HWND m_notifyWnd = 0;
     char m_target[100] = {};
     std::deque<CDataSend> m_queue;
     QORCritSec m_queueLock;
@@ -167,10 +124,4 @@ private:
     CProcessSendData m_sendThread;
     std::atomic<int64_t> m_lastReceiveMs;
     std::atomic<int64_t> m_lastSendMs;
-    SessionInfo m_info;
-    IQORSocketSessionEvent* m_events = nullptr;
-    int m_stopping = 0;            // nesting of the waits for the threads (controlling thread)
-    bool m_releasePending = false; // Release was called; delete once no wait is under way
-    std::mutex m_pauseLock;
-    std::condition_variable m_pauseWake;
 };

@@ -1,4 +1,4 @@
-// The send thread: sends the queued frames in order, one bounded attempt per turn.
+// The send thread's turn: sends the queued frames in order, one bounded attempt per turn.
 #include "robotlink/socket/socket_session.h"
 
 #include <poll.h>
@@ -11,35 +11,11 @@ namespace
 constexpr int kSendPauseMs = 100;
 } // namespace
 
-CProcessSendData::~CProcessSendData()
+int CQORSocketSessionImpl::SendNext()
 {
-    m_stop = true;
-    Stop();
-}
-
-void CProcessSendData::Begin(CQORSocketSessionImpl* session)
-{
-    m_session = session;
-    m_stop = false;
-    Start();
-}
-
-void CProcessSendData::End()
-{
-    m_stop = true;
-    if (m_session) m_session->WakePauses();
-    Stop();
-}
-
-void CProcessSendData::Run()
-{
-    if (!m_session || m_stop) return;
-    while (!m_stop) {
-        // A frame that left lets the next one go at once; a socket that is not writable was
-        // already waited for; anything else pauses.
-        if (m_session->SendHead(kSendPauseMs) == CQORSocketSessionImpl::SendTurn::Idle)
-            m_session->Pause(kSendPauseMs, m_stop);
-    }
+    // A frame that left lets the next one go at once; a socket that is not writable was already
+    // waited for; anything else pauses.
+    return SendHead(kSendPauseMs) == SendTurn::Idle ? kSendPauseMs : 0;
 }
 
 CQORSocketSessionImpl::SendTurn CQORSocketSessionImpl::SendHead(int pauseMs)

@@ -167,8 +167,8 @@ bool CQORXmppClient::handleIq(const gloox::IQ& iq)
         const auto frame = xmppwire::decodeBase64(messages);
         // The frame header is not looked at: the stanza already delimits the message.
         if (frame && frame->size() >= CSessionPacket::kHeaderSize)
-            m_session->DispatchBody(frame->data() + CSessionPacket::kHeaderSize,
-                                    frame->size() - CSessionPacket::kHeaderSize);
+            m_session->DispatchReply(frame->data() + CSessionPacket::kHeaderSize,
+                                     frame->size() - CSessionPacket::kHeaderSize);
     }
     if (title == stanza::kTransferInitRev) m_session->SendFile();
     if (title == stanza::kTransferInit) {

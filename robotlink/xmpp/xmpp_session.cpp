@@ -1,6 +1,6 @@
-// The operations of the XMPP robot session: starting and stopping it, the send queue and the
-// messages each operation sends. The send thread is in xmpp_session_send.cpp, the session
-// thread and the robot's replies in xmpp_session_receive.cpp.
+// The XMPP robot session: starting and stopping it, the send queue and the operations it does
+// its own way (the shared ones are CRobotCommandSession's). The send thread's turn is in
+// xmpp_session_send.cpp, the session thread and the robot's replies in xmpp_session_receive.cpp.
 #include "robotlink/xmpp/xmpp_session.h"
 
 #include "platform/text.h"
@@ -64,14 +64,7 @@ CQORXmppSessionImpl::~CQORXmppSessionImpl()
 bool CQORXmppSessionImpl::Connect(const char* target, int number, HWND notifyWnd,
                                   IQORSocketSessionEvent* events)
 {
-    // Called back by a status handler while an earlier call waits for the threads: starting a
-    // thread now would leave it running beside the one being stopped.
-    if (m_stopping > 0 || m_releasePending) return false;
-    stopThreads();
-    if (m_releasePending) {
-        finishControl();
-        return false;
-    }
+    if (!BeginConnect()) return false;
     m_password = target ? target : "";
     m_userId = number;
     m_notifyWnd = notifyWnd;
@@ -118,17 +111,8 @@ bool CQORXmppSessionImpl::Disconnect()
     return true;
 }
 
-void CQORXmppSessionImpl::Release()
+void CQORXmppSessionImpl::StopThreadsNow()
 {
-    m_releasePending = true;
-    if (m_stopping > 0) return; // the call that waits for the threads deletes the session when it is done
-    stopThreads();
-    finishControl();
-}
-
-void CQORXmppSessionImpl::stopThreads()
-{
-    ++m_stopping;
     // The session thread sees the flag within one receive turn and closes the connection
     // itself: nothing else ever calls into the connection while it receives.
     m_stop = true;
@@ -137,26 +121,6 @@ void CQORXmppSessionImpl::stopThreads()
     m_sendThread.End();
     clearQueue();
     if (m_client) m_client->ClearOutbox();
-    --m_stopping;
-}
-
-void CQORXmppSessionImpl::finishControl()
-{
-    if (m_stopping == 0 && m_releasePending) delete this;
-}
-
-void CQORXmppSessionImpl::Pause(int ms, const std::atomic<bool>& flag)
-{
-    std::unique_lock lock(m_pauseLock);
-    m_pauseWake.wait_for(lock, std::chrono::milliseconds(ms), [&] { return flag.load(); });
-}
-
-void CQORXmppSessionImpl::WakePauses()
-{
-    {
-        std::lock_guard lock(m_pauseLock);
-    }
-    m_pauseWake.notify_all();
 }
 
 // ---- the send queue ----
@@ -224,16 +188,11 @@ bool CQORXmppSessionImpl::SendRecord(int messageType, const void* record)
     return queueFrame(messageType, std::move(frame));
 }
 
-// ---- the operations ----
+// ---- what the XMPP session does its own way ----
 
-SessionInfo CQORXmppSessionImpl::GetSessionInfo()
+bool CQORXmppSessionImpl::LedsMaySend() const
 {
-    return m_info;
-}
-
-bool CQORXmppSessionImpl::RequestActionList()
-{
-    return SendRecord(RMT_ACTION_LIST, nullptr);
+    return m_connected;
 }
 
 bool CQORXmppSessionImpl::requestFile(const QString& folder, const QString& fileName,
@@ -263,104 +222,6 @@ bool CQORXmppSessionImpl::RequestSendChestFirmware(QString folder, QString fileN
                                                    int messageType)
 {
     return requestFile(folder, fileName, QString::fromLatin1(kChestFirmwareName), fileSize, messageType);
-}
-
-bool CQORXmppSessionImpl::QueryHeadVersion()
-{
-    const msgpack::sbuffer record = robotwire::packVersionRequest();
-    return SendRecord(RMT_HEAD_VERSION, &record);
-}
-
-bool CQORXmppSessionImpl::QueryChestVersion()
-{
-    const msgpack::sbuffer record = robotwire::packVersionRequest();
-    return SendRecord(RMT_CHEST_VERSION, &record);
-}
-
-bool CQORXmppSessionImpl::SendType48()
-{
-    return SendRecord(RMT_TYPE_48, nullptr);
-}
-
-bool CQORXmppSessionImpl::SendString(QString text, int messageType)
-{
-    const msgpack::sbuffer record = robotwire::packOneText(text);
-    return SendRecord(messageType, &record);
-}
-
-bool CQORXmppSessionImpl::RequestWifiList()
-{
-    return SendRecord(RMT_WIFI_LIST, nullptr);
-}
-
-void CQORXmppSessionImpl::ConnectWifi(WifiConnectRequest request)
-{
-    const msgpack::sbuffer record = robotwire::packWifiConnect(request);
-    SendRecord(RMT_CONNECT_WIFI, &record);
-}
-
-void CQORXmppSessionImpl::PlayAction(QString actionName)
-{
-    const msgpack::sbuffer record = robotwire::packOneText(actionName);
-    SendRecord(RMT_PLAY_ACTION, &record);
-}
-
-void CQORXmppSessionImpl::DeleteAction(QString actionName)
-{
-    const msgpack::sbuffer record = robotwire::packOneText(actionName);
-    SendRecord(RMT_DELETE_ACTION, &record);
-}
-
-bool CQORXmppSessionImpl::SetMotorAngle(int motorId, int angle, int timeMs)
-{
-    const msgpack::sbuffer record = robotwire::packSetMotorAngle(motorId, angle, timeMs);
-    return SendRecord(RMT_SET_MOTOR_ANGLE, &record);
-}
-
-bool CQORXmppSessionImpl::SetAllMotorAngles(const int* angles, int timeMs)
-{
-    if (!angles) return false;
-    const msgpack::sbuffer record = robotwire::packAllMotorAngles(angles, timeMs);
-    return SendRecord(RMT_SET_ALL_MOTOR_ANGLES, &record);
-}
-
-bool CQORXmppSessionImpl::ReadMotorAngle(int motorId)
-{
-    const msgpack::sbuffer record = robotwire::packReadMotorAngle(motorId);
-    return SendRecord(RMT_READ_MOTOR_ANGLE, &record);
-}
-
-bool CQORXmppSessionImpl::StopPlay()
-{
-    return SendRecord(RMT_STOP_PLAY, nullptr);
-}
-
-void CQORXmppSessionImpl::SetEarsLed(int runMs, int leftMask, int rightMask, int brightness, int brightMs,
-                                     int darkMs)
-{
-    if (!m_connected) return;
-    const msgpack::sbuffer record =
-        robotwire::packEarsLed(runMs, leftMask, rightMask, brightness, brightMs, darkMs);
-    SendRecord(RMT_EARS_LED, &record);
-}
-
-bool CQORXmppSessionImpl::StopEarsLed()
-{
-    return SendRecord(RMT_STOP_EARS_LED, nullptr);
-}
-
-void CQORXmppSessionImpl::SetEyesLed(uint8_t leftMask, uint8_t rightMask, uint8_t brightness, uint8_t colour,
-                                     int brightMs, int darkMs, int runMs)
-{
-    if (!m_connected) return;
-    const msgpack::sbuffer record =
-        robotwire::packEyesLed(leftMask, rightMask, brightness, colour, brightMs, darkMs, runMs);
-    SendRecord(RMT_EYES_LED, &record);
-}
-
-bool CQORXmppSessionImpl::StopEyesLed()
-{
-    return SendRecord(RMT_STOP_EYES_LED, nullptr);
 }
 
 void CQORXmppSessionImpl::SetRobotId(int robotId)
@@ -407,10 +268,4 @@ bool CQORXmppSessionImpl::SendType35()
 {
     const msgpack::sbuffer record = robotwire::packType35();
     return SendRecord(RMT_TYPE_35, &record);
-}
-
-bool CQORXmppSessionImpl::SetChargePlay(bool on)
-{
-    const msgpack::sbuffer record = robotwire::packChargePlay(on);
-    return SendRecord(RMT_CHARGE_PLAY, &record);
 }

@@ -24,10 +24,10 @@
 #include "common/robot_xmpp.h"
 #include "common/threadkit/qor_lock.h"
 #include "common/threadkit/qor_thread.h"
+#include "robotlink/protocol/robot_command_session.h"
 #include "robotlink/xmpp/xmpp_settings.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -47,26 +47,7 @@ struct CDataSend {
     int32_t fileSize = 0;
 };
 
-class CQORXmppSessionImpl;
-
-// The send thread: one queued message at a time becomes a stanza.
-class CProcessSendData : public QORThread
-{
-public:
-    ~CProcessSendData() override;
-
-    void Begin(CQORXmppSessionImpl* session);
-    void End();
-
-protected:
-    void Run() override;
-
-private:
-    std::atomic<bool> m_stop{true};
-    CQORXmppSessionImpl* m_session = nullptr;
-};
-
-class CQORXmppSessionImpl : public CIQORSocketSession, public QORThread
+class CQORXmppSessionImpl : public CRobotCommandSession, public QORThread
 {
 public:
     CQORXmppSessionImpl();
@@ -75,48 +56,27 @@ public:
     // number: the user id; target: the login password.
     bool Connect(const char* target, int number, HWND notifyWnd, IQORSocketSessionEvent* events) override;
     bool Disconnect() override;
-    void Release() override;
     bool SendRaw(const char* data, int length) override;
-    SessionInfo GetSessionInfo() override;
-    bool RequestActionList() override;
+    // Each fixes the file its announcement will name; the firmware records carry the robot's
+    // own firmware file name in place of the one given.
     bool RequestSendFile(QString folder, QString fileName, int fileSize, int messageType) override;
     bool RequestSendHeadFirmware(QString folder, QString fileName, int fileSize, int messageType) override;
     bool RequestSendChestFirmware(QString folder, QString fileName, int fileSize, int messageType) override;
-    bool QueryHeadVersion() override;
-    bool QueryChestVersion() override;
-    bool SendType48() override;
-    bool SendString(QString text, int messageType) override;
-    bool RequestWifiList() override;
-    void ConnectWifi(WifiConnectRequest request) override;
-    void PlayAction(QString actionName) override;
-    void DeleteAction(QString actionName) override;
-    bool SetMotorAngle(int motorId, int angle, int timeMs) override;
-    bool SetAllMotorAngles(const int* angles, int timeMs) override;
-    bool ReadMotorAngle(int motorId) override;
-    bool StopPlay() override;
-    void SetEarsLed(int runMs, int leftMask, int rightMask, int brightness, int brightMs,
-                    int darkMs) override;
-    bool StopEarsLed() override;
-    void SetEyesLed(uint8_t leftMask, uint8_t rightMask, uint8_t brightness, uint8_t colour, int brightMs,
-                    int darkMs, int runMs) override;
-    bool StopEyesLed() override;
     void SetRobotId(int robotId) override;
     void StartControl() override;
     void InstallApp(QString appUrl) override;
     void UninstallApp(QString appName) override;
     bool SendType35() override;
-    bool SetChargePlay(bool on) override;
 
-    // record: the type's packed payload (msgpack::sbuffer*), or null for a type without one.
     // False while not connected, before the robot accepted control (all but RMT_LOGIN), with no
     // robot id set, and for a type this session does not send; otherwise queues the frame.
-    virtual bool SendRecord(int messageType, const void* record);
+    bool SendRecord(int messageType, const void* record) override;
 
-    // Called by the XMPP client on the session thread.
+    // Called by the XMPP client on the session thread (and DispatchReply, one envelope from a
+    // "command_rev").
     void SetConnected(bool connected);
-    void OnControlAccepted();                            // the robot's "start ok"
-    void DispatchBody(const uint8_t* body, size_t size); // one envelope from a "command_rev"
-    void SendFile();                                     // the robot's "transfer_init_rev"
+    void OnControlAccepted(); // the robot's "start ok"
+    void SendFile();          // the robot's "transfer_init_rev"
     void ReplyTransferInit();
     void ReplaceInstalledApps(const std::vector<QString>& names);
     void ForwardPresence(int presence, const char* jid);
@@ -125,12 +85,21 @@ public:
 
     // The send thread: turns the oldest queued message into a stanza; false when none went.
     bool ProcessOne();
-    // Waits up to ms, or until flag is set and the waits are woken.
-    void Pause(int ms, const std::atomic<bool>& flag);
-    void WakePauses();
+    int SendNext() override;
 
 protected:
     void Run() override;
+    // The LEDs send while the XMPP login holds.
+    bool LedsMaySend() const override;
+    // Being connected means the XMPP login holds; the robot's answer adds nothing to that.
+    void HandleLoginReply(const uint8_t* p, size_t n) override;
+    // A firmware send request is answered with two values (OnFirmwareReply), not a send target.
+    void HandleFirmwareReply(const uint8_t* p, size_t n) override;
+    // The robot's action list is what tells the user the robot is under control.
+    void AfterActionList() override;
+    // The app status and the uninstalled app.
+    void HandleOtherReply(int type, const uint8_t* p, size_t n) override;
+    void StopThreadsNow() override;
 
 private:
     enum class Mode { Control, Command };
@@ -139,20 +108,13 @@ private:
     bool requestFile(const QString& folder, const QString& fileName, const QString& recordName, int fileSize,
                      int messageType);
     void clearQueue();
-    void stopThreads();
-    void finishControl();
-    void post(WPARAM status, LPARAM lParam = 0);
     std::string robotJid() const;
 
-    std::atomic<bool> m_stop{true};
-    HWND m_notifyWnd = 0;
     std::deque<CDataSend> m_queue;
     mutable QORCritSec m_queueLock; // guards the queue, the mode, the JIDs and the transfer fields
     std::atomic<bool> m_connected{false};
     CProcessSendData m_sendThread;
     std::atomic<int64_t> m_lastSendMs{0};
-    SessionInfo m_info;
-    IQORSocketSessionEvent* m_events = nullptr;
     std::string m_password;
     std::string m_robotJid;
     std::string m_ownJid;
@@ -168,9 +130,4 @@ private:
     CQORXmppClient* m_client = nullptr;
     QString m_appName;
     XmppSettings m_settings;
-
-    int m_stopping = 0;
-    bool m_releasePending = false;
-    std::mutex m_pauseLock;
-    std::condition_variable m_pauseWake;
 };

@@ -2,9 +2,7 @@
 // stanzas.
 #include "robotlink/xmpp/xmpp_session.h"
 
-#include "platform/message.h"
 #include "robotlink/protocol/robot_replies.h"
-#include "robotlink/protocol/session_message.h"
 #include "robotlink/xmpp/app_info_record.h"
 #include "robotlink/xmpp/installed_apps.h"
 #include "robotlink/xmpp/xmpp_base64.h"
@@ -40,11 +38,6 @@ void CQORXmppSessionImpl::Run()
         m_events->OnConnectionLost();
 }
 
-void CQORXmppSessionImpl::post(WPARAM status, LPARAM lParam)
-{
-    qor::PostMessage(m_notifyWnd, WM_MSG_SESSION_STATUS, status, lParam);
-}
-
 void CQORXmppSessionImpl::OnControlAccepted()
 {
     {
@@ -54,63 +47,24 @@ void CQORXmppSessionImpl::OnControlAccepted()
     RequestActionList();
 }
 
-void CQORXmppSessionImpl::DispatchBody(const uint8_t* body, size_t size)
+// ---- the replies the XMPP session reads its own way ----
+
+void CQORXmppSessionImpl::HandleLoginReply(const uint8_t*, size_t) {}
+
+void CQORXmppSessionImpl::HandleFirmwareReply(const uint8_t* p, size_t n)
 {
-    if (m_stop) return;
-    CSessionMessage message;
-    if (!message.Unpack(body, size) || !message.m_hasPayload || message.m_payload.empty()) return;
-    const uint8_t* p = message.m_payload.data();
-    const size_t n = message.m_payload.size();
-    switch (message.m_type) {
-    case RMT_LOGIN:
-        // Being connected means the XMPP login holds; the robot's answer adds nothing to that.
-        break;
-    case RMT_SEND_ACTION_FILE:
-    case RMT_SEND_ATTACHED_FILE:
-        if (auto target = robotwire::readSendFileReply(p, n); target && m_events)
-            m_events->OnSendFileReady(&*target);
-        break;
-    case RMT_SEND_HEAD_FIRMWARE:
-    case RMT_SEND_CHEST_FIRMWARE:
-        if (const auto reply = robotwire::readFirmwareReply(p, n); reply && m_events)
-            m_events->OnFirmwareReply(reply->first, reply->second);
-        break;
-    case RMT_ACTION_LIST:
-        if (const auto names = robotwire::readNameList(p, n); names && m_events) {
-            m_events->OnActionList(&*names);
-            post(SESSION_LOGGED_IN);
-        }
-        break;
-    case RMT_ACTION_FILE_LIST:
-        if (const auto names = robotwire::readNameList(p, n); names && m_events)
-            m_events->OnActionFileList(&*names);
-        break;
-    case RMT_DELETE_ACTION:
-        if (const auto reply = robotwire::readDeleteActionReply(p, n); reply && reply->code == -1)
-            RequestActionList();
-        break;
-    case RMT_WIFI_LIST:
-        if (auto list = robotwire::readWifiList(p, n); list && m_events)
-            m_events->OnWifiList(std::move(*list));
-        break;
-    case RMT_READ_MOTOR_ANGLE:
-        if (const auto reply = robotwire::readMotorAngleReply(p, n); reply && m_events)
-            m_events->OnMotorAngle(reply->motorId, reply->angle);
-        break;
-    case RMT_FETCH_FILE:
-        if (const auto source = robotwire::readFetchReply(p, n); source && m_events)
-            m_events->OnFetchFileReady(new FileFetchSource(*source)); // the receiver deletes it
-        break;
-    case RMT_HEAD_VERSION:
-    case RMT_CHEST_VERSION:
-        // Shown by the window's thread: a box here would hold up every stanza behind it.
-        if (const auto text = robotwire::readVersionReply(p, n)) {
-            auto* heapText = new QString(*text);
-            if (!qor::PostMessage(m_notifyWnd, WM_MSG_SESSION_STATUS, SESSION_VERSION_TEXT,
-                                  reinterpret_cast<LPARAM>(heapText)))
-                delete heapText;
-        }
-        break;
+    if (const auto reply = robotwire::readFirmwareReply(p, n); reply && m_events)
+        m_events->OnFirmwareReply(reply->first, reply->second);
+}
+
+void CQORXmppSessionImpl::AfterActionList()
+{
+    post(SESSION_LOGGED_IN);
+}
+
+void CQORXmppSessionImpl::HandleOtherReply(int type, const uint8_t* p, size_t n)
+{
+    switch (type) {
     case RMT_APP_STATUS:
         if (const auto info = robotwire::readRobotAppInfo(p, n);
             info && info->status >= kAppStatusFirstReported && info->status <= kAppStatusLastReported)

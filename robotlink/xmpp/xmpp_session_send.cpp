@@ -1,5 +1,5 @@
-// The send thread: each queued message becomes one stanza of the kind fixed when it was queued,
-// handed to the session thread, which sends it.
+// The send thread's turn: each queued message becomes one stanza of the kind fixed when it was
+// queued, handed to the session thread, which sends it.
 #include "robotlink/xmpp/xmpp_session.h"
 
 #include "robotlink/xmpp/xmpp_base64.h"
@@ -12,35 +12,9 @@ constexpr int kIdleMs = 100;     // nothing was queued
 constexpr int kAfterSendMs = 50; // pause behind every stanza
 } // namespace
 
-CProcessSendData::~CProcessSendData()
+int CQORXmppSessionImpl::SendNext()
 {
-    m_stop = true;
-    Stop();
-}
-
-void CProcessSendData::Begin(CQORXmppSessionImpl* session)
-{
-    m_session = session;
-    m_stop = false;
-    Start();
-}
-
-void CProcessSendData::End()
-{
-    m_stop = true;
-    if (m_session) m_session->WakePauses();
-    Stop();
-}
-
-void CProcessSendData::Run()
-{
-    if (!m_session || m_stop) return;
-    while (!m_stop) {
-        if (m_session->ProcessOne())
-            m_session->Pause(kAfterSendMs, m_stop);
-        else
-            m_session->Pause(kIdleMs, m_stop);
-    }
+    return ProcessOne() ? kAfterSendMs : kIdleMs;
 }
 
 bool CQORXmppSessionImpl::ProcessOne()
