@@ -81,7 +81,8 @@ bool XmppTls::init(const std::string&, const std::string&, const gloox::StringLi
 
 bool XmppTls::handshake()
 {
-    std::lock_guard lock(m_lock);
+    std::lock_guard write(m_writeLock);
+    std::unique_lock lock(m_lock);
     if (!m_ctx) return false;
     if (m_ssl) SSL_free(m_ssl);
     m_secure = false;
@@ -110,32 +111,43 @@ bool XmppTls::handshake()
         if (SSL_set1_host(m_ssl, m_server.c_str()) != 1) return false;
     }
     SSL_do_handshake(m_ssl);
-    flushLocked();
+    const std::string out = takeOutputLocked();
+    lock.unlock();
+    deliver(out);
     return true;
 }
 
 bool XmppTls::encrypt(const std::string& data)
 {
-    std::lock_guard lock(m_lock);
-    if (!m_ssl || !m_secure) return false;
-    size_t done = 0;
-    while (done < data.size()) {
-        size_t written = 0;
-        if (SSL_write_ex(m_ssl, data.data() + done, data.size() - done, &written) != 1 || written == 0) {
-            ERR_clear_error();
-            flushLocked();
-            return false;
+    std::lock_guard write(m_writeLock);
+    std::string out;
+    bool written = true;
+    {
+        std::lock_guard lock(m_lock);
+        if (!m_ssl || !m_secure) return false;
+        // The output buffer is memory: one call takes everything or fails.
+        size_t done = 0;
+        while (done < data.size()) {
+            size_t n = 0;
+            if (SSL_write_ex(m_ssl, data.data() + done, data.size() - done, &n) != 1 || n == 0) {
+                ERR_clear_error();
+                written = false;
+                break;
+            }
+            done += n;
         }
-        done += written;
-        flushLocked();
+        out = takeOutputLocked();
     }
-    return true;
+    deliver(out);
+    return written;
 }
 
 int XmppTls::decrypt(const std::string& data)
 {
+    std::lock_guard write(m_writeLock);
     enum class Handshake { Running, Succeeded, Failed } outcome = Handshake::Running;
     std::string plain;
+    std::string out;
     {
         std::lock_guard lock(m_lock);
         if (!m_ssl) return -1;
@@ -164,9 +176,10 @@ int XmppTls::decrypt(const std::string& data)
             }
             ERR_clear_error();
         }
-        flushLocked();
+        out = takeOutputLocked();
     }
     // The handlers below may send (encrypt) or drop the connection (cleanup): the lock is free.
+    deliver(out);
     if (outcome == Handshake::Failed) {
         m_handler->handleHandshakeResult(this, false, m_certInfo);
         return -1;
@@ -189,14 +202,19 @@ void XmppTls::cleanup()
     m_certInfo = gloox::CertInfo{};
 }
 
-void XmppTls::flushLocked()
+std::string XmppTls::takeOutputLocked()
 {
-    if (!m_out) return;
     std::string out;
+    if (!m_out) return out;
     char buf[16384];
     int n;
     while ((n = BIO_read(m_out, buf, sizeof buf)) > 0)
         out.append(buf, size_t(n));
+    return out;
+}
+
+void XmppTls::deliver(const std::string& out)
+{
     if (!out.empty()) m_handler->handleEncryptedData(this, out);
 }
 

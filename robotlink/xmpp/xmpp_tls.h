@@ -9,9 +9,10 @@
 // - TLS 1.2 at least.
 // - init() loads the authority file; false when it cannot be read (the caller must not
 //   connect then).
-// - encrypt() and decrypt() may run on different threads: one lock guards the TLS state, and
-//   no handler of the library is called while it is held except the one that writes the
-//   encrypted bytes out (which keeps records in order).
+// - encrypt() and decrypt() may run on different threads: one lock guards the TLS state and no
+//   handler of the library is called while it is held (a failed write drops the connection,
+//   which calls cleanup()); a second, re-entrant lock keeps the records of one thread's
+//   encrypt() together on the wire.
 #pragma once
 
 #include <gloox/tlsbase.h>
@@ -41,10 +42,13 @@ public:
     void setClientCert(const std::string&, const std::string&) override {}
 
 private:
-    // Hands what OpenSSL wrote to the library; called with m_lock held.
-    void flushLocked();
+    // What OpenSSL wrote since the last call; called with m_lock held.
+    std::string takeOutputLocked();
+    // Hands encrypted bytes to the library; called with m_writeLock held and m_lock free.
+    void deliver(const std::string& out);
     void fillCertInfoLocked(bool handshakeDone);
 
+    std::recursive_mutex m_writeLock;
     std::mutex m_lock;
     std::string m_caFile;
     SSL_CTX* m_ctx = nullptr;
