@@ -78,8 +78,9 @@ void CQORSocketSessionImpl::runLoop()
         }
         if (r == 1) m_lastReceiveMs = nowMs();
         if (nowMs() - m_lastReceiveMs >= timing.silenceMs) {
-            endWith(DISCONNECT_SILENCE);
+            // Logged out before the post: the handler already finds commands refused.
             setLoggedIn(false);
+            endWith(DISCONNECT_SILENCE);
             break;
         }
         Pause(kTurnPauseMs, m_stop);
