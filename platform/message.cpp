@@ -16,8 +16,10 @@
 #include <unordered_map>
 #include <vector>
 
-namespace qor {
-namespace {
+namespace qor
+{
+namespace
+{
 
 struct ThreadState;
 
@@ -43,6 +45,8 @@ struct ThreadState {
     void drainSent();
     void complete(const std::shared_ptr<SentItem>& item, LRESULT result);
     void shutdown();
+    // Ends the pending sends to a window that is going away: their wake-up went with it.
+    void cancelSentTo(HWND hwnd);
 };
 
 struct WindowEntry {
@@ -54,7 +58,7 @@ struct Registry {
     std::mutex m;
     std::unordered_map<uintptr_t, WindowEntry> windows;
     std::vector<ThreadState*> waiters;
-    std::map<QString, UINT> names;  // keys folded to lower case
+    std::map<QString, UINT> names; // keys folded to lower case
     UINT nextName = 0xC000;
 };
 
@@ -70,7 +74,8 @@ std::atomic<uintptr_t> g_nextHandle{0x10};
 const QEvent::Type kPostedEvent = QEvent::Type(QEvent::registerEventType());
 const QEvent::Type kWakeEvent = QEvent::Type(QEvent::registerEventType());
 
-class PostedMessage : public QEvent {
+class PostedMessage : public QEvent
+{
 public:
     PostedMessage(UINT m, WPARAM w, LPARAM l) : QEvent(kPostedEvent), msg(m), wParam(w), lParam(l) {}
     UINT msg;
@@ -90,7 +95,10 @@ std::shared_ptr<ThreadState> currentState()
     return holder.state;
 }
 
-uintptr_t handleValue(HWND h) { return reinterpret_cast<uintptr_t>(h); }
+uintptr_t handleValue(HWND h)
+{
+    return reinterpret_cast<uintptr_t>(h);
+}
 
 MessageWindow* findWindowLocked(HWND hwnd)
 {
@@ -114,8 +122,7 @@ void ThreadState::drainSent()
         std::shared_ptr<SentItem> item;
         {
             std::lock_guard lk(m);
-            if (sent.empty())
-                return;
+            if (sent.empty()) return;
             item = sent.front();
             sent.pop_front();
         }
@@ -142,6 +149,24 @@ void ThreadState::shutdown()
         complete(item, 0);
 }
 
+void ThreadState::cancelSentTo(HWND hwnd)
+{
+    std::deque<std::shared_ptr<SentItem>> cancelled;
+    {
+        std::lock_guard lk(m);
+        for (auto it = sent.begin(); it != sent.end();) {
+            if ((*it)->hwnd == hwnd) {
+                cancelled.push_back(*it);
+                it = sent.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto& item : cancelled)
+        complete(item, 0);
+}
+
 void wakeState(ThreadState* s)
 {
     QAbstractEventDispatcher* d = nullptr;
@@ -151,11 +176,10 @@ void wakeState(ThreadState* s)
         d = s->waitingDispatcher;
         s->cv.notify_all();
     }
-    if (d)
-        d->wakeUp();
+    if (d) d->wakeUp();
 }
 
-}  // namespace
+} // namespace
 
 struct MessageWindow::Private {
     std::mutex m;
@@ -175,9 +199,19 @@ MessageWindow::MessageWindow(QObject* parent)
 
 MessageWindow::~MessageWindow()
 {
-    auto& r = registry();
-    std::lock_guard lk(r.m);
-    r.windows.erase(handleValue(m_hwnd));
+    std::shared_ptr<ThreadState> state;
+    {
+        auto& r = registry();
+        std::lock_guard lk(r.m);
+        auto it = r.windows.find(handleValue(m_hwnd));
+        if (it != r.windows.end()) {
+            state = it->second.state;
+            r.windows.erase(it);
+        }
+    }
+    // Sends are queued under the registry lock while the window is listed, so none can arrive
+    // after this.
+    if (state) state->cancelSentTo(m_hwnd);
 }
 
 void MessageWindow::on(UINT msg, MessageHandler handler)
@@ -210,10 +244,8 @@ LRESULT MessageWindow::dispatch(UINT msg, WPARAM wParam, LPARAM lParam)
         else
             dh = d->defaultHandler;
     }
-    if (h)
-        return h(wParam, lParam);
-    if (dh)
-        return dh(msg, wParam, lParam);
+    if (h) return h(wParam, lParam);
+    if (dh) return dh(msg, wParam, lParam);
     return 0;
 }
 
@@ -233,13 +265,11 @@ bool MessageWindow::event(QEvent* e)
 
 MessageWindow* messageWindow(QObject* owner)
 {
-    if (!owner)
-        return nullptr;
-    if (auto* w = qobject_cast<MessageWindow*>(owner))
-        return w;
-    auto* existing = owner->findChild<MessageWindow*>(QStringLiteral("qor_message_window"), Qt::FindDirectChildrenOnly);
-    if (existing)
-        return existing;
+    if (!owner) return nullptr;
+    if (auto* w = qobject_cast<MessageWindow*>(owner)) return w;
+    auto* existing =
+        owner->findChild<MessageWindow*>(QStringLiteral("qor_message_window"), Qt::FindDirectChildrenOnly);
+    if (existing) return existing;
     auto* w = new MessageWindow(owner);
     w->setObjectName(QStringLiteral("qor_message_window"));
     return w;
@@ -253,20 +283,17 @@ HWND windowHandle(QObject* owner)
 
 bool IsWindow(HWND hwnd)
 {
-    if (!hwnd)
-        return false;
+    if (!hwnd) return false;
     std::lock_guard lk(registry().m);
     return findWindowLocked(hwnd) != nullptr;
 }
 
 bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (!hwnd)
-        return false;
+    if (!hwnd) return false;
     std::lock_guard lk(registry().m);
     MessageWindow* w = findWindowLocked(hwnd);
-    if (!w)
-        return false;
+    if (!w) return false;
     // Holding the registry lock keeps the window alive until the event is queued.
     QCoreApplication::postEvent(w, new PostedMessage(msg, wParam, lParam));
     return true;
@@ -274,34 +301,28 @@ bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (!hwnd)
-        return 0;
+    if (!hwnd) return 0;
     auto self = currentState();
-    std::shared_ptr<ThreadState> target;
-    MessageWindow* w = nullptr;
-    {
-        std::lock_guard lk(registry().m);
-        auto it = registry().windows.find(handleValue(hwnd));
-        if (it == registry().windows.end())
-            return 0;
-        w = it->second.window;
-        target = it->second.state;
-    }
-    if (target == self)
-        return w->dispatch(msg, wParam, lParam);
-
     auto item = std::make_shared<SentItem>(SentItem{hwnd, msg, wParam, lParam, 0, false, self});
+    std::shared_ptr<ThreadState> target;
     {
-        std::lock_guard lk(target->m);
-        if (target->dead)
-            return 0;
-        target->sent.push_back(item);
-    }
-    {
+        // Queued while the window is listed, so that its destruction ends the send.
+        std::unique_lock lk(registry().m);
+        auto it = registry().windows.find(handleValue(hwnd));
+        if (it == registry().windows.end()) return 0;
+        MessageWindow* w = it->second.window;
+        target = it->second.state;
+        if (target == self) {
+            lk.unlock();
+            return w->dispatch(msg, wParam, lParam);
+        }
+        {
+            std::lock_guard tlk(target->m);
+            if (target->dead) return 0;
+            target->sent.push_back(item);
+        }
         // Wake the target whether it runs its event loop or waits in a pumping wait.
-        std::lock_guard lk(registry().m);
-        if (MessageWindow* tw = findWindowLocked(hwnd))
-            QCoreApplication::postEvent(tw, new QEvent(kWakeEvent));
+        QCoreApplication::postEvent(w, new QEvent(kWakeEvent));
     }
     wakeState(target.get());
 
@@ -310,8 +331,7 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         {
             std::unique_lock lk(self->m);
             self->cv.wait(lk, [&] { return item->done || !self->sent.empty(); });
-            if (item->done)
-                return item->result;
+            if (item->done) return item->result;
         }
         self->drainSent();
     }
@@ -319,16 +339,13 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 UINT RegisterWindowMessage(const QString& name)
 {
-    if (name.isEmpty())
-        return 0;
+    if (name.isEmpty()) return 0;
     auto& r = registry();
     std::lock_guard lk(r.m);
     const QString key = name.toLower();
     auto it = r.names.find(key);
-    if (it != r.names.end())
-        return it->second;
-    if (r.nextName > 0xFFFF)
-        return 0;
+    if (it != r.names.end()) return it->second;
+    if (r.nextName > 0xFFFF) return 0;
     UINT id = r.nextName++;
     r.names.emplace(key, id);
     return id;
@@ -347,39 +364,37 @@ void MessageWindow::startMessageTimer(UINT_PTR id, UINT elapseMs)
 void MessageWindow::stopMessageTimer(UINT_PTR id)
 {
     auto it = d->timers.find(id);
-    if (it == d->timers.end())
-        return;
+    if (it == d->timers.end()) return;
     it->second->stop();
     it->second->deleteLater();
     d->timers.erase(it);
 }
 
-namespace {
-// Runs fn on the window's thread: at once when called there, queued otherwise.
-template <typename Fn>
-bool onWindowThread(HWND hwnd, Fn fn)
+namespace
 {
-    if (!hwnd)
-        return false;
+// Runs fn on the window's thread: at once when called there, queued otherwise.
+template <typename Fn> bool onWindowThread(HWND hwnd, Fn fn)
+{
+    if (!hwnd) return false;
     std::unique_lock lk(registry().m);
     MessageWindow* w = findWindowLocked(hwnd);
-    if (!w)
-        return false;
+    if (!w) return false;
     if (w->thread() == QThread::currentThread()) {
         lk.unlock();
         fn(w);
     } else {
-        QMetaObject::invokeMethod(w, [w, fn] { fn(w); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            w, [w, fn] { fn(w); }, Qt::QueuedConnection);
     }
     return true;
 }
-}  // namespace
+} // namespace
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs)
 {
-    if (id == 0)
-        return 0;
-    return onWindowThread(hwnd, [id, elapseMs](MessageWindow* w) { w->startMessageTimer(id, elapseMs); }) ? id : 0;
+    if (id == 0) return 0;
+    return onWindowThread(hwnd, [id, elapseMs](MessageWindow* w) { w->startMessageTimer(id, elapseMs); }) ? id
+                                                                                                          : 0;
 }
 
 bool KillTimer(HWND hwnd, UINT_PTR id)
@@ -414,8 +429,7 @@ bool pumpingWait(const std::function<bool()>& ready, int timeoutMs)
             ok = true;
             break;
         }
-        if (timeoutMs >= 0 && clock::now() >= deadline)
-            break;
+        if (timeoutMs >= 0 && clock::now() >= deadline) break;
         if (disp) {
             disp->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         } else {
@@ -423,8 +437,9 @@ bool pumpingWait(const std::function<bool()>& ready, int timeoutMs)
             const uint64_t seen = self->wakeSeq;
             auto step = std::chrono::milliseconds(20);
             if (timeoutMs >= 0)
-                step = std::min(step, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()) +
-                                          std::chrono::milliseconds(1));
+                step = std::min(
+                    step, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()) +
+                              std::chrono::milliseconds(1));
             self->cv.wait_for(lk, step, [&] { return !self->sent.empty() || self->wakeSeq != seen; });
         }
     }
@@ -447,4 +462,4 @@ void wakePumpingWaits()
         wakeState(s);
 }
 
-}  // namespace qor
+} // namespace qor

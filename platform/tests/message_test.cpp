@@ -12,26 +12,33 @@
 
 using namespace qor;
 
-namespace {
+namespace
+{
 
 constexpr UINT kMsg = WM_USER + 10;
 
 // Processes this thread's posted events until cond holds (bounded).
-bool pumpUntil(const std::function<bool()>& cond, int ms = 5000) { return pumpingWait(cond, ms); }
+bool pumpUntil(const std::function<bool()>& cond, int ms = 5000)
+{
+    return pumpingWait(cond, ms);
+}
 
 // A thread that owns one message window and runs an event loop.
-class WindowThread {
+class WindowThread
+{
 public:
     WindowThread()
     {
         thread_ = std::make_unique<QThread>();
         thread_->start();
         context_.moveToThread(thread_.get());
-        QMetaObject::invokeMethod(&context_, [this] { window_ = new MessageWindow; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &context_, [this] { window_ = new MessageWindow; }, Qt::BlockingQueuedConnection);
     }
     ~WindowThread()
     {
-        QMetaObject::invokeMethod(&context_, [this] { delete window_; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &context_, [this] { delete window_; }, Qt::BlockingQueuedConnection);
         thread_->quit();
         thread_->wait();
     }
@@ -43,14 +50,20 @@ private:
     MessageWindow* window_ = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST(MessageLayer, PostKeepsOrderAcrossWindowsOfOneThread)
 {
     MessageWindow a, b;
     std::vector<int> seen;
-    a.on(kMsg, [&](WPARAM w, LPARAM) { seen.push_back(int(w)); return 0; });
-    b.on(kMsg, [&](WPARAM w, LPARAM) { seen.push_back(int(w)); return 0; });
+    a.on(kMsg, [&](WPARAM w, LPARAM) {
+        seen.push_back(int(w));
+        return 0;
+    });
+    b.on(kMsg, [&](WPARAM w, LPARAM) {
+        seen.push_back(int(w));
+        return 0;
+    });
     for (int i = 0; i < 100; ++i)
         ASSERT_TRUE(PostMessage(i % 3 ? a.hwnd() : b.hwnd(), kMsg, WPARAM(i), 0));
     ASSERT_TRUE(pumpUntil([&] { return seen.size() == 100; }));
@@ -62,7 +75,10 @@ TEST(MessageLayer, PostsFromWorkersArriveInOrderPerWorker)
 {
     MessageWindow w;
     std::vector<std::pair<int, int>> seen;
-    w.on(kMsg, [&](WPARAM wp, LPARAM lp) { seen.emplace_back(int(wp), int(lp)); return 0; });
+    w.on(kMsg, [&](WPARAM wp, LPARAM lp) {
+        seen.emplace_back(int(wp), int(lp));
+        return 0;
+    });
     std::vector<std::thread> workers;
     for (int t = 0; t < 4; ++t)
         workers.emplace_back([&, t] {
@@ -82,7 +98,7 @@ TEST(MessageLayer, SendOnOwnThreadIsDirectAndReturnsResult)
     MessageWindow w;
     w.on(kMsg, [](WPARAM a, LPARAM b) { return LRESULT(a + WPARAM(b)); });
     EXPECT_EQ(SendMessage(w.hwnd(), kMsg, 2, 40), 42);
-    EXPECT_EQ(SendMessage(w.hwnd(), kMsg + 1, 2, 40), 0);  // no handler
+    EXPECT_EQ(SendMessage(w.hwnd(), kMsg + 1, 2, 40), 0); // no handler
 }
 
 TEST(MessageLayer, SendFromWorkerBlocksUntilHandledOnWindowThread)
@@ -130,6 +146,49 @@ TEST(MessageLayer, MutualSendsBetweenThreadsDoNotDeadlock)
     EXPECT_EQ(SendMessage(wt.window()->hwnd(), kMsg, 4, 0), 41);
 }
 
+TEST(MessageLayer, SendToAWindowDestroyedBeforeItsThreadHandledTheSendReturnsZero)
+{
+    // Mended fault: the send waited for a wake-up event queued to the target window; when the
+    // window was destroyed first, that event went with it and the sender blocked until some
+    // other send or pumping wait happened to run on the window's thread.
+    QThread windowThread;
+    windowThread.start();
+    QObject context;
+    context.moveToThread(&windowThread);
+    MessageWindow* target = nullptr;
+    QMetaObject::invokeMethod(
+        &context, [&] { target = new MessageWindow; }, Qt::BlockingQueuedConnection);
+    const HWND targetHandle = target->hwnd();
+
+    std::atomic<HWND> senderWindow{nullptr};
+    std::atomic<bool> senderWaiting{false}, finished{false};
+    std::atomic<LRESULT> result{-1};
+    // The window's thread is busy until the send is queued, then destroys the window.
+    QMetaObject::invokeMethod(&context, [&] {
+        while (!senderWaiting)
+            std::this_thread::yield();
+        delete target;
+    });
+    std::thread sender([&] {
+        MessageWindow own; // answers the probe below only while blocked in its own send
+        senderWindow = own.hwnd();
+        result = SendMessage(targetHandle, kMsg, 0, 0);
+        finished = true;
+    });
+    std::thread probe([&] {
+        while (!senderWindow)
+            std::this_thread::yield();
+        SendMessage(senderWindow, kMsg, 0, 0); // returns once the sender waits in its send
+        senderWaiting = true;
+    });
+    probe.join();
+    EXPECT_TRUE(pumpingWait([&] { return finished.load(); }, 5000));
+    windowThread.quit();
+    windowThread.wait(); // ends a send still pending, so the sender can be joined
+    sender.join();
+    EXPECT_EQ(result, 0);
+}
+
 TEST(MessageLayer, PostAndSendToClosedWindowFailQuietly)
 {
     HWND stale;
@@ -152,7 +211,7 @@ TEST(MessageLayer, WidgetWindowGoesStaleWithItsOwner)
 {
     auto* owner = new QObject;
     HWND h = windowHandle(owner);
-    EXPECT_EQ(windowHandle(owner), h);  // one window per owner
+    EXPECT_EQ(windowHandle(owner), h); // one window per owner
     EXPECT_TRUE(IsWindow(h));
     delete owner;
     EXPECT_FALSE(IsWindow(h));
@@ -180,7 +239,7 @@ TEST(MessageLayer, HeapLParamOwnershipPassesToHandler)
     MessageWindow w;
     std::vector<std::string> got;
     w.on(kMsg, [&](WPARAM, LPARAM lp) {
-        std::unique_ptr<std::string> s(reinterpret_cast<std::string*>(lp));  // the receiver frees it
+        std::unique_ptr<std::string> s(reinterpret_cast<std::string*>(lp)); // the receiver frees it
         got.push_back(*s);
         return 0;
     });
@@ -188,7 +247,7 @@ TEST(MessageLayer, HeapLParamOwnershipPassesToHandler)
         for (int i = 0; i < 10; ++i) {
             auto* s = new std::string("text " + std::to_string(i));
             if (!PostMessage(w.hwnd(), kMsg, 0, reinterpret_cast<LPARAM>(s)))
-                delete s;  // a failed post leaves it with the poster
+                delete s; // a failed post leaves it with the poster
         }
     });
     t.join();
@@ -203,8 +262,7 @@ TEST(MessageLayer, TimersFireByIdUntilKilled)
     std::vector<WPARAM> ticks;
     w.on(WM_TIMER, [&](WPARAM id, LPARAM) {
         ticks.push_back(id);
-        if (ticks.size() == 3)
-            KillTimer(w.hwnd(), id);
+        if (ticks.size() == 3) KillTimer(w.hwnd(), id);
         return 0;
     });
     EXPECT_EQ(SetTimer(w.hwnd(), 5, 1), 5u);
