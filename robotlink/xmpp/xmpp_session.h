@@ -18,6 +18,8 @@
 //   replies, file transfers, events); the send thread turns the queue into stanzas. Events run
 //   on the session thread. Status messages are posted to the notify window; none is posted
 //   for an end that a stop request (Connect, Release) caused.
+// - A server that has gone away never raises SIGPIPE: the session thread, the only one that
+//   writes to the connection, blocks it.
 #pragma once
 
 #include "common/robot_session.h"

@@ -11,6 +11,9 @@
 
 #include <QFile>
 
+#include <pthread.h>
+#include <csignal>
+
 namespace
 {
 // One receive turn: the longest a posted stanza or a stop request waits.
@@ -19,6 +22,14 @@ constexpr int kReceiveTurnMs = 20;
 
 void CQORXmppSessionImpl::Run()
 {
+    // The XMPP library writes to its socket without MSG_NOSIGNAL, and every one of its writes
+    // happens on this thread: with SIGPIPE blocked here, a server that has gone away makes the
+    // write fail instead of ending the whole program.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+
     if (!m_client->Login(m_userId, m_password, m_settings)) {
         if (!m_stop.exchange(true)) post(SESSION_DISCONNECTED, DISCONNECT_CONNECT_FAILED);
         return;

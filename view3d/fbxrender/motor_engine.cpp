@@ -1,5 +1,8 @@
 #include "view3d/fbxrender/motor_engine.h"
 
+#include <algorithm>
+#include <cstdint>
+
 MotorEngine::~MotorEngine()
 {
     stopWorker();
@@ -50,7 +53,7 @@ bool MotorEngine::queuePlay(int axisCode, float angle, const std::string& name, 
         b->nTimeMs = timeMs;
         b->fFromAngle = b->fNowAngle; // a running move stops where it stands
         b->fTargetAngle = angle;
-        b->nSteps = (timeMs + 99) / 100;
+        b->nSteps = int((int64_t(timeMs) + 99) / 100); // 64 bits: the longest time must not wrap
         b->nStepsDone = 0;
         b->nextStep = now + kSettle;
         b->bMoving = true;
@@ -104,6 +107,26 @@ bool MotorEngine::moving()
     return false;
 }
 
+bool MotorEngine::workerTurn(EngineClock::time_point now, EngineClock::time_point* wakeAt)
+{
+    std::lock_guard lock(m_angles);
+    return workerTurnLocked(now, wakeAt);
+}
+
+bool MotorEngine::workerTurnLocked(EngineClock::time_point now, EngineClock::time_point* wakeAt)
+{
+    // Stepping as soon as a move is queued would show the first motor of a pose a step ahead
+    // of the rest, which arrive a moment later.
+    EngineClock::time_point due = EngineClock::time_point::max();
+    for (const MotorBinding& b : m_table)
+        if (b.bMoving) due = std::min(due, b.nextStep);
+    if (due > now) {
+        *wakeAt = due;
+        return false;
+    }
+    return advanceLocked(now, wakeAt);
+}
+
 void MotorEngine::queueManual(RotationCommand command)
 {
     std::lock_guard lock(m_manualMutex);
@@ -152,7 +175,7 @@ void MotorEngine::workerLoop()
     std::unique_lock lock(m_angles);
     while (!m_stop) {
         EngineClock::time_point next;
-        if (advanceLocked(EngineClock::now(), &next)) {
+        if (workerTurnLocked(EngineClock::now(), &next)) {
             lock.unlock();
             if (m_onStep) m_onStep();
             lock.lock();

@@ -88,6 +88,10 @@ public:
     // time of the next due step (time_point::max() when nothing moves). Locks anglesMutex.
     bool advance(EngineClock::time_point now, EngineClock::time_point* next = nullptr);
     bool moving();
+    // One turn of the worker at now: nothing until the earliest pending step is due (the calls
+    // of a pose arrive meanwhile), then advance(now). False when no angle changed; *wakeAt gets
+    // when to look again (time_point::max() when nothing moves). Locks anglesMutex.
+    bool workerTurn(EngineClock::time_point now, EngineClock::time_point* wakeAt);
 
     // Manual path: a FIFO of commands under a lock of its own.
     void queueManual(RotationCommand command);
@@ -101,6 +105,7 @@ public:
 
 private:
     bool advanceLocked(EngineClock::time_point now, EngineClock::time_point* next);
+    bool workerTurnLocked(EngineClock::time_point now, EngineClock::time_point* wakeAt);
     void workerLoop();
 
     std::mutex m_angles;

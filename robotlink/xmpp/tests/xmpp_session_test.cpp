@@ -5,6 +5,10 @@
 #include "robotlink/xmpp/app_info_record.h"
 #include "robotlink/xmpp/tests/session_fixture.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -328,6 +332,44 @@ TEST_F(XmppSessionTest, ReleaseWhileTheRobotKeepsSendingDoesNotRaceTheReceiveLoo
         startControl();
     }
     EXPECT_EQ(m_events.read([](const RecordingEvents& e) { return e.connectionLost; }), 0);
+}
+
+// Mended: the XMPP library writes to its socket without MSG_NOSIGNAL, so its write to a server
+// that had just gone away ended the whole program with SIGPIPE. Such a write, on the session
+// thread where all of the library's writes happen, now only fails.
+TEST_F(XmppSessionTest, WriteToAGoneServerFailsInsteadOfEndingTheProgram)
+{
+    struct WritesOnPresence : RecordingEvents {
+        void OnRobotPresence(int presence, const char* jid) override
+        {
+            // The library's write after the server closed first: a plain send into a dead socket.
+            int fds[2];
+            ssize_t sent = 0;
+            int error = 0;
+            if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) == 0) {
+                ::close(fds[1]);
+                sent = ::send(fds[0], "x", 1, 0);
+                error = errno;
+                ::close(fds[0]);
+            }
+            change([&](RecordingEvents&) {
+                sendResult = sent;
+                sendErrno = error;
+            });
+            RecordingEvents::OnRobotPresence(presence, jid);
+        }
+        ssize_t sendResult = 0;
+        int sendErrno = 0;
+    } events;
+
+    m_session->SetRobotId(kRobotId);
+    ASSERT_TRUE(m_session->Connect(kUserPassword, kUserId, m_target.hwnd(), &events));
+    m_robot->subscribe(kUserBare);
+    ASSERT_TRUE(events.waitUntil([](const RecordingEvents& e) { return !e.presences.empty(); }));
+    m_session->Release(); // before the events object goes
+    m_session = nullptr;
+    EXPECT_EQ(events.read([&](const RecordingEvents&) { return events.sendResult; }), -1);
+    EXPECT_EQ(events.read([&](const RecordingEvents&) { return events.sendErrno; }), EPIPE);
 }
 
 TEST_F(XmppSessionTest, DisconnectStopsRemoteControlAndKeepsTheConnection)

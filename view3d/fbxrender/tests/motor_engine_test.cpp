@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
+#include <cstdint>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -123,6 +125,34 @@ TEST(MotorEngine, MotorsOfOnePoseStepTogether)
     EXPECT_FLOAT_EQ(now(e, "a"), 20);
     EXPECT_FLOAT_EQ(now(e, "b"), 20);
     EXPECT_FALSE(e.moving());
+}
+
+TEST(MotorEngine, WorkerWaitsForTheFirstStepSoThatAPoseMovesTogether)
+{
+    // Mended: the worker stepped as soon as the first call of a pose arrived, so the first
+    // refresh of a pose showed that motor alone.
+    MotorEngine e;
+    e.setTable(table({"a", "b"}));
+    e.queuePlay(1, 20, "a", 200, t0);
+    EngineClock::time_point wake;
+    EXPECT_FALSE(e.workerTurn(t0, &wake)) << "the rest of the pose may still be arriving";
+    EXPECT_EQ(wake, t0 + MotorEngine::kSettle);
+    e.queuePlay(1, 20, "b", 200, t0 + 5ms);
+    EXPECT_TRUE(e.workerTurn(wake, &wake));
+    EXPECT_FLOAT_EQ(now(e, "a"), 10);
+    EXPECT_FLOAT_EQ(now(e, "b"), 10);
+    EXPECT_EQ(wake, t0 + MotorEngine::kSettle + MotorEngine::kStep);
+}
+
+TEST(MotorEngine, LongestTimeIsAMoveOfManyStepsNotAnOverflow)
+{
+    // Mended: the step count of the longest time wrapped around in 32 bits.
+    MotorEngine e;
+    e.setTable(table({"a"}));
+    ASSERT_TRUE(e.queuePlay(1, 214748370.0f, "a", INT32_MAX, t0));
+    EXPECT_TRUE(e.advance(t0));
+    EXPECT_NEAR(now(e, "a"), 10.0f, 1e-3f) << "one of 21474837 steps";
+    EXPECT_TRUE(e.moving());
 }
 
 TEST(MotorEngine, ManualQueueIsFirstInFirstOut)
