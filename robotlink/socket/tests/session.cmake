@@ -42,3 +42,8 @@ qor_add_gtest(socket_session_tests
 qor_add_gtest(socket_session_library_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/session_library_test.cpp
     LIBS QORSocketSession robotsim_driver qor_test_doubles ${CMAKE_DL_LIBS})
+
+# The login reads its handshake word and key from the program folder's settings.
+add_dependencies(socket_session_token_tests program_data)
+add_dependencies(socket_session_tests program_data)
+add_dependencies(socket_session_library_tests program_data)
