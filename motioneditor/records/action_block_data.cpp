@@ -6,6 +6,22 @@
 
 namespace qor::records {
 
+namespace {
+
+// A count, then each entry behind its own length.
+template <class Entries>
+void writeEntries(ByteWriter& w, const Entries& entries)
+{
+    w.u32(uint32_t(entries.size()));
+    for (const auto& e : entries) {
+        qsizetype at = w.beginNested();
+        e->write(w);
+        w.endNested(at);
+    }
+}
+
+}  // namespace
+
 // ---- CActionBlockData ----
 
 void CActionBlockData::write(ByteWriter& w) const
@@ -79,12 +95,7 @@ void CActionBlockGroupManager::write(ByteWriter& w) const
     w.i32(startTime);
     w.i32(endTime);
     w.utf16(description, kRecordNameUnits);
-    w.u32(uint32_t(blocks_.size()));
-    for (const auto& b : blocks_) {
-        qsizetype entry = w.beginNested();
-        b->write(w);
-        w.endNested(entry);
-    }
+    writeEntries(w, blocks_);
     w.endLength(at);
 }
 
@@ -202,12 +213,7 @@ bool InsertBlockBefore(CActionBlockGroupManager* group, int beforeId, CActionBlo
 void CActionBlockDataManager::write(ByteWriter& w) const
 {
     qsizetype at = w.beginLength();
-    w.u32(uint32_t(groups_.size()));
-    for (const auto& g : groups_) {
-        qsizetype entry = w.beginNested();
-        g->write(w);
-        w.endNested(entry);
-    }
+    writeEntries(w, groups_);
     w.endLength(at);
 }
 
