@@ -17,7 +17,7 @@ run_isolated() {
     fi
 }
 
-run_isolated xvfb-run -a -s "-screen 0 1280x800x24" \
+run_isolated xvfb-run -a -s "-screen 0 1280x800x24 -noreset" \
     ctest --test-dir build --output-on-failure --parallel "$JOBS" --timeout 600 "$@"
 
 if command -v clang++ >/dev/null && [ "${SKIP_FUZZ:-0}" != 1 ]; then

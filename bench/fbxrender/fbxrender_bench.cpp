@@ -1,6 +1,6 @@
 // Frames of the robot model drawn per second at 640 x 480, with and without reading the pixels
 // back (the frame pictures read every frame). Run under Xvfb for the software renderer:
-//   xvfb-run -a -s "-screen 0 1280x800x24" build/bench/fbxrender_bench
+//   xvfb-run -a -s "-screen 0 1280x800x24 -noreset" build/bench/fbxrender_bench
 #include "platform/paths.h"
 #include "view3d/fbxrender/fbxrender.h"
 #include "view3d/fbxrender/glut_window.h"
