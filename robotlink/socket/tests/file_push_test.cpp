@@ -166,8 +166,11 @@ TEST_F(FilePush, PauseHoldsTheTransferUntilResume)
 
 TEST_F(FilePush, DoubleClosingMidTransferFailsWithOneFinalEvent)
 {
-    ASSERT_TRUE(sim().misbehave("close_mid_transfer", {{"side", "push"}, {"after", 102400}}));
-    const QString file = prepare(QStringLiteral("cut.bin"), pushContent(5 * 102400));
+    const int after = 102400;
+    ASSERT_TRUE(sim().misbehave("close_mid_transfer", {{"side", "push"}, {"after", after}}));
+    // Larger than what both loopback buffers can hold past the cut, so chunks are always left to send.
+    const int size = (after + loopbackBufferLimit()) / 102400 * 102400 + 2 * 102400;
+    const QString file = prepare(QStringLiteral("cut.bin"), pushContent(size));
     auto push = makePush();
     ASSERT_TRUE(start(push.get(), file));
     ASSERT_TRUE(m_events.waitForFinal());
@@ -179,10 +182,12 @@ TEST_F(FilePush, DoubleClosingMidTransferFailsWithOneFinalEvent)
     const auto events = m_events.events();
     EXPECT_EQ(m_events.finalCount(), 1);
     EXPECT_EQ(events.back().state, TRANSFER_FAILED);
-    EXPECT_LT(events.back().bytes, 5 * 102400);
+    EXPECT_LT(events.back().bytes, size);
     for (size_t i = 0; i + 1 < events.size(); ++i)
         EXPECT_EQ(events[i].state, TRANSFER_RUNNING);
-    EXPECT_TRUE(arrived(QStringLiteral("cut.bin")).value("closed_early").toBool());
+    const QJsonObject got = arrived(QStringLiteral("cut.bin"));
+    EXPECT_TRUE(got.value("closed_early").toBool());
+    EXPECT_EQ(got.value("received").toInt(), after);
 }
 
 TEST_F(FilePush, AFileShorterThanItsSizeSendsOnlyWhatWasReadAndFails)

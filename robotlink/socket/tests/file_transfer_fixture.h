@@ -150,6 +150,22 @@ inline bool writeFile(const QString& path, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
+// The most bytes a TCP connection's two buffers hold (the receiver's, then the sender's) when
+// neither side sets their sizes: the largest the kernel grows them to.
+inline int loopbackBufferLimit()
+{
+    int total = 0;
+    for (const char* name : {"/proc/sys/net/ipv4/tcp_rmem", "/proc/sys/net/ipv4/tcp_wmem"}) {
+        QFile f(QString::fromLatin1(name));
+        const QList<QByteArray> fields =
+            f.open(QIODevice::ReadOnly) ? f.readAll().simplified().split(' ') : QList<QByteArray>();
+        bool ok = false;
+        const int largest = fields.size() == 3 ? fields[2].toInt(&ok) : 0;
+        total += ok ? largest : 32 << 20;
+    }
+    return total;
+}
+
 // A loopback port on which nothing listens: connects to it are refused at once.
 inline int refusedPort()
 {
