@@ -7,11 +7,14 @@ set(QOR_SANITIZER_ENV
     "UBSAN_OPTIONS=print_stacktrace=1")
 add_custom_target(qor_fuzzers)
 
-# qor_add_gtest(<name> SOURCES ... [LIBS ...] [RESOURCE_LOCK ...] [LABELS ...] [TIMEOUT s] [ENVIRONMENT ...])
+# qor_add_gtest(<name> SOURCES ... [LIBS ...] [RESOURCE_LOCK lock...] [LABELS ...] [TIMEOUT s]
+#               [ENVIRONMENT VAR=value...] [LAUNCHER command...])
 # A GoogleTest executable with the common main (one QApplication, offscreen unless set),
 # discovered by CTest when the tests run, found next to the program folder's libraries.
+# Every test of it holds all the resource locks; LAUNCHER runs the executable (discovery too),
+# e.g. LAUNCHER umockdev-wrapper.
 function(qor_add_gtest name)
-    cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;RESOURCE_LOCK;LABELS;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;RESOURCE_LOCK;LABELS;ENVIRONMENT;LAUNCHER" ${ARGN})
     if(QOR_FUZZ)
         # The fuzz build runs only the fuzz targets: the test exists (callers may add to it)
         # but is neither built by default nor run.
@@ -27,26 +30,30 @@ function(qor_add_gtest name)
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
     endif()
-    set(props TIMEOUT ${T_TIMEOUT})
+    # gtest_discover_tests passes each list element as a property value of its own, so list
+    # properties are set by a script that CTest runs after the discovery.
+    set(props "TIMEOUT ${T_TIMEOUT}")
     if(T_RESOURCE_LOCK)
-        list(LENGTH T_RESOURCE_LOCK nlocks)
-        if(nlocks GREATER 1)
-            message(FATAL_ERROR "${name}: one RESOURCE_LOCK per test executable (discovery passes one value)")
-        endif()
-        list(APPEND props RESOURCE_LOCK "${T_RESOURCE_LOCK}")
+        string(APPEND props " RESOURCE_LOCK \"${T_RESOURCE_LOCK}\"")
     endif()
     if(T_LABELS)
-        list(APPEND props LABELS "${T_LABELS}")
+        string(APPEND props " LABELS \"${T_LABELS}\"")
     endif()
-    # gtest_discover_tests passes each list element as its own property value, so the
-    # environment goes through `env` as the launcher of discovery and of every test.
-    list(APPEND T_ENVIRONMENT ${QOR_SANITIZER_ENV})
-    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${T_ENVIRONMENT}")
+    # The environment goes through `env` as the launcher of discovery and of every test.
+    set(launcher /usr/bin/env ${T_ENVIRONMENT} ${QOR_SANITIZER_ENV} ${T_LAUNCHER})
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         WORKING_DIRECTORY ${QOR_TEST_DIR}
-        PROPERTIES ${props})
+        TEST_LIST ${name}_TESTS)
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+    file(GENERATE OUTPUT ${script} CONTENT
+"if(${name}_TESTS)
+    set_tests_properties(\${${name}_TESTS} PROPERTIES ${props})
+endif()
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
 # qor_add_fuzzer(<name> SOURCES ... [LIBS ...] [CORPUS dir])

@@ -18,6 +18,8 @@ PACKAGES=(
   libassimp-dev libtinyxml2-dev libcurl4-openssl-dev libudev-dev
   # test hosts and peers
   xvfb xauth x11-utils iproute2 util-linux umockdev libumockdev-dev
+  # synthetic pointer and key input for tests (XTest)
+  libxtst-dev
   adb fastboot prosody lua-sec
   python3 python3-msgpack python3-cryptography
   # fonts with Latin and CJK glyphs

@@ -1,6 +1,7 @@
 # qor_add_resources(<target> DIR <folder> [MODULE <name>] [JOIN_SEARCH])
 # Compiles a library's resources into it as Qt resources under :/qor/<module>/: the folder holds
-# dialog/<id>.ui, menu/<id>.xml, icon/<id>.png and stringtable.xml (see platform/uibase/resources.h).
+# dialog/<id>.ui, menu/<id>.xml, icon/<id>.png, png/<id>.png and stringtable.xml (see
+# platform/uibase/resources.h).
 # The module is named after the target's file (QORMotionEditor for libQORMotionEditor.so), which
 # is how the resource guards find it; MODULE names a further module of the same target that only
 # the process search (or its handle) reaches. JOIN_SEARCH adds the module to the process search
@@ -21,7 +22,7 @@ function(qor_add_resources target)
     endif()
     get_filename_component(dir ${R_DIR} ABSOLUTE)
     file(GLOB_RECURSE files RELATIVE ${dir} CONFIGURE_DEPENDS
-        ${dir}/dialog/*.ui ${dir}/menu/*.xml ${dir}/icon/*.png ${dir}/stringtable.xml)
+        ${dir}/dialog/*.ui ${dir}/menu/*.xml ${dir}/icon/*.png ${dir}/png/*.png ${dir}/stringtable.xml)
     set(abs_files)
     foreach(f ${files})
         list(APPEND abs_files ${dir}/${f})

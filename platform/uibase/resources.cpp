@@ -300,4 +300,10 @@ QIcon loadIcon(UINT id)
     return path.isEmpty() ? QIcon() : QIcon(path);
 }
 
+QImage loadPng(UINT id)
+{
+    const QString path = findResource(QStringLiteral("png"), id);
+    return path.isEmpty() ? QImage() : QImage(path);
+}
+
 } // namespace qor

@@ -10,6 +10,7 @@
 //   :/qor/N/menu/<id>.xml      menu: <MENU><POPUP text=..><ITEM id=.. text=../><SEPARATOR/>..
 //   :/qor/N/stringtable.xml    string table: <STRINGTABLE><STRING id="..">text</STRING>..
 //   :/qor/N/icon/<id>.png      icon
+//   :/qor/N/png/<id>.png       picture (a "PNG" resource)
 //
 // Rules:
 // - A handle names a module for the life of the process and is never freed; a module whose
@@ -25,6 +26,7 @@
 #include "platform/uibase/uibase_export.h"
 
 #include <QIcon>
+#include <QImage>
 #include <QRect>
 #include <QString>
 
@@ -59,7 +61,7 @@ QOR_UIBASE_EXPORT HINSTANCE currentResourceModule();
 QOR_UIBASE_EXPORT HINSTANCE setCurrentResourceModule(HINSTANCE module);
 
 // The Qt resource path of a resource by the lookup order above; empty when no module has it.
-// kind is "dialog", "menu" or "icon".
+// kind is "dialog", "menu", "icon" or "png".
 QOR_UIBASE_EXPORT QString findResource(const QString& kind, UINT id);
 // The same, in one module only.
 QOR_UIBASE_EXPORT QString findResourceIn(HINSTANCE module, const QString& kind, UINT id);
@@ -105,5 +107,7 @@ QOR_UIBASE_EXPORT QAction* findMenuCommand(QMenu* menu, UINT id);
 QOR_UIBASE_EXPORT QString loadString(UINT id);
 // An icon by the lookup order above; a null icon when absent.
 QOR_UIBASE_EXPORT QIcon loadIcon(UINT id);
+// A "PNG" picture by the lookup order above; a null image when absent or unreadable.
+QOR_UIBASE_EXPORT QImage loadPng(UINT id);
 
 } // namespace qor

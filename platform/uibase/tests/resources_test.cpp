@@ -102,6 +102,7 @@ TEST_F(Resources, CurrentModuleFirstThenTheSearch)
     EXPECT_EQ(qor::loadString(100), QString("from the search"));
     EXPECT_EQ(qor::loadString(101), QString());
     EXPECT_TRUE(qor::loadIcon(700).isNull());
+    EXPECT_TRUE(qor::loadPng(701).isNull());
 
     qor::setCurrentResourceModule(qor::ownResourceModule());
     QDialog fromOwn;
@@ -112,6 +113,12 @@ TEST_F(Resources, CurrentModuleFirstThenTheSearch)
     EXPECT_EQ(qor::loadString(102), QString("only in the searched module"));
     EXPECT_EQ(qor::loadString(103), QString());
     EXPECT_FALSE(qor::loadIcon(700).isNull());
+    // Pictures by id, as libraries keep them: png/<id>.png.
+    EXPECT_EQ(qor::findResource("png", 701), QString(":/qor/uibase_tests/png/701.png"));
+    const QImage picture = qor::loadPng(701);
+    EXPECT_EQ(picture.size(), QSize(5, 3));
+    EXPECT_EQ(picture.pixelColor(0, 0), QColor(0, 0, 255));
+    EXPECT_TRUE(qor::loadPng(700).isNull()); // an icon is not a picture resource
     QDialog onlySearched;
     EXPECT_TRUE(qor::buildFromTemplate(&onlySearched, 501));
 }
