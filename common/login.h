@@ -23,8 +23,9 @@ class QWidget;
 struct USERINFO {
     int32_t nUserId = 0; // service user id of the last successful login; 0 at start
     QString sUserName;   // the e-mail address, or the country code followed by the phone number
-    QString sPassword;   // as typed
-    int32_t bLogin = 0;  // 1 after a successful login; 0 at start, after a registration or reset
+    QString sPassword;   // as typed; cleared by a successful logout
+    int32_t bLogin = 0;  // 1 after a successful login; 0 at start, after a registration, a
+                         // password reset or a successful logout
 };
 
 // Eight version texts, in the order a file's version strings are read; the eighth is the file
@@ -33,7 +34,8 @@ struct FILEVERINFO {
     QString texts[8];
 };
 
-// Written by QORLogin on a login, a registration and a password reset; read by QORActionLib.
+// Written by QORLogin on a login, a registration, a password reset and a logout; read by
+// QORActionLib.
 extern QOR_CONTRACT_EXPORT USERINFO g_userinfo;
 // Base address of the user web service, no trailing "/". Written by the main program when its
 // main frame is created, before any login.
@@ -88,7 +90,8 @@ public:
     // Numeric ids are looked up at the service; other entries are appended to names as they
     // are, then the service's names in reply order.
     virtual void QueryActionNames(const std::list<QString>& ids, std::list<QString>& names) = 0;
-    // 1 when the service confirmed the logout, 0 otherwise; g_userinfo is left as it is.
+    // 1 when the service confirmed the logout; then the session ends and g_userinfo keeps the
+    // user name and id but no longer its login flag or password. 0 otherwise, nothing changed.
     virtual int Logout() = 0;
     virtual QString GetUserName() = 0;
     virtual QString GetUserPassword() = 0;

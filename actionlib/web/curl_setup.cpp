@@ -1,5 +1,7 @@
 #include "actionlib/web/curl_setup.h"
 
+#include <QFile>
+
 #include <atomic>
 #include <mutex>
 
@@ -34,6 +36,18 @@ void setTimeouts(long connectMs, long receiveMs)
 {
     g_connectMs.store(connectMs > 0 ? connectMs : kConnectMs);
     g_receiveMs.store(receiveMs > 0 ? receiveMs : kReceiveMs);
+}
+
+bool requireVerifiedPeer(CURL* curl, const QString& caFile)
+{
+    bool ok = curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+              curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
+    if (ok && !caFile.isEmpty()) {
+        const QByteArray path = QFile::encodeName(caFile);
+        ok = curl_easy_setopt(curl, CURLOPT_CAINFO, path.constData()) == CURLE_OK && // copied by curl
+             curl_easy_setopt(curl, CURLOPT_CAPATH, static_cast<char*>(nullptr)) == CURLE_OK;
+    }
+    return ok;
 }
 
 IdleWatch::IdleWatch() : m_lastMove(std::chrono::steady_clock::now()), m_limitMs(receiveTimeoutMs()) {}

@@ -3,6 +3,8 @@
 
 #include <curl/curl.h>
 
+#include <QString>
+
 #include <chrono>
 
 namespace qor::web
@@ -15,6 +17,10 @@ long connectTimeoutMs();
 long receiveTimeoutMs();
 // Values of 0 or less restore 10000 ms and 20000 ms.
 void setTimeouts(long connectMs, long receiveMs);
+
+// Turns on the peer and host-name checks of a TLS transfer; with caFile (PEM) only that
+// authority is trusted, otherwise the system's. False when an option cannot be set.
+bool requireVerifiedPeer(CURL* curl, const QString& caFile);
 
 // Tells, from a transfer's progress callback, when nothing has moved for the receive time-out.
 class IdleWatch

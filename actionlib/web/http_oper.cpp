@@ -1,6 +1,7 @@
 #include "actionlib/web/http_oper.h"
 
 #include "actionlib/web/curl_setup.h"
+#include "actionlib/web/service_settings.h"
 
 #include <QUrl>
 
@@ -125,7 +126,7 @@ int onTick(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t s
 }
 
 // Runs the request; the result and error are left in t.
-bool perform(Transfer& t, const QByteArray& url, int verb, const char* body)
+bool perform(Transfer& t, const QByteArray& url, bool secure, int verb, const char* body)
 {
     CURL* curl = t.curl;
     // Connect within its time-out; afterwards the progress callback ends a transfer that moves
@@ -137,10 +138,15 @@ bool perform(Transfer& t, const QByteArray& url, int verb, const char* body)
         t.fail(kErrSetOption);
         return false;
     }
-    if (curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http") != CURLE_OK ||
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http") != CURLE_OK ||
+    // Redirects keep the scheme: a password posted over https never follows one to http.
+    if (curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, secure ? "https" : "http") != CURLE_OK ||
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http") != CURLE_OK ||
         curl_easy_setopt(curl, CURLOPT_URL, url.constData()) != CURLE_OK) {
         t.fail(kErrUrl);
+        return false;
+    }
+    if (secure && !qor::web::requireVerifiedPeer(curl, WebCaFile())) {
+        t.fail(kErrSetOption);
         return false;
     }
 
@@ -220,15 +226,16 @@ int CHttpOper::HttpRequest(const QString& url, char** reply, CHttpOper* oper, in
     } else {
         if (oper) oper->m_nStop.store(0);
         QUrl parsed(url, QUrl::TolerantMode);
-        if (!parsed.isValid() || parsed.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0 ||
-            parsed.host().isEmpty()) {
+        const QString scheme = parsed.scheme().toLower();
+        const bool secure = scheme == QLatin1String("https");
+        if (!parsed.isValid() || (scheme != QLatin1String("http") && !secure) || parsed.host().isEmpty()) {
             t.fail(kErrUrl);
         } else if (!qor::web::ensureCurl()) {
             t.fail(kErrSetOption);
         } else if (!(t.curl = curl_easy_init())) {
             t.fail(kErrConnection);
         } else {
-            ok = perform(t, parsed.toEncoded(), verb, body);
+            ok = perform(t, parsed.toEncoded(), secure, verb, body);
             curl_easy_cleanup(t.curl);
         }
     }

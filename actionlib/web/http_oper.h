@@ -1,4 +1,4 @@
-// One blocking HTTP request over plain HTTP, run on the calling (worker) thread.
+// One blocking HTTP or HTTPS request, run on the calling (worker) thread.
 #pragma once
 
 #include <QString>
@@ -26,7 +26,8 @@ public:
     bool IsStopped() const { return m_nStop.load() != 0; }
 
     // Sends one request and reads the whole reply; 1 on success, 0 on failure. Blocks.
-    // url: absolute "http://" URL (https and other schemes are refused).
+    // url: absolute "http://" or "https://" URL (other schemes are refused). https checks the
+    //   peer's certificate and host name against the authority of WebCaFile(), or the system's.
     // reply: receives a malloc'd block of *replySize bytes, not NUL-terminated; the caller frees
     //   it with free(). Null on failure.
     // oper: owner of the stop flag (may be null). verb: VerbPost (a JSON body) or VerbGet.

@@ -3,6 +3,9 @@
 #include "platform/ini.h"
 #include "platform/paths.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace
 {
 QString setting(const char* section, const char* key)
@@ -23,4 +26,10 @@ QByteArray LibrarySignKey()
 QByteArray UserSignKey()
 {
     return setting("UserService", "SignKey").toUtf8();
+}
+QString WebCaFile()
+{
+    const QString file = setting("Web", "CaFile").trimmed();
+    if (file.isEmpty() || QDir::isAbsolutePath(file)) return file;
+    return QFileInfo(qor::configIniPath()).absoluteDir().filePath(file);
 }

@@ -4,6 +4,8 @@
 //   [ActionLibrary] Host=<host of the library service (ports 8080 and 8081)>
 //                   SignKey=<16 ASCII characters>
 //   [UserService]   SignKey=<16 ASCII characters>
+//   [Web]           CaFile=<the authority file (PEM) that https addresses of the services must
+//                   chain to; relative to the folder of Config.ini; empty: the system's>
 // (The user service's address is "Server" of section "Config".)
 #pragma once
 
@@ -14,3 +16,5 @@
 QString LibraryServiceHost();
 QByteArray LibrarySignKey();
 QByteArray UserSignKey();
+// An absolute path, or empty for the system's authorities.
+QString WebCaFile();

@@ -5,7 +5,9 @@ import http.client
 import io
 import json
 import os
+import ssl
 import subprocess
+import tempfile
 import sys
 import time
 import unittest
@@ -29,21 +31,29 @@ def signed(service, **members):
     return body
 
 
-class WebSimTest(unittest.TestCase):
-    def setUp(self):
+class RunsWebSim:
+    """Starts the double on free ports for a test and stops it afterwards."""
+
+    def start(self, *extra):
         self.proc = subprocess.Popen(
             [sys.executable, os.path.join(HERE, "websim.py"), "--user-port", "0", "--library-port", "0",
              "--app-port", "0", "--library-key", LIBRARY_KEY, "--user-key", USER_KEY, "--quiet",
-             "--exit-on-stdin-eof", "--fault", "/always/broken=status:503"],
+             "--exit-on-stdin-eof", *extra],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.addCleanup(self.stop)
         line = self.proc.stdout.readline()
         self.assertTrue(line.startswith("WEBSIM READY "), line)
         self.ports = json.loads(line[len("WEBSIM READY "):])
 
-    def tearDown(self):
+    def stop(self):
         self.proc.stdin.close()
         self.proc.wait(10)
         self.proc.stdout.close()
+
+
+class WebSimTest(RunsWebSim, unittest.TestCase):
+    def setUp(self):
+        self.start("--fault", "/always/broken=status:503")
 
     def url(self, service, path):
         port = self.ports[{"apps": "app"}.get(service, service) + "_port"]
@@ -258,6 +268,48 @@ class WebSimTest(unittest.TestCase):
         self.assertEqual(self.control("/control/requests")["requests"], [])
         _, reply = self.post("user", "/qor/user/check", userEmail="张三@example.com")
         self.assertEqual(reply["info"], "0")  # accounts back to the seed
+
+
+class WebSimTlsTest(RunsWebSim, unittest.TestCase):
+    """With a certificate the service listeners speak https; the control interface stays http."""
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+        d = self.dir.name
+
+        def openssl(*args):
+            subprocess.run(["openssl", *args], cwd=d, check=True, capture_output=True)
+
+        openssl("req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                "ca.key", "-out", "ca.pem", "-days", "2", "-subj", "/CN=ca", "-addext",
+                "basicConstraints=critical,CA:TRUE")
+        with open(os.path.join(d, "server.ext"), "w") as f:
+            f.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n")
+        openssl("req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                "server.key", "-out", "server.csr", "-subj", "/CN=server")
+        openssl("x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
+                "server.crt", "-days", "2", "-extfile", "server.ext")
+        self.start("--tls-cert", os.path.join(d, "server.crt"), "--tls-key", os.path.join(d, "server.key"))
+
+    def test_https_with_the_certificate_plain_control(self):
+        self.assertEqual(self.ports["scheme"], "https")
+        body = json.dumps(signed("user", userName="demo@example.com", userPassword="demo123")).encode()
+        url = "https://127.0.0.1:%d/qor/user/login" % self.ports["user_port"]
+        req = urllib.request.Request(url, data=body, headers={"Content-Type": "application/json"})
+        trusted = ssl.create_default_context(cafile=os.path.join(self.dir.name, "ca.pem"))
+        with urllib.request.urlopen(req, timeout=10, context=trusted) as r:
+            self.assertEqual(json.loads(r.read())["models"][0]["userId"], 42)
+
+        # A client that does not trust the authority gets no reply, and the double goes on.
+        with self.assertRaises(urllib.error.URLError):
+            urllib.request.urlopen(req, timeout=10, context=ssl.create_default_context())
+        with urllib.request.urlopen(req, timeout=10, context=trusted) as r:
+            self.assertEqual(r.status, 200)
+
+        control = "http://127.0.0.1:%d/control/requests" % self.ports["control_port"]
+        with urllib.request.urlopen(control, timeout=10) as r:
+            self.assertEqual(len(json.loads(r.read())["requests"]), 2)
 
 
 if __name__ == "__main__":

@@ -13,6 +13,7 @@ import json
 import os
 import signal
 import socket
+import ssl
 import sys
 import threading
 import time
@@ -374,11 +375,32 @@ class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
 
-    def __init__(self, address, service):
+    def __init__(self, address, service, tls=None):
         super().__init__(address, Handler)
         self.service = service
+        self.tls = tls  # an ssl.SSLContext: this listener speaks https
         self.sim = None
         self.stop_all = None
+
+    def finish_request(self, request, client_address):
+        if self.tls is None:
+            super().finish_request(request, client_address)
+            return
+        # The handshake runs on the request's own thread, so a stalled client blocks no other.
+        request.settimeout(10)
+        try:
+            secure = self.tls.wrap_socket(request, server_side=True)
+        except (ssl.SSLError, OSError):
+            return  # the client refused the certificate or went away
+        try:
+            secure.settimeout(None)
+            super().finish_request(secure, client_address)
+        finally:
+            try:
+                secure.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+            secure.close()
 
     def handle_error(self, request, client_address):
         # A client that gave up (time-outs, stops) is expected here; anything else is reported.
@@ -404,6 +426,8 @@ def main(argv=None):
     parser.add_argument("--sms-code", default="123456", help="the SMS code the double 'sends'")
     parser.add_argument("--max-skew", type=int, default=900,
                         help="seconds a requestTime may differ from local time (0: no check)")
+    parser.add_argument("--tls-cert", help="certificate (PEM) of the service listeners: they speak https")
+    parser.add_argument("--tls-key", help="private key (PEM) of --tls-cert")
     parser.add_argument("--exit-on-stdin-eof", action="store_true", help="stop when standard input closes")
     parser.add_argument("--quiet", action="store_true", help="no line per request on standard error")
     args = parser.parse_args(argv)
@@ -415,11 +439,22 @@ def main(argv=None):
     if not args.library_key or not args.user_key:
         parser.error("signing keys missing: give --config (sections ActionLibrary and UserService) or the keys")
 
+    tls = None
+    if args.tls_cert or args.tls_key:
+        if not args.tls_cert or not args.tls_key:
+            parser.error("--tls-cert and --tls-key go together")
+        tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        try:
+            tls.load_cert_chain(args.tls_cert, args.tls_key)
+        except (OSError, ssl.SSLError) as e:
+            print("websim: cannot load the certificate: %s" % e, file=sys.stderr)
+            return 2
+
     servers = {}
     try:
         for service, port in (("user", args.user_port), ("library", args.library_port), ("apps", args.app_port),
                               ("control", args.control_port)):
-            servers[service] = Server((args.host, port), service)
+            servers[service] = Server((args.host, port), service, None if service == "control" else tls)
     except OSError as e:
         print("websim: cannot listen on %s: %s" % (args.host, e), file=sys.stderr)
         return 2
@@ -441,7 +476,7 @@ def main(argv=None):
     if args.exit_on_stdin_eof:
         threading.Thread(target=lambda: (sys.stdin.read(), done.set()), daemon=True).start()
 
-    print("WEBSIM READY " + json.dumps(dict(ports, host=args.host)), flush=True)
+    print("WEBSIM READY " + json.dumps(dict(ports, host=args.host, scheme="https" if tls else "http")), flush=True)
     while not done.wait(0.05):
         pass
     for server in servers.values():

@@ -67,6 +67,9 @@ bool WebSimProcess::start(QString* error)
                      config,
                      QStringLiteral("--exit-on-stdin-eof"),
                      QStringLiteral("--quiet")};
+    if (!m_options.certFile.isEmpty() || !m_options.keyFile.isEmpty())
+        args += {QStringLiteral("--tls-cert"), m_options.certFile, QStringLiteral("--tls-key"),
+                 m_options.keyFile};
     args += m_options.extraArgs;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral("/usr/bin/python3"), args);
@@ -102,20 +105,25 @@ void WebSimProcess::stop()
     }
 }
 
+QString WebSimProcess::scheme() const
+{
+    return m_options.certFile.isEmpty() ? QStringLiteral("http") : QStringLiteral("https");
+}
+
 QString WebSimProcess::userServer() const
 {
-    return QStringLiteral("http://%1:%2").arg(m_options.host).arg(m_userPort);
+    return QStringLiteral("%1://%2:%3").arg(scheme(), m_options.host).arg(m_userPort);
 }
 
 QString WebSimProcess::libraryBase() const
 {
-    return QStringLiteral("http://%1:%2/").arg(m_options.host).arg(m_libraryPort);
+    return QStringLiteral("%1://%2:%3/").arg(scheme(), m_options.host).arg(m_libraryPort);
 }
 
 QString WebSimProcess::appListUrl() const
 {
-    return QStringLiteral("http://%1:%2/opencenter/app/accessGetListByPage")
-        .arg(m_options.host)
+    return QStringLiteral("%1://%2:%3/opencenter/app/accessGetListByPage")
+        .arg(scheme(), m_options.host)
         .arg(m_appPort);
 }
 

@@ -19,6 +19,10 @@ struct WebSimOptions {
     int appPort = 0;     // ... and 8081
     // The signing keys are read from this file (default: the program folder's Robot/Config.ini).
     QString configIni;
+    // A certificate and its key (PEM): the service listeners speak https (the control
+    // interface stays plain http). Empty: plain http.
+    QString certFile;
+    QString keyFile;
     QStringList extraArgs; // more command-line options of websim.py
 };
 
@@ -38,6 +42,8 @@ public:
     int userPort() const { return m_userPort; }
     int libraryPort() const { return m_libraryPort; }
     int appPort() const { return m_appPort; }
+    // "http" or "https" (with a certificate).
+    QString scheme() const;
     // "http://host:port": what the "Server" setting holds for the user service.
     QString userServer() const;
     // "http://host:port/": the base address of the library's action paths.

@@ -125,7 +125,13 @@ TEST_F(HttpRequestTest, FailuresGiveZeroNoReplyAndTheirText)
         {"POST cut short (mended: no partial reply)", "{user}/qor/user/check", 0, "close", cutEarly, u"",
          true},
         {"connection dropped", "{user}/qor/user/check", 0, "drop", {}, u"SendRequest出错", true},
-        {"https", "https://127.0.0.1:1/qor/user/login", 0, nullptr, {}, u"URL出错", false},
+        {"https, nothing listening",
+         "https://127.0.0.1:1/qor/user/login",
+         0,
+         nullptr,
+         {},
+         u"SendRequest出错",
+         false},
         {"ftp", "ftp://127.0.0.1/file", 1, nullptr, {}, u"URL出错", false},
         {"not a URL", "qor/user/login", 0, nullptr, {}, u"URL出错", false},
         {"no host", "http:///qor/user/login", 0, nullptr, {}, u"URL出错", false},
@@ -158,7 +164,7 @@ TEST_F(HttpRequestTest, NullErrorBufferIsAllowed)
 {
     char* reply = nullptr;
     uint32_t size = 0;
-    EXPECT_EQ(CHttpOper::HttpRequest(QStringLiteral("https://x/"), &reply, nullptr, 0, "{}", &size, nullptr),
+    EXPECT_EQ(CHttpOper::HttpRequest(QStringLiteral("ftp://x/"), &reply, nullptr, 0, "{}", &size, nullptr),
               0);
     EXPECT_EQ(reply, nullptr);
 }

@@ -1,0 +1,32 @@
+// The part of the login object that needs no dialog: the ILogin operations that talk to the
+// user web service or read the current user. The login dialog derives from it and adds
+// ShowLoginDlg, Release and GetDialogWnd.
+//
+// Rules:
+// - User-interface thread only; QueryActionNames and Logout block it for their request.
+// - There is no robot presence window: ShowRobotList and SetRobotPresence do nothing.
+#pragma once
+
+#include "common/login.h"
+
+class CLoginBase : public ILogin
+{
+public:
+    void ShowRobotList() override {}
+    void SetRobotPresence(int state, const char* jid) override {}
+    // Sends the numeric entries (ASCII digits only) as one id list, also when it is empty, with
+    // the language of m_nLanguage; every other entry is appended to names first, unchanged.
+    void QueryActionNames(const std::list<QString>& ids, std::list<QString>& names) override;
+    // On success also clears the login flag and the password of g_userinfo.
+    int Logout() override;
+    QString GetUserName() override { return g_userinfo.sUserName; }
+    QString GetUserPassword() override { return g_userinfo.sPassword; }
+
+protected:
+    CLoginBase() = default;
+    ~CLoginBase() = default;
+
+    // The "Language" setting as the dialog last read it (1 Chinese, 2 English); 0 before the
+    // dialog has opened.
+    int m_nLanguage = 0;
+};
