@@ -24,6 +24,8 @@ PACKAGES=(
   python3 python3-msgpack python3-cryptography
   # fonts with Latin and CJK glyphs
   fonts-dejavu-core fonts-noto-cjk
+  # "Arial" of the library's fonts resolves to its metric-compatible face
+  fonts-liberation2
 )
 
 missing=()

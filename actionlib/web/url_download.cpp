@@ -57,9 +57,8 @@ bool fetch(const QString& url, QByteArray* out)
 
 bool DownloadUrlToFile(const QString& url, const QString& folder, QString* localPath)
 {
-    QByteArray data;
-    if (!fetch(url, &data)) return false;
-
+    // No folder would mean the file-system root (or wherever the program runs): refused.
+    if (folder.isEmpty()) return false;
     // The name comes from the server's side: only a plain name inside the folder is taken.
     QString name = url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
@@ -67,10 +66,18 @@ bool DownloadUrlToFile(const QString& url, const QString& folder, QString* local
         return false;
     QString dir = folder;
     if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
-    QString path = dir + name;
-    if (localPath) *localPath = path;
+    const QString path = dir + name;
+    const auto done = [&] {
+        if (localPath) *localPath = path;
+        return true;
+    };
+    // A file already there is the cached copy: nothing is fetched again.
+    if (QFileInfo::exists(path)) return done();
+
+    QByteArray data;
+    if (!fetch(url, &data)) return false;
     if (!QFileInfo::exists(dir)) CreateDirectoryPath(dir);
-    if (QFileInfo::exists(path)) return true;
+    if (QFileInfo::exists(path)) return done(); // another fetch of the same picture was quicker
 
     // Written whole or not at all, so a broken write never stays behind as a cached file.
     QSaveFile file(path);
@@ -79,5 +86,5 @@ bool DownloadUrlToFile(const QString& url, const QString& folder, QString* local
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return file.commit() && done();
 }

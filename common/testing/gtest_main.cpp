@@ -18,7 +18,9 @@ int main(int argc, char** argv)
     if (listing || !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::testing::InitGoogleMock(&argc, argv);
-    QApplication app(argc, argv);
+    // Before the application object: libraries that read the program folder when it starts
+    // see the test's one.
     qor::setProgramDirForTesting(QStringLiteral(QOR_TEST_PROGRAM_DIR));
+    QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -36,9 +36,21 @@ TEST_F(DownloadUrlToFileTest, StoresTheFileInANewFolderAndKeepsItAsACache)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("cached");
     }
-    EXPECT_TRUE(DownloadUrlToFile(file("/images/actions/101.png"), folder(), &path));
-    EXPECT_EQ(contents(path), QByteArray("cached")); // not written again
     EXPECT_EQ(sim.lastRequest()["headers"]["User-Agent"].asString(), "HttpClient");
+    const Json::Value::ArrayIndex requests = sim.requests().size();
+    path.clear();
+    EXPECT_TRUE(DownloadUrlToFile(file("/images/actions/101.png"), folder(), &path));
+    EXPECT_EQ(path, folder() + QStringLiteral("101.png"));
+    EXPECT_EQ(contents(path), QByteArray("cached")); // not written again
+    EXPECT_EQ(sim.requests().size(), requests) << "a cached picture is not fetched again";
+}
+
+TEST_F(DownloadUrlToFileTest, WithoutAFolderNothingIsFetched)
+{
+    QString path = QStringLiteral("untouched");
+    EXPECT_FALSE(DownloadUrlToFile(file("/images/actions/101.png"), QString(), &path));
+    EXPECT_EQ(path, QStringLiteral("untouched"));
+    EXPECT_EQ(sim.requests().size(), 0u);
 }
 
 TEST_F(DownloadUrlToFileTest, AnEmptyReplyWritesAnEmptyFile)
