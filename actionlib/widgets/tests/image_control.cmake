@@ -21,7 +21,5 @@ target_compile_definitions(widgets_screenshot_tests PRIVATE
 add_dependencies(widgets_screenshot_tests library_images)
 
 # A picture resource of each test program's own module, as a library keeps them ("png/<id>.png").
-foreach(t widgets_image_tests widgets_screenshot_tests)
-    qt_add_resources(${t} ${t}_png PREFIX /qor/${t} BASE ${QOR_WIDGET_TESTS}/resources
-                     FILES ${QOR_WIDGET_TESTS}/resources/png/1203.png)
-endforeach()
+qor_add_resources(widgets_image_tests DIR ${QOR_WIDGET_TESTS}/resources)
+qor_add_resources(widgets_screenshot_tests DIR ${QOR_WIDGET_TESTS}/resources)

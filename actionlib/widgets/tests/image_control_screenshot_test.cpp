@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
-#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -89,7 +88,8 @@ TEST_F(Screenshot, ImageControlsAndThePictureSet)
     EXPECT_EQ(fallback->GetImage(), nullptr);
     QTest::qWait(300);
 
-    const QPixmap shot = window.screen()->grabWindow(window.winId());
+    // Rendered from the window itself: other tests' windows on the same display may cover it.
+    const QPixmap shot = window.grab();
     ASSERT_FALSE(shot.isNull());
     // The fetched picture fills the middle of its control, the bands beside it keep the
     // control's background.
