@@ -1,5 +1,7 @@
 #include "robotlink/xmpp/tests/prosody_server.h"
 
+#include "common/testing/loopback_ports.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,35 +25,6 @@ namespace xmpptest
 
 namespace
 {
-
-int freePort()
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (s < 0) return 0;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    ::close(s);
-    return port;
-}
-
-bool accepts(int port)
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (s < 0) return false;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(s);
-    return ok;
-}
 
 // Prosody's tools run as its own user when started by root: hand it the folder.
 void giveToProsody(const QString& path)
@@ -220,7 +193,7 @@ bool ProsodyServer::addAccount(const QString& user, const QString& host, const Q
             m_error = QStringLiteral("no temporary folder");
             return false;
         }
-        m_port = freePort();
+        m_port = qor::testing::freeLoopbackPort();
         const QString data = m_dir.filePath(QStringLiteral("data"));
         if (!m_port || !QDir().mkpath(data) || !makeCertificates() || !writeConfig()) return false;
         giveToProsody(data);
@@ -246,7 +219,7 @@ bool ProsodyServer::start()
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 15000) {
-        if (accepts(m_port)) return true;
+        if (qor::testing::loopbackPortAccepts(m_port)) return true;
         if (waitExit(m_pid, 0) != -1) {
             m_pid = -1;
             m_error = QStringLiteral("prosody ended: ") + tail(log);
