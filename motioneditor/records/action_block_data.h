@@ -145,13 +145,13 @@ public:
     int NewGroupId() const;
     // "name 0", "name 1", ...: the first that no group's description equals.
     void MakeGroupName(QString* name) const;
+    // Stable sort by start (run by every AddGroup; callers that moved starts run it themselves).
+    void SortGroups();
 
     int GroupCount() const { return int(groups_.size()); }
     CActionBlockGroupManager* GroupAt(int index) const { return groups_.at(size_t(index)).get(); }
 
 private:
-    void SortGroups();
-
     LayerType type_;
     std::vector<std::unique_ptr<CActionBlockGroupManager>> groups_;
 };

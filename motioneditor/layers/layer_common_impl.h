@@ -1,0 +1,153 @@
+// The common layer view: one band of the layer area that draws the grid and the layer's block
+// groups, keeps the selection, and edits the groups so that they stay in time order without
+// overlap (later groups move when a group grows, shrinks, is inserted, dropped or deleted). The
+// layer kinds add their type, name and option panel; the time ruler replaces drawing and data.
+//
+// Rules:
+// - Window thread only, except OnSimulationFinished and SetPlaying: from another thread they post
+//   their work to the thread that made the layer.
+// - After every edit the layer manager's cell count is the latest group end over all data
+//   layers + 5, and the manager's window is repainted.
+// - Edits are refused while the layer plays or previews a group (drops silently; the context menu
+//   and the disabled panel send none).
+#pragma once
+
+#include "common/qor_types.h"
+#include "motioneditor/interfaces/group_play.h"
+#include "motioneditor/interfaces/layer_manager.h"
+#include "motioneditor/interfaces/layer_ui.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+namespace qor
+{
+class MessageWindow;
+}
+
+namespace qor::motion
+{
+
+class CUILayerCommonImpl : public ILayerUI, public ILayerOptionHandler_Event
+{
+public:
+    static constexpr int kTrailingCells = 5; // the timeline runs this far past the latest group end
+
+    CUILayerCommonImpl();
+    ~CUILayerCommonImpl() override;
+    CUILayerCommonImpl(const CUILayerCommonImpl&) = delete;
+    CUILayerCommonImpl& operator=(const CUILayerCommonImpl&) = delete;
+
+    // ILayerUI
+    bool Init(QWidget* parentWnd) override;
+    bool Release() override;
+    void SetLayerUIEvent(LayerUI_Event* manager) override { m_manager = manager; }
+    LayerUI_Event* GetLayerUIEvent() override { return m_manager; }
+    CActionBlockDataManager* GetBlockDataManager() override { return m_data.get(); }
+    void ClearSelection() override { m_selection.clear(); }
+    void OnLButtonDblClk(int cell) override {}
+    void OnLButtonDown(int cell) override;
+    void OnRButtonDown(int cell) override;
+    void AddBlankCells() override;
+    void Draw(QPainter* dc) override;
+    bool GetData(char** data, int* len) override;
+    bool SetData(const char* data, int len) override;
+    int GetType() override { return 1; }
+    void SetPosition(int x, int y) override;
+    void GetPosition(int* x, int* y) override;
+    void SetScrollOffset(int cell) override;
+    void SetMsPerCell(int ms) override;
+    int GetMsPerCell() override;
+    void GetTotalWidth(int* width) override;
+    void SetFirstVisibleCell(int cell) override { m_firstVisibleCell = cell; }
+    int GetFirstVisibleCell() override { return m_firstVisibleCell; }
+    int GetCellCount() override;
+    void SetCellWidth(int width) override;
+    int GetCellWidth() override;
+    void SetHeight(int height) override { m_height = height; }
+    int GetHeight() override { return m_height; }
+    void SetLineWidth(int width) override;
+    int GetLineWidth() override;
+    void CreateOptionHandler() override;
+    ILayerOptionHandler* GetOptionHandler() override { return m_panel; }
+    int GetEndTime() override;
+    void OnSimulationFinished() override;
+    void SetPlaying(int playing) override;
+    void StopPlay() override;
+    void DropGroup(const char* data, int len, const QString& name, int cell) override;
+    int GetLastVisibleCell() override;
+
+    // ILayerOptionHandler_Event
+    void AddBlock(int groupId, CActionBlockData* block) override;
+    void SelectGroup(int groupId) override;
+    void OnBlockTimeChanged(int groupId, int blockId, int delta) override;
+    void OnGroupTimeChanged(int groupId, int delta) override;
+    int GetTimeScale() override { return GetMsPerCell(); }
+    void DeleteSelectedGroups() override;
+
+    // The context menu's commands that edit.
+    // Moves the selected group and every later group one cell later.
+    void InsertCellBeforeSelection();
+    // The selected group (the selection's first id), -1 when nothing is selected.
+    int SelectedGroupId() const { return m_selection.empty() ? -1 : m_selection.front(); }
+    const std::vector<int>& Selection() const { return m_selection; }
+
+    // Group preview: the player (owned, kept after its preview ends) and the layer's state.
+    // BeginPreview takes a started player, releasing any other, disables the panel and sets
+    // the playing and previewing flags.
+    void BeginPreview(IGroupDataPlay* player);
+    void ReleasePreviewPlayer();
+    bool IsPlaying() const { return m_playing != 0; }
+    bool IsPreviewing() const { return m_previewing != 0; }
+
+protected:
+    // The pitch of a column: the manager's cell width + line width.
+    int Pitch();
+    // Appends the first group holding the cell (start < cell <= end) to the selection.
+    void SelectGroupAtCell(int cell);
+    // After a group grew, shrank, was inserted or moved: every group after it in the list moves
+    // by delta; the manager's cell count follows the latest end; repaint and relayout.
+    void MoveGroupsAfter(int groupId, int delta);
+    void Repaint();
+    // Releases the panel held and makes the kind's panel (MakeOptionPanel of GetType), created
+    // with no parent and this layer as its events.
+    void MakeKindOptionPanel();
+
+private:
+    bool IsOwnThread() const;
+    void FreeOwned();
+    void SetCellCountFrom(int lastEnd);
+    // The first cell at or after cell that no group covers.
+    int FirstFreeCell(int cell) const;
+    bool CellInGroup(int cell) const;
+    void EnablePanel(BOOL enable);
+
+    COLORREF m_gridColor = RGB(128, 128, 128);
+    int m_x = 0;
+    int m_y = 0;
+    int m_height = 20;
+    int m_shadeInterval = 5;
+    int m_scrollOffset = 0; // pixels
+    int m_firstVisibleCell = 0;
+    QString m_fontFace = QStringLiteral("Arial");
+    int m_fontSize = 80; // tenths of a point
+    COLORREF m_textColor = RGB(10, 10, 10);
+    COLORREF m_groupColor = RGB(213, 213, 213);
+    COLORREF m_selectedColor = RGB(213, 215, 251);
+    std::vector<int> m_selection;
+    std::unique_ptr<CActionBlockDataManager> m_data;
+    ILayerOptionHandler* m_panel = nullptr; // ended with its Release
+    LayerUI_Event* m_manager = nullptr;
+    IGroupDataPlay* m_preview = nullptr; // ended with its Release
+    QPointer<QWidget> m_parent;
+    int m_playing = 0;
+    int m_previewing = 0;
+    // Receives the work of OnSimulationFinished and SetPlaying called from a play thread.
+    std::unique_ptr<qor::MessageWindow> m_messages;
+};
+
+} // namespace qor::motion

@@ -1,0 +1,46 @@
+#include "motioneditor/layers/option_panel_factory.h"
+
+#include <array>
+#include <utility>
+
+namespace qor::motion
+{
+
+namespace
+{
+
+constexpr int kDataLayerTypes = 5; // 1 motion, 2 eyes LED, 3 ears LED, 4 music; 0 has no panel
+
+// The maker of each type. A panel part puts its maker here (the motion, eyes, ears and music
+// panels); a type without one makes layers without a panel.
+std::array<OptionPanelMaker, kDataLayerTypes>& makers()
+{
+    static std::array<OptionPanelMaker, kDataLayerTypes> table{};
+    return table;
+}
+
+bool isDataLayerType(int layerType)
+{
+    return layerType >= 1 && layerType < kDataLayerTypes;
+}
+
+} // namespace
+
+ILayerOptionHandler* MakeOptionPanel(int layerType)
+{
+    if (!isDataLayerType(layerType)) return nullptr;
+    const OptionPanelMaker& maker = makers()[size_t(layerType)];
+    return maker ? maker() : nullptr;
+}
+
+ScopedOptionPanelMaker::ScopedOptionPanelMaker(int layerType, OptionPanelMaker maker) : m_type(layerType)
+{
+    if (isDataLayerType(layerType)) m_previous = std::exchange(makers()[size_t(layerType)], std::move(maker));
+}
+
+ScopedOptionPanelMaker::~ScopedOptionPanelMaker()
+{
+    if (isDataLayerType(m_type)) makers()[size_t(m_type)] = std::move(m_previous);
+}
+
+} // namespace qor::motion
