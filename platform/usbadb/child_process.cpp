@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include <cstring>
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -104,7 +106,8 @@ struct SpawnSetup {
 
 } // namespace
 
-ChildResult runChild(const QString& program, const QStringList& args, Operation& op)
+ChildResult runChild(const QString& program, const QStringList& args, Operation& op,
+                     const QList<QByteArray>& dropEnvironment)
 {
     ChildResult result;
     if (op.cancelled()) {
@@ -121,6 +124,13 @@ ChildResult runChild(const QString& program, const QStringList& args, Operation&
     for (QByteArray& s : storage)
         argv.push_back(s.data());
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e) {
+        const char* eq = std::strchr(*e, '=');
+        const QByteArray name = eq ? QByteArray(*e, eq - *e) : QByteArray(*e);
+        if (!dropEnvironment.contains(name)) envp.push_back(*e);
+    }
+    envp.push_back(nullptr);
 
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
@@ -133,7 +143,7 @@ ChildResult runChild(const QString& program, const QStringList& args, Operation&
     pid_t pid = -1;
     {
         SpawnSetup setup(writeEnd.get());
-        const int rc = ::posix_spawn(&pid, argv[0], &setup.actions, &setup.attr, argv.data(), environ);
+        const int rc = ::posix_spawn(&pid, argv[0], &setup.actions, &setup.attr, argv.data(), envp.data());
         if (rc != 0) {
             result.startError = rc;
             return result;

@@ -26,7 +26,9 @@ struct ChildResult {
 };
 
 // Runs program (a path) with args and waits for its end within op. The child gets an empty
-// standard input and none of the caller's other descriptors. Reaped before this returns.
-ChildResult runChild(const QString& program, const QStringList& args, Operation& op);
+// standard input, none of the caller's other descriptors, and the caller's environment less
+// the variables named in dropEnvironment. Reaped before this returns.
+ChildResult runChild(const QString& program, const QStringList& args, Operation& op,
+                     const QList<QByteArray>& dropEnvironment = {});
 
 } // namespace qor::usbadb

@@ -201,8 +201,12 @@ void CQORUsbDetectionImpl::Cancel()
 
 ChildResult CQORUsbDetectionImpl::runAdb(Running& op, const QStringList& args)
 {
+    // adb would let these choose another server than the one on the port we ask.
+    static const QList<QByteArray> kServerChoices{"ADB_SERVER_SOCKET", "ANDROID_ADB_SERVER_PORT",
+                                                  "ANDROID_ADB_SERVER_ADDRESS"};
     return runChild(op.settings.adbPath,
-                    QStringList{QStringLiteral("-P"), QString::number(op.settings.serverPort)} + args, op);
+                    QStringList{QStringLiteral("-P"), QString::number(op.settings.serverPort)} + args, op,
+                    kServerChoices);
 }
 
 int CQORUsbDetectionImpl::Forward(int localPort, int robotPort)
@@ -308,7 +312,7 @@ bool CQORUsbDetectionImpl::FreeAdbPort()
     const int port = op.settings.serverPort;
     QList<PortHolder> holders = findPortHolders(port);
     if (holders.isEmpty()) return true;
-    if (!mayEnd(holders)) return false;
+    if (!mayEnd(holders)) return findPortListeners(port).isEmpty(); // gone meanwhile is free too
 
     if (adbRunnable(op.settings.adbPath) && adbHostRequest(port, "host:version", op).kind == AdbReply::Okay) {
         const ChildResult killed = runAdb(op, {QStringLiteral("kill-server")});
@@ -316,7 +320,7 @@ bool CQORUsbDetectionImpl::FreeAdbPort()
         if (waitPortFree(op, kLeaveGraceMs)) return true;
         if (op.cancelled() || op.expired()) return false;
         holders = findPortHolders(port);
-        if (!mayEnd(holders)) return false;
+        if (!mayEnd(holders)) return findPortListeners(port).isEmpty();
     }
 
     // End exactly the processes found holding the port: a handle on each, taken while it

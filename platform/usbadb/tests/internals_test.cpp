@@ -105,6 +105,19 @@ TEST(ChildProcess, AHelperLeftRunningDoesNotHoldTheCallerUp)
     EXPECT_EQ(::kill(helper, SIGKILL), 0);
 }
 
+TEST(ChildProcess, NamedVariablesAreKeptFromTheChildsEnvironment)
+{
+    qputenv("QOR_CHILD_DROPPED", "1");
+    qputenv("QOR_CHILD_KEPT", "2");
+    Operation op(30000);
+    const ChildResult r = runChild(QStringLiteral("/usr/bin/env"), {}, op, {"QOR_CHILD_DROPPED"});
+    qunsetenv("QOR_CHILD_DROPPED");
+    qunsetenv("QOR_CHILD_KEPT");
+    ASSERT_EQ(r.status, ChildResult::Exited);
+    EXPECT_FALSE(r.output.contains("QOR_CHILD_DROPPED"));
+    EXPECT_TRUE(r.output.contains("QOR_CHILD_KEPT=2\n"));
+}
+
 TEST(ChildProcess, ACancelledOperationStartsNothing)
 {
     Operation op(30000);
