@@ -12,6 +12,7 @@
 //   and the disabled panel send none).
 #pragma once
 
+#include "common/motion_editor.h"
 #include "common/qor_types.h"
 #include "motioneditor/interfaces/group_play.h"
 #include "motioneditor/interfaces/layer_manager.h"
@@ -56,7 +57,7 @@ public:
     void Draw(QPainter* dc) override;
     bool GetData(char** data, int* len) override;
     bool SetData(const char* data, int len) override;
-    int GetType() override { return 1; }
+    int GetType() override { return LAYER_MOTION; }
     void SetPosition(int x, int y) override;
     void GetPosition(int* x, int* y) override;
     void SetScrollOffset(int cell) override;

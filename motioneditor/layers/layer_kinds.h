@@ -2,6 +2,7 @@
 // its type, its display name (a language text, read each time) and its option panel.
 #pragma once
 
+#include "common/motion_editor.h"
 #include "motioneditor/layers/layer_common_impl.h"
 
 namespace qor::motion
@@ -10,7 +11,7 @@ namespace qor::motion
 class CUIMotionLayer : public CUILayerCommonImpl
 {
 public:
-    int GetType() override { return 1; }
+    int GetType() override { return LAYER_MOTION; }
     QString GetName() override;
     // The motion panel also gets the layer manager's 3D view, its source of poses.
     void CreateOptionHandler() override;
@@ -19,7 +20,7 @@ public:
 class CUIEyesLayer : public CUILayerCommonImpl
 {
 public:
-    int GetType() override { return 2; }
+    int GetType() override { return LAYER_EYES_LED; }
     QString GetName() override;
     void CreateOptionHandler() override { MakeKindOptionPanel(); }
 };
@@ -27,7 +28,7 @@ public:
 class CUIEarLayer : public CUILayerCommonImpl
 {
 public:
-    int GetType() override { return 3; }
+    int GetType() override { return LAYER_EARS_LED; }
     QString GetName() override;
     void CreateOptionHandler() override { MakeKindOptionPanel(); }
 };
@@ -35,7 +36,7 @@ public:
 class CUIMusicLayer : public CUILayerCommonImpl
 {
 public:
-    int GetType() override { return 4; }
+    int GetType() override { return LAYER_MUSIC; }
     QString GetName() override;
     void CreateOptionHandler() override { MakeKindOptionPanel(); }
 };
