@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <random>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -19,19 +21,36 @@ inline sockaddr_in loopbackAddress(int port)
     return a;
 }
 
-// A port that nothing listens on at the moment (0 when none could be had).
-inline int freeLoopbackPort()
+// Whether a listening socket could bind the port now (no SO_REUSEADDR: a connection still in
+// TIME_WAIT on it counts as in use, as it does for servers that set no such option).
+inline bool loopbackPortBindable(int port)
 {
     const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (s < 0) return 0;
-    sockaddr_in a = loopbackAddress(0);
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
+    if (s < 0) return false;
+    const sockaddr_in a = loopbackAddress(port);
+    const bool ok = ::bind(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
     ::close(s);
-    return port;
+    return ok;
+}
+
+// A port that nothing uses at the moment (0 when none could be had). It lies below the
+// range the system hands out to outgoing connections, so that no connection of another
+// process takes it as its own local port before the test's server binds it.
+inline int freeLoopbackPort()
+{
+    int low = 32768;
+    if (FILE* f = std::fopen("/proc/sys/net/ipv4/ip_local_port_range", "r")) {
+        int lo = 0, hi = 0;
+        if (std::fscanf(f, "%d %d", &lo, &hi) == 2 && lo > 12000) low = lo;
+        std::fclose(f);
+    }
+    std::mt19937 pick(std::random_device{}());
+    std::uniform_int_distribution<int> ports(10000, low - 1);
+    for (int i = 0; i < 500; ++i) {
+        const int port = ports(pick);
+        if (loopbackPortBindable(port)) return port;
+    }
+    return 0;
 }
 
 // Whether something accepts connections on the port.
