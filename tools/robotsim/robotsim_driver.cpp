@@ -4,21 +4,12 @@
 #include <QJsonDocument>
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <string>
-#include <vector>
-
-extern char** environ;
 
 RobotSim::RobotSim() = default;
 
@@ -33,71 +24,6 @@ QString RobotSim::lastError() const
     return m_error;
 }
 
-// The double is started with posix_spawn rather than QProcess: Qt's vfork-style start runs
-// the child on the parent's memory, which leaves ThreadSanitizer's view of the test's main
-// thread broken (every later lock of that thread goes unseen).
-bool RobotSim::spawn(const QStringList& args)
-{
-    int in[2];
-    int out[2];
-    if (::pipe2(in, O_CLOEXEC) != 0) {
-        m_error = QStringLiteral("the double did not start: no pipe");
-        return false;
-    }
-    if (::pipe2(out, O_CLOEXEC) != 0) {
-        ::close(in[0]);
-        ::close(in[1]);
-        m_error = QStringLiteral("the double did not start: no pipe");
-        return false;
-    }
-    std::vector<QByteArray> storage;
-    storage.push_back(QByteArrayLiteral("/usr/bin/python3"));
-    for (const QString& a : args)
-        storage.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& a : storage)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1); // its tracebacks go to our own stderr
-    pid_t pid = -1;
-    const int rc = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(in[0]);
-    ::close(out[1]);
-    if (rc != 0) {
-        ::close(in[1]);
-        ::close(out[0]);
-        m_error = QStringLiteral("the double did not start: ") + QString::fromLocal8Bit(std::strerror(rc));
-        return false;
-    }
-    m_pid = pid;
-    m_stdin = in[1];
-    m_stdout = out[0];
-    return true;
-}
-
-bool RobotSim::readReadyLine(QByteArray& line)
-{
-    QDeadlineTimer deadline(15000);
-    while (!line.contains('\n')) {
-        pollfd p{m_stdout, POLLIN, 0};
-        const int r = ::poll(&p, 1, int(deadline.remainingTime()));
-        if (r < 0 && errno == EINTR) continue;
-        char buf[4096];
-        const ssize_t n = r > 0 ? ::read(m_stdout, buf, sizeof buf) : 0;
-        if (n <= 0) {
-            m_error = QStringLiteral("the double did not report READY");
-            return false;
-        }
-        line.append(buf, n);
-    }
-    line.truncate(line.indexOf('\n') + 1);
-    return true;
-}
-
 bool RobotSim::start(const Options& options)
 {
     stop();
@@ -109,9 +35,14 @@ bool RobotSim::start(const Options& options)
                      QStringLiteral("--exit-with-stdin")};
     if (!options.discovery) args << QStringLiteral("--no-udp");
     args << options.extraArgs;
-    if (!spawn(args)) return false;
+    QString error;
+    if (!m_peer.start(QStringLiteral("/usr/bin/python3"), args, &error)) {
+        m_error = error;
+        return false;
+    }
     QByteArray line;
-    if (!readReadyLine(line)) {
+    if (!m_peer.readLine(&line, 15000)) {
+        m_error = QStringLiteral("the double did not report READY");
         stop();
         return false;
     }
@@ -157,26 +88,7 @@ void RobotSim::stop()
         ::close(m_control);
         m_control = -1;
     }
-    if (m_stdin >= 0) {
-        ::close(m_stdin); // --exit-with-stdin: the double ends
-        m_stdin = -1;
-    }
-    if (m_pid > 0) {
-        QDeadlineTimer deadline(5000);
-        while (::waitpid(m_pid, nullptr, WNOHANG) == 0) {
-            if (deadline.hasExpired()) {
-                ::kill(m_pid, SIGKILL);
-                ::waitpid(m_pid, nullptr, 0);
-                break;
-            }
-            ::usleep(20000);
-        }
-        m_pid = -1;
-    }
-    if (m_stdout >= 0) {
-        ::close(m_stdout);
-        m_stdout = -1;
-    }
+    m_peer.stop(); // --exit-with-stdin: the double ends
 }
 
 QJsonObject RobotSim::command(const QJsonObject& request, int timeoutMs)

@@ -8,6 +8,8 @@
 // - A failed exchange returns {"ok": false, "error": ...}; the helpers return false / empty.
 #pragma once
 
+#include "tools/peerprocess/peer_process.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -58,12 +60,8 @@ public:
 
 private:
     bool connectControl(int port);
-    bool spawn(const QStringList& args);
-    bool readReadyLine(QByteArray& line);
 
-    int m_pid = -1;    // the double's process
-    int m_stdin = -1;  // its standard input: closing it ends the double
-    int m_stdout = -1; // its standard output: the READY line
+    qor::testing::PeerProcess m_peer; // the double's process
     mutable std::mutex m_mutex;
     int m_control = -1;
     QString m_host;

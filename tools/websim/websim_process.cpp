@@ -2,7 +2,6 @@
 
 #include "platform/paths.h"
 
-#include <QElapsedTimer>
 
 #include <curl/curl.h>
 #include <json/reader.h>
@@ -71,19 +70,11 @@ bool WebSimProcess::start(QString* error)
         args += {QStringLiteral("--tls-cert"), m_options.certFile, QStringLiteral("--tls-key"),
                  m_options.keyFile};
     args += m_options.extraArgs;
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(QStringLiteral("/usr/bin/python3"), args);
-    if (!m_process.waitForStarted(10000))
-        return fail(QStringLiteral("websim did not start: ") + m_process.errorString());
-
-    QElapsedTimer clock;
-    clock.start();
-    while (!m_process.canReadLine()) {
-        if (m_process.state() != QProcess::Running || clock.elapsed() > 20000)
-            return fail(QStringLiteral("websim did not become ready"));
-        m_process.waitForReadyRead(200);
-    }
-    QByteArray line = m_process.readLine().trimmed();
+    QString why;
+    if (!m_process.start(QStringLiteral("/usr/bin/python3"), args, &why)) return fail(why);
+    QByteArray line;
+    if (!m_process.readLine(&line, 20000)) return fail(QStringLiteral("websim did not become ready"));
+    line = line.trimmed();
     if (!line.startsWith(kReady))
         return fail(QStringLiteral("unexpected websim output: ") + QString::fromUtf8(line));
     Json::Value ports = parseJson(line.mid(int(sizeof kReady) - 1).toStdString());
@@ -97,12 +88,7 @@ bool WebSimProcess::start(QString* error)
 
 void WebSimProcess::stop()
 {
-    if (m_process.state() == QProcess::NotRunning) return;
-    m_process.closeWriteChannel(); // the double ends when its standard input closes
-    if (!m_process.waitForFinished(5000)) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
+    m_process.stop(); // the double ends when its standard input closes
 }
 
 QString WebSimProcess::scheme() const

@@ -2,7 +2,8 @@
 // address and talks to its control interface. Use from the test's main thread.
 #pragma once
 
-#include <QProcess>
+#include "tools/peerprocess/peer_process.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -68,7 +69,7 @@ private:
     Json::Value control(const char* method, const QString& path, const Json::Value* body) const;
 
     WebSimOptions m_options;
-    QProcess m_process;
+    PeerProcess m_process;
     int m_userPort = 0;
     int m_libraryPort = 0;
     int m_appPort = 0;

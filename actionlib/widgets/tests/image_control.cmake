@@ -10,7 +10,7 @@ qor_add_gtest(widgets_image_tests
     LIBS qor_widgets qor_websim_testkit Qt6::Test
     ENVIRONMENT "no_proxy=*;NO_PROXY=*"
     TIMEOUT 180)
-add_dependencies(widgets_image_tests library_images)
+add_dependencies(widgets_image_tests library_images program_data)
 
 qor_add_gtest(widgets_screenshot_tests
     SOURCES ${QOR_WIDGET_TESTS}/image_control_screenshot_test.cpp ${QOR_WIDGET_TESTS}/image_control_fixture.h
@@ -18,7 +18,7 @@ qor_add_gtest(widgets_screenshot_tests
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;no_proxy=*;NO_PROXY=*")
 target_compile_definitions(widgets_screenshot_tests PRIVATE
     QOR_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/actionlib")
-add_dependencies(widgets_screenshot_tests library_images)
+add_dependencies(widgets_screenshot_tests library_images program_data)
 
 # A picture resource of each test program's own module, as a library keeps them ("png/<id>.png").
 qor_add_resources(widgets_image_tests DIR ${QOR_WIDGET_TESTS}/resources)
