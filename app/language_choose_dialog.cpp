@@ -1,8 +1,8 @@
 #include "app/language_choose_dialog.h"
 
-#include "app/message_box.h"
 #include "platform/uibase/helpers.h"
 #include "platform/uibase/language.h"
+#include "platform/uibase/message_box.h"
 #include "platform/uibase/resources.h"
 
 #include <QComboBox>
@@ -39,7 +39,7 @@ void CLanguageChooseDialog::accept()
     const int index = m_list->currentIndex();
     const int language = index < 0 ? -1 : m_list->itemData(index).toInt();
     WriteIniInt(QStringLiteral("Config"), QStringLiteral("Language"), language, m_configPath);
-    qor::AfxMessageBox(language_loadstringa("IDS_SURE_RESTARTAPPLY"), QMessageBox::Information,
-                       QMessageBox::Ok, this, language_loadstringa("AFX_IDS_APP_TITLE"));
+    qor::MessageBox(this, language_loadstringa("IDS_SURE_RESTARTAPPLY"), language_loadstringa("AFX_IDS_APP_TITLE"),
+                    MB_OK | MB_ICONINFORMATION);
     QDialog::accept();
 }

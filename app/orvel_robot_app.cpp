@@ -6,11 +6,11 @@
 #include "app/language_choose_dialog.h"
 #include "app/language_startup.h"
 #include "app/main_frame.h"
-#include "app/message_box.h"
 #include "app/single_instance.h"
 #include "platform/uibase/autolock_res.h"
 #include "platform/uibase/helpers.h"
 #include "platform/uibase/language.h"
+#include "platform/uibase/message_box.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -135,8 +135,7 @@ bool COrvelRobotApp::OpenDocumentFile(const QString& path)
     auto doc = std::make_unique<COrvelRobotDoc>();
     if (!doc->OnOpenDocument(path)) {
         qor::AfxMessageBox(frameworkText("AFX_IDP_FAILED_TO_OPEN_DOC", kFailedToOpenDoc) +
-                               QStringLiteral("\n") + QDir::toNativeSeparators(path),
-                           QMessageBox::Warning, QMessageBox::Ok, m_frame.get());
+                           QStringLiteral("\n") + QDir::toNativeSeparators(path));
         m_recent.Remove(QFileInfo(path).absoluteFilePath());
         return false;
     }

@@ -1,5 +1,7 @@
 #include "platform/message.h"
 
+#include "platform/clock_detail.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
@@ -212,6 +214,7 @@ MessageWindow::~MessageWindow()
     // Sends are queued under the registry lock while the window is listed, so none can arrive
     // after this.
     if (state) state->cancelSentTo(m_hwnd);
+    detail::forgetTimersOf(m_hwnd);
 }
 
 void MessageWindow::on(UINT msg, MessageHandler handler)
@@ -356,7 +359,9 @@ void MessageWindow::startMessageTimer(UINT_PTR id, UINT elapseMs)
     QTimer*& t = d->timers[id];
     if (!t) {
         t = new QTimer(this);
-        QObject::connect(t, &QTimer::timeout, this, [this, id] { dispatch(WM_TIMER, id, 0); });
+        QObject::connect(t, &QTimer::timeout, this, [this, id] {
+            if (!detail::manualClock()) dispatch(WM_TIMER, id, 0); // the manual clock fires it
+        });
     }
     t->start(int(std::max<UINT>(elapseMs, 1)));
 }
@@ -369,6 +374,11 @@ void MessageWindow::stopMessageTimer(UINT_PTR id)
     it->second->deleteLater();
     d->timers.erase(it);
 }
+
+struct TimerAccess {
+    static void start(MessageWindow* w, UINT_PTR id, UINT elapseMs) { w->startMessageTimer(id, elapseMs); }
+    static void stop(MessageWindow* w, UINT_PTR id) { w->stopMessageTimer(id); }
+};
 
 namespace
 {
@@ -393,13 +403,16 @@ template <typename Fn> bool onWindowThread(HWND hwnd, Fn fn)
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs)
 {
     if (id == 0) return 0;
-    return onWindowThread(hwnd, [id, elapseMs](MessageWindow* w) { w->startMessageTimer(id, elapseMs); }) ? id
-                                                                                                          : 0;
+    if (!onWindowThread(hwnd, [id, elapseMs](MessageWindow* w) { TimerAccess::start(w, id, elapseMs); }))
+        return 0;
+    detail::recordTimer(hwnd, id, elapseMs);
+    return id;
 }
 
 bool KillTimer(HWND hwnd, UINT_PTR id)
 {
-    return onWindowThread(hwnd, [id](MessageWindow* w) { w->stopMessageTimer(id); });
+    detail::forgetTimer(hwnd, id);
+    return onWindowThread(hwnd, [id](MessageWindow* w) { TimerAccess::stop(w, id); });
 }
 
 bool pumpingWait(const std::function<bool()>& ready, int timeoutMs)

@@ -22,12 +22,14 @@
 #include <functional>
 #include <memory>
 
-namespace qor {
+namespace qor
+{
 
 using MessageHandler = std::function<LRESULT(WPARAM, LPARAM)>;
 using DefaultMessageHandler = std::function<LRESULT(UINT, WPARAM, LPARAM)>;
 
-class QOR_PLATFORM_EXPORT MessageWindow : public QObject {
+class QOR_PLATFORM_EXPORT MessageWindow : public QObject
+{
     Q_OBJECT
 
 public:
@@ -45,14 +47,15 @@ public:
     // Runs the handler of msg on the calling thread (which must be the window's).
     LRESULT dispatch(UINT msg, WPARAM wParam, LPARAM lParam);
 
-    // Timers on the window's own thread; SetTimer/KillTimer below may be called from any thread.
-    void startMessageTimer(UINT_PTR id, UINT elapseMs);
-    void stopMessageTimer(UINT_PTR id);
-
 protected:
     bool event(QEvent* e) override;
 
 private:
+    friend struct TimerAccess;
+    // The real clock's timers, on the window's own thread (SetTimer/KillTimer below).
+    void startMessageTimer(UINT_PTR id, UINT elapseMs);
+    void stopMessageTimer(UINT_PTR id);
+
     struct Private;
     std::unique_ptr<Private> d;
     HWND m_hwnd;
@@ -72,11 +75,12 @@ QOR_PLATFORM_EXPORT LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam = 0, 
 QOR_PLATFORM_EXPORT UINT RegisterWindowMessage(const QString& name);
 
 // Timers by id on a window: WM_TIMER with wParam = id arrives on the window's thread every
-// elapseMs. Setting an existing id restarts it. Returns id (0 for a stale handle or id 0).
+// elapseMs of the clock (platform/clock.h: a test steps a manual clock through them). Setting an
+// existing id restarts it. Any thread. Returns id (0 for a stale handle or id 0).
 QOR_PLATFORM_EXPORT UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs);
 QOR_PLATFORM_EXPORT bool KillTimer(HWND hwnd, UINT_PTR id);
 
-// Waits until ready() returns true or timeoutMs passes (-1: no limit). On a thread with an
+// Waits until ready() returns true or timeoutMs of the wall clock pass (-1: no limit). On a thread with an
 // event loop (the user-interface thread) it keeps dispatching that thread's posted and sent
 // messages while it waits; elsewhere it handles sent messages and sleeps. True when ready.
 QOR_PLATFORM_EXPORT bool pumpingWait(const std::function<bool()>& ready, int timeoutMs = -1);
@@ -85,4 +89,4 @@ QOR_PLATFORM_EXPORT bool pumpingWait(const std::function<bool()>& ready, int tim
 // every few milliseconds anyway).
 QOR_PLATFORM_EXPORT void wakePumpingWaits();
 
-}  // namespace qor
+} // namespace qor

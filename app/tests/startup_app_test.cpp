@@ -5,6 +5,7 @@
 #include "app/language_choose_dialog.h"
 #include "app/language_startup.h"
 #include "app/menu_relabel.h"
+#include "platform/paths.h"
 #include "platform/uibase/autolock_res.h"
 #include "platform/uibase/helpers.h"
 #include "platform/uibase/resources.h"
@@ -58,7 +59,7 @@ TEST_F(Startup, ChineseCaptionsWhenLanguageIs1)
               QStringList({"新建", "打开...", "保存", "另存为...", "最近的文件", "退出"}));
     EXPECT_EQ(frame->statusBar()->currentMessage(), QString("就绪"));
     EXPECT_EQ(app->languageId(), 1);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(boxes.count(), 0u);
 }
 
 TEST_F(Startup, EnglishCaptionsWhenLanguageIs2)
@@ -146,9 +147,12 @@ TEST_F(Startup, UnreadableDocumentEndsTheStartWithAMessage)
 {
     writeConfig("[Config]\nLanguage=2\n");
     EXPECT_FALSE(start({path("work/none.qor")}));
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].text.startsWith("Failed to open document.")) << boxes[0].text.toStdString();
-    EXPECT_TRUE(boxes[0].text.contains("none.qor"));
+    const auto shown = boxes.boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.startsWith("Failed to open document.")) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.contains("none.qor"));
+    EXPECT_EQ(shown[0].buttons, MB_OK);
+    EXPECT_EQ(shown[0].icon, MB_ICONEXCLAMATION);
     EXPECT_EQ(app->mainFrame(), nullptr);
 }
 
@@ -241,7 +245,7 @@ TEST_F(Startup, LanguageDialogShowsAndWritesTheChoice)
     };
     for (const LanguageDialogCase& c : cases) {
         writeConfig(c.config);
-        boxes.clear();
+        const size_t before = boxes.count();
         CAutolockRes guard;
         CLanguageChooseDialog dialog(app->configPath());
         ASSERT_TRUE(dialog.isBuilt());
@@ -258,13 +262,16 @@ TEST_F(Startup, LanguageDialogShowsAndWritesTheChoice)
         EXPECT_EQ(list->currentIndex(), c.selected) << c.config;
         if (c.choose == -2) {
             qobject_cast<QPushButton*>(qor::GetDlgItem(&dialog, 2))->click();
-            EXPECT_TRUE(boxes.empty());
+            EXPECT_EQ(boxes.count(), before);
         } else {
             list->setCurrentIndex(c.choose);
             qobject_cast<QPushButton*>(qor::GetDlgItem(&dialog, 1))->click();
-            ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0].text, QString("The new language takes effect when the program starts again."));
-            EXPECT_EQ(boxes[0].caption, QString("ActionStudio"));
+            ASSERT_EQ(boxes.count(), before + 1);
+            const qor::testing::RecordedBox box = boxes.boxes().back();
+            EXPECT_EQ(box.text, QString("The new language takes effect when the program starts again."));
+            EXPECT_EQ(box.caption, QString("ActionStudio"));
+            EXPECT_EQ(box.buttons, MB_OK);
+            EXPECT_EQ(box.icon, MB_ICONINFORMATION);
         }
         EXPECT_EQ(ReadIniInt("Config", "Language", -5, configPath()), c.stored) << c.config;
     }

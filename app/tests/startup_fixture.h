@@ -1,58 +1,42 @@
-// A program folder of its own for each test (Robot/Config.ini, Robot/strings.xml and the
-// resource library linked from the real program folder), with its own single-instance socket,
-// profile and data folder, and a recorder in place of message boxes.
+// A program folder of its own for each test (the test kit's, with Robot/Config.ini removed so
+// that each test writes its own), with its own single-instance socket, profile and data folder,
+// and scripted message boxes that answer OK.
 #pragma once
 
 #include "app/main_frame.h"
-#include "app/message_box.h"
 #include "app/orvel_robot_app.h"
-#include "platform/paths.h"
+#include "common/testing/program_folder.h"
 #include "platform/uibase/language.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
-
-struct RecordedBox {
-    QString text;
-    QString caption;
-};
 
 class StartupFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_realProgramDir = qor::programDir();
-        QDir root(m_dir.path());
-        ASSERT_TRUE(root.mkpath("bin/Robot") && root.mkpath("run") && root.mkpath("work"));
+        m_realProgramDir = m_folder.realProgramDir();
+        QDir root(m_folder.scratchPath(""));
+        ASSERT_TRUE(root.mkpath("run") && root.mkpath("work"));
         QFile::setPermissions(path("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        ASSERT_TRUE(QFile::copy(m_realProgramDir + "/Robot/strings.xml", path("bin/Robot/strings.xml")));
-        ASSERT_TRUE(QFile::link(m_realProgramDir + "/libQORLChs.so", path("bin/libQORLChs.so")));
-        qor::setProgramDirForTesting(path("bin"));
-        qor::setMessageBoxForTesting([this](QWidget*, const QString& text, const QString& caption,
-                                            QMessageBox::Icon, QMessageBox::StandardButtons) {
-            boxes.push_back({text, caption});
-            return QMessageBox::Ok;
-        });
+        ASSERT_TRUE(QFile::remove(configPath()));
+        boxes.answerOthersWith(IDOK);
     }
 
     void TearDown() override
     {
         if (app) app->ExitInstance();
         app.reset();
-        ReleaseLanguageMangr();
-        qor::setMessageBoxForTesting({});
-        qor::setProgramDirForTesting(m_realProgramDir);
     }
 
-    QString path(const QString& relative) const { return m_dir.filePath(relative); }
-    QString configPath() const { return path("bin/Robot/Config.ini"); }
+    // A path under the test's folder, which holds the program folder "bin".
+    QString path(const QString& relative) const { return m_folder.scratchPath(relative); }
+    QString configPath() const { return m_folder.path("Robot/Config.ini"); }
 
     void writeConfig(const QByteArray& text)
     {
@@ -89,10 +73,8 @@ protected:
         return app->InitInstance();
     }
 
+    qor::testing::ProgramFolder m_folder;
+    qor::testing::ScriptedMessageBoxes boxes;
     std::unique_ptr<COrvelRobotApp> app;
-    std::vector<RecordedBox> boxes;
     QString m_realProgramDir;
-
-private:
-    QTemporaryDir m_dir;
 };

@@ -1,6 +1,10 @@
 #include "platform/uibase/language.h"
 
+#include "platform/paths.h"
+#include "platform/uibase/helpers.h"
+
 #include <QFile>
+#include <QLibrary>
 
 #include <tinyxml2.h>
 
@@ -126,4 +130,27 @@ HMENU language_loadmenu(UINT id)
 {
     if (HMENU menu = qor::loadMenuFrom(language_module(), id)) return menu;
     return qor::loadMenu(id);
+}
+
+HINSTANCE g_hLanguageResource = nullptr;
+
+void LoadLanguageResourceDll()
+{
+    using ModuleFn = HINSTANCE (*)();
+    QLibrary library(qor::programPath(QStringLiteral("libQORLChs.so")));
+    HINSTANCE module = nullptr;
+    if (library.load()) // stays loaded for the life of the process
+        if (auto fn = reinterpret_cast<ModuleFn>(library.resolve("QorResourceLibraryModule"))) module = fn();
+    g_hLanguageResource = module;
+    language_init(module);
+}
+
+void InitLanguageStrings(int languageId)
+{
+    LoadLanguageResourceDll();
+    const QString path = GetFileNameFromExePath(QStringLiteral("Robot/strings.xml"));
+    CLanguageMangr* manager = GetLanguageMangr();
+    auto* table = new CLanguageStringTable(languageId, path);
+    delete manager->m_pStringTable;
+    manager->m_pStringTable = table;
 }

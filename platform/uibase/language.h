@@ -69,6 +69,26 @@ QOR_UIBASE_EXPORT void language_init(HINSTANCE module);
 QOR_UIBASE_EXPORT HINSTANCE language_module();
 // The text of a name in the chosen language; empty for a name without a text.
 QOR_UIBASE_EXPORT QString language_loadstringa(const char* name);
+// The language ids of the texts: "CHS" and "ENG" of "Robot/strings.xml".
+namespace qor
+{
+inline constexpr int kLanguageChinese = 1;
+inline constexpr int kLanguageEnglish = 2;
+} // namespace qor
+
+// The resource library's module, kept for the life of the process (null when it did not load).
+extern QOR_UIBASE_EXPORT HINSTANCE g_hLanguageResource;
+
+// Loads "libQORLChs.so" from the program folder, keeps its module in g_hLanguageResource and
+// hands it to language_init (null when the library is missing: nothing is reported).
+QOR_UIBASE_EXPORT void LoadLanguageResourceDll();
+
+// LoadLanguageResourceDll, then a new table of "Robot/strings.xml" of the program folder for
+// languageId replaces the language manager's table (the new one is complete before the old one
+// goes). The start-up calls it once on the user-interface thread, before other threads read
+// texts; tests call it again to change the language.
+QOR_UIBASE_EXPORT void InitLanguageStrings(int languageId);
+
 // Menu id of the language resource library (then the process search); the caller deletes it
 // (DestroyMenu). Null when no module has it.
 QOR_UIBASE_EXPORT HMENU language_loadmenu(UINT id);
