@@ -19,6 +19,11 @@ QString LibraryServiceHost()
 {
     return setting("ActionLibrary", "Host");
 }
+QString LibraryServiceScheme()
+{
+    const QString scheme = setting("ActionLibrary", "Scheme").trimmed().toLower();
+    return scheme.isEmpty() ? QStringLiteral("http") : scheme;
+}
 QByteArray LibrarySignKey()
 {
     return setting("ActionLibrary", "SignKey").toUtf8();
