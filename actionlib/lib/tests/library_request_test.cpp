@@ -150,7 +150,7 @@ TEST(LibraryPathTest, SortKindsChooseTheListPath)
 // The settings at each request: scheme, host, the fixed ports and paths.
 TEST(LibraryPathTest, AddressesComeFromTheSettings)
 {
-    OwnProgramFolder folder;
+    LibraryFolder folder;
     ASSERT_TRUE(folder.setLibrary("Host", QStringLiteral("library.example")));
     const struct {
         const char* scheme; // null: no such key
@@ -170,7 +170,7 @@ TEST(LibraryPathTest, AddressesComeFromTheSettings)
 // FileVersion of this program's version resource.
 TEST(LibraryStampTest, RequestsSignWithTheSettingsAndTheProgramVersion)
 {
-    OwnProgramFolder folder;
+    LibraryFolder folder;
     FixedLibraryClock clock;
     ASSERT_TRUE(folder.setLibrary("SignKey", QString::fromLatin1(kKey)));
     const LibraryRequestStamp s = MakeLibraryRequestStamp();

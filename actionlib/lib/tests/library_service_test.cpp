@@ -3,10 +3,9 @@
 #include "library_test_support.h"
 
 #include "actionlib/web/http_oper.h"
+#include "common/testing/loopback.h"
 #include "tools/websim/test_certificates.h"
 #include "tools/websim/websim_process.h"
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,13 +18,6 @@ namespace
 {
 
 using namespace libtest;
-
-// A loopback address that no other test process uses: 127.41.<process id>.
-QString ownHost()
-{
-    const unsigned pid = unsigned(getpid()) % 65536u;
-    return QStringLiteral("127.41.%1.%2").arg(pid / 256).arg(pid % 256);
-}
 
 // The folder's Config.ini points the library at the double; the request clock is fixed and the
 // double checks no skew.
@@ -81,8 +73,8 @@ protected:
         EXPECT_EQ(FindCollect(&oper, 101, 42), -1);
     }
 
-    QString host = ownHost();
-    OwnProgramFolder folder;
+    QString host = qor::testing::freshLoopbackAddress();
+    LibraryFolder folder;
     FixedLibraryClock clock;
     std::unique_ptr<qor::testing::WebSimProcess> sim;
     CHttpOper oper;

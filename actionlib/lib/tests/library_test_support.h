@@ -1,16 +1,14 @@
 // Shared pieces of the library web API's tests: a program folder of the test's own (its
 // Config.ini says where the library service is and holds the signing key), the fixed request
-// time, and reading the reply fixtures.
+// time, and the reply fixtures.
 #pragma once
 
 #include "actionlib/lib/library_web_api.h"
+#include "common/testing/program_folder.h"
 #include "platform/ini.h"
-#include "platform/paths.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -49,35 +47,20 @@ inline std::string fixture(const char* name)
     return file.readAll().toStdString();
 }
 
-// A program folder of the test's own with a copy of the shipped Robot/Config.ini.
-class OwnProgramFolder
+// A program folder of the test's own (the shipped Robot/Config.ini) with the settings the
+// library reads.
+class LibraryFolder : public qor::testing::ProgramFolder
 {
 public:
-    OwnProgramFolder()
-    {
-        m_previous = qor::programDir();
-        QDir(m_dir.path()).mkpath(QStringLiteral("Robot"));
-        QFile::copy(m_previous + QStringLiteral("/Robot/Config.ini"), configIni());
-        QFile::setPermissions(configIni(), QFile::ReadOwner | QFile::WriteOwner);
-        qor::setProgramDirForTesting(m_dir.path());
-    }
-    ~OwnProgramFolder() { qor::setProgramDirForTesting(m_previous); }
-
-    QString path(const QString& relative) const { return m_dir.filePath(relative); }
     QString configIni() const { return path(QStringLiteral("Robot/Config.ini")); }
-    bool setLibrary(const char* key, const QString& value)
+    bool setLibrary(const char* key, const QString& value) const
     {
-        return qor::WritePrivateProfileString(QStringLiteral("ActionLibrary"), QLatin1String(key), value,
-                                              configIni());
+        return setConfig(QStringLiteral("ActionLibrary"), QLatin1String(key), value);
     }
-    bool setConfig(const QString& section, const QString& key, const QString& value)
+    bool setConfig(const QString& section, const QString& key, const QString& value) const
     {
         return qor::WritePrivateProfileString(section, key, value, configIni());
     }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_previous;
 };
 
 // The request clock fixed for one test.

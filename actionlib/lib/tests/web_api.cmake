@@ -15,7 +15,7 @@ endif()
 qor_add_gtest(actionlib_web_api_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/library_request_test.cpp ${CMAKE_CURRENT_LIST_DIR}/library_reply_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/library_service_test.cpp ${CMAKE_CURRENT_LIST_DIR}/library_test_support.h
-    LIBS qor_actionlib_core qor_widgets qor_websim_testkit JsonCpp::JsonCpp
+    LIBS qor_actionlib_core qor_widgets qor_ui_testkit qor_websim_testkit JsonCpp::JsonCpp
     ENVIRONMENT "TZ=UTC;no_proxy=*;NO_PROXY=*")
 target_compile_definitions(actionlib_web_api_tests PRIVATE QOR_LIBRARY_REPLIES="${CMAKE_CURRENT_LIST_DIR}/replies")
 
