@@ -1,16 +1,15 @@
-// What the layer tests share: a fake layer manager, mock option panels made through the panel
-// makers, a program folder of the test's own (deleting a motion group deletes its picture
-// folder there), and helpers to lay out groups and read them back.
+// What the layer tests share: a program folder of the test's own with the language texts (deleting
+// a motion group deletes its picture folder there), a fake layer manager, mock option panels made
+// through the panel makers, and helpers to lay out groups and read them back.
 #pragma once
 
+#include "common/testing/program_folder.h"
 #include "motioneditor/layers/layer_kinds.h"
 #include "motioneditor/layers/option_panel_factory.h"
 #include "motioneditor/testing/fake_layer_manager.h"
 #include "motioneditor/testing/mock_motion_interfaces.h"
-#include "platform/paths.h"
 
 #include <QByteArray>
-#include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -90,16 +89,12 @@ protected:
                    {3, [this] { return newPanel(3); }},
                    {4, [this] { return newPanel(4); }}}
     {
-        EXPECT_TRUE(m_programDir.isValid());
-        m_previousProgramDir = qor::programDir();
-        qor::setProgramDirForTesting(m_programDir.path());
     }
     ~LayerFixture() override
     {
         for (auto& layer : m_layers)
             layer->Release();
         m_layers.clear();
-        qor::setProgramDirForTesting(m_previousProgramDir);
     }
 
     // A layer of the kind made as the layer manager makes it: manager first, then Init with the
@@ -150,6 +145,7 @@ protected:
         EXPECT_EQ(manager.GetCellCount(), latest + CUILayerCommonImpl::kTrailingCells) << after;
     }
 
+    qor::testing::ProgramFolder folder;
     FakeLayerManager manager;
 
 private:
@@ -163,8 +159,6 @@ private:
         return m_panels.back().panel.get();
     }
 
-    QTemporaryDir m_programDir;
-    QString m_previousProgramDir;
     // Panels outlive the layers that release them, so a test can check what they were told.
     std::vector<MadePanel> m_panels;
     ScopedOptionPanelMaker m_makers[4];

@@ -18,45 +18,16 @@ namespace
 struct Kind {
     int type;
     const char* nameKey;
+    const char* english;
+    const char* chinese;
     std::function<std::unique_ptr<CUILayerCommonImpl>()> make;
 };
 
 const Kind kKinds[] = {
-    {1, "IDS_MOTION_LAYER", [] { return std::make_unique<CUIMotionLayer>(); }},
-    {2, "IDS_EYES_LAYER", [] { return std::make_unique<CUIEyesLayer>(); }},
-    {3, "IDS_EAR_LAYER", [] { return std::make_unique<CUIEarLayer>(); }},
-    {4, "IDS_MUSIC_LAYER", [] { return std::make_unique<CUIMusicLayer>(); }},
-};
-
-// Installs a language table for the test's lifetime and puts the one before back.
-class LanguageTexts
-{
-public:
-    LanguageTexts() : m_previous(GetLanguageMangr()->m_pStringTable)
-    {
-        GetLanguageMangr()->m_pStringTable = nullptr;
-    }
-    ~LanguageTexts()
-    {
-        delete GetLanguageMangr()->m_pStringTable;
-        GetLanguageMangr()->m_pStringTable = m_previous;
-    }
-    // Replaces the installed texts by name=text pairs in English.
-    void set(std::initializer_list<std::pair<const char*, QString>> texts)
-    {
-        QByteArray xml = "<ROOT><STRINGLIST>";
-        for (const auto& [name, text] : texts)
-            xml += QByteArray("<STRING NAME=\"") + name + "\"><VALUES><ENG>" + text.toUtf8() +
-                   "</ENG></VALUES></STRING>";
-        xml += "</STRINGLIST></ROOT>";
-        auto* table = new CLanguageStringTable(2, QString());
-        EXPECT_TRUE(table->LoadFromBytes(xml));
-        delete GetLanguageMangr()->m_pStringTable;
-        GetLanguageMangr()->m_pStringTable = table;
-    }
-
-private:
-    CLanguageStringTable* m_previous;
+    {1, "IDS_MOTION_LAYER", "Motion", "动作", [] { return std::make_unique<CUIMotionLayer>(); }},
+    {2, "IDS_EYES_LAYER", "Eyes LED", "眼睛灯光", [] { return std::make_unique<CUIEyesLayer>(); }},
+    {3, "IDS_EAR_LAYER", "Ears LED", "耳朵灯光", [] { return std::make_unique<CUIEarLayer>(); }},
+    {4, "IDS_MUSIC_LAYER", "Music", "音乐", [] { return std::make_unique<CUIMusicLayer>(); }},
 };
 
 class LayerKindTest : public LayerFixture, public ::testing::WithParamInterface<Kind>
@@ -129,13 +100,11 @@ TEST_P(LayerKindTest, LayerWithoutAPanelMakerHasNoPanel)
 
 TEST_P(LayerKindTest, NameFollowsTheLanguageText)
 {
-    LanguageTexts texts;
-    EXPECT_EQ(made()->GetName(), QString());
-    texts.set({{GetParam().nameKey, QStringLiteral("First")}});
     auto layer = made();
-    EXPECT_EQ(layer->GetName(), QStringLiteral("First"));
-    texts.set({{GetParam().nameKey, QStringLiteral("Second")}});
-    EXPECT_EQ(layer->GetName(), QStringLiteral("Second"));
+    folder.useLanguage(qor::kLanguageEnglish);
+    EXPECT_EQ(layer->GetName(), QString::fromUtf8(GetParam().english));
+    folder.useLanguage(qor::kLanguageChinese);
+    EXPECT_EQ(layer->GetName(), QString::fromUtf8(GetParam().chinese));
 }
 
 TEST_P(LayerKindTest, RecordReadsBackAndARefusedRecordIsReported)
@@ -159,17 +128,6 @@ TEST_P(LayerKindTest, RecordReadsBackAndARefusedRecordIsReported)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LayerKindTest, ::testing::ValuesIn(kKinds),
                          [](const auto& info) { return std::string(info.param.nameKey).substr(4); });
-
-TEST(LayerKindTexts, EveryLayerNameHasAChineseAndAnEnglishText)
-{
-    const QString strings = QStringLiteral(QOR_SOURCE_DIR "/data/Robot/strings.xml");
-    for (int language : {1, 2}) {
-        CLanguageStringTable table(language, strings);
-        for (const Kind& k : kKinds)
-            EXPECT_FALSE(table.Lookup(QString::fromUtf8(k.nameKey)).isEmpty())
-                << k.nameKey << " " << language;
-    }
-}
 
 TEST(LayerCommonView, DataBeforeInitIsEmptyAndTrue)
 {
