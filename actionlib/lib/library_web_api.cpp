@@ -90,7 +90,7 @@ int collect(CHttpOper* oper, CollectRequest request, int actionId, int userId)
     const char* path = request == CollectRequest::Add      ? kLibPathCollectAdd
                        : request == CollectRequest::Cancel ? kLibPathCollectCancel
                                                            : kLibPathCollectFind;
-    // Find asks about any kind of collection; add and cancel name the action kind.
+    // Only add and cancel name the kind of what is collected (1, an action).
     const std::string body =
         CollectBody(MakeLibraryRequestStamp(), request != CollectRequest::Find, actionId, userId);
     return postAndRead(oper, LibraryActionUrl(path), body, [request](const char* data, size_t size) {
