@@ -36,6 +36,15 @@ constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_APP = 0x8000;
+constexpr UINT WM_NOTIFY = 0x004E;
+
+// The header of every WM_NOTIFY record: the sending control's window, its control id and the
+// notification code.
+struct NMHDR {
+    HWND hwndFrom;
+    UINT_PTR idFrom;
+    UINT code;
+};
 
 constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b)
 {
