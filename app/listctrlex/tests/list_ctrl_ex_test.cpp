@@ -223,7 +223,9 @@ TEST(ProgressLook, FractionColourAndText)
         const ProgressLook look = progressLook(bar, c.pos, c.max, c.percent, "item");
         EXPECT_EQ(look.text, QString(c.text)) << c.pos << "/" << c.max;
         EXPECT_EQ(look.filled.width(), c.width) << c.pos << "/" << c.max;
-        if (c.width > 0) EXPECT_EQ(look.filled.left(), 11);
+        if (c.width > 0) {
+            EXPECT_EQ(look.filled.left(), 11);
+        }
         EXPECT_EQ(look.fill, fromColorRef(c.fill)) << c.pos << "/" << c.max;
     }
 }
