@@ -42,42 +42,83 @@ bool focusWentToAPopup(const QFocusEvent* e)
     return active && active->windowType() == Qt::Popup;
 }
 
-// Every editor closes itself with a posted WM_CLOSE once it has committed.
-void closeOnWmClose(QWidget* editor)
+void sendEndLabelEdit(CListCtrlEx* list, const InPlaceState& s, const QString& text)
 {
-    qor::messageWindow(editor)->on(WM_CLOSE, [editor](WPARAM, LPARAM) {
-        editor->hide();
-        editor->deleteLater();
-        return LRESULT(0);
-    });
-}
-
-void sendEndLabelEdit(QWidget* editor, CListCtrlEx* list, const InPlaceState& s, const QString& text)
-{
-    if (list) {
-        const HWND hwnd = qor::windowHandle(list);
-        const int id = qor::GetDlgCtrlID(list);
-        NMLVDISPINFO info{};
-        info.hdr = NMHDR{hwnd, UINT_PTR(id), LVN_ENDLABELEDIT};
-        info.item.mask = LVIF_TEXT;
-        info.item.iItem = s.row;
-        info.item.iSubItem = s.column;
-        info.item.pszText = reinterpret_cast<const char16_t*>(text.utf16());
-        info.item.cchTextMax = int(text.size());
-        qor::SendMessage(hwnd, WM_NOTIFY, WPARAM(id), LPARAM(&info));
-    }
-    qor::PostMessage(qor::windowHandle(editor), WM_CLOSE, 0, 0);
+    const HWND hwnd = qor::windowHandle(list);
+    const int id = qor::GetDlgCtrlID(list);
+    NMLVDISPINFO info{};
+    info.hdr = NMHDR{hwnd, UINT_PTR(id), LVN_ENDLABELEDIT};
+    info.item.mask = LVIF_TEXT;
+    info.item.iItem = s.row;
+    info.item.iSubItem = s.column;
+    info.item.pszText = reinterpret_cast<const char16_t*>(text.utf16());
+    info.item.cchTextMax = int(text.size());
+    qor::SendMessage(hwnd, WM_NOTIFY, WPARAM(id), LPARAM(&info));
 }
 
 } // namespace
 
+// --- both editors ----------------------------------------------------------------------------
+
+template <class Base>
+InPlaceEditor<Base>::InPlaceEditor(CListCtrlEx* list, int controlId) : Base(list->viewport()), m_list(list)
+{
+    this->setProperty("id", controlId);
+    // Closed by a posted WM_CLOSE once it has committed.
+    qor::messageWindow(this)->on(WM_CLOSE, [this](WPARAM, LPARAM) {
+        this->hide();
+        this->deleteLater();
+        return LRESULT(0);
+    });
+}
+
+template <class Base> bool InPlaceEditor<Base>::event(QEvent* e)
+{
+    // Enter and Escape are the editor's before any dialog or shortcut sees them.
+    if (e->type() == QEvent::ShortcutOverride && isEndKey(static_cast<QKeyEvent*>(e))) {
+        e->accept();
+        return true;
+    }
+    return Base::event(e);
+}
+
+template <class Base> bool InPlaceEditor<Base>::takeEndKey(QKeyEvent* e)
+{
+    if (!isEndKey(e)) return false;
+    endEdit(e->key() == Qt::Key_Escape);
+    return true;
+}
+
+template <class Base> void InPlaceEditor<Base>::focusOutEvent(QFocusEvent* e)
+{
+    Base::focusOutEvent(e);
+    if (!focusWentToAPopup(e)) // such as the combo's own drop-down list
+        commit();
+}
+
+template <class Base> void InPlaceEditor<Base>::endEdit(bool cancel)
+{
+    if (m_state.committed) return;
+    if (cancel) m_state.cancelled = 1;
+    if (m_list) m_list->setFocus(Qt::OtherFocusReason);
+    commit(); // when the focus move did not reach us (an inactive window)
+}
+
+template <class Base> void InPlaceEditor<Base>::commit()
+{
+    if (m_state.committed) return;
+    m_state.committed = true;
+    released();
+    if (m_list) sendEndLabelEdit(m_list, m_state, m_state.cancelled ? m_state.initialText : editorText());
+    qor::PostMessage(qor::windowHandle(this), WM_CLOSE, 0, 0);
+}
+
+template class InPlaceEditor<QComboBox>;
+template class InPlaceEditor<QLineEdit>;
+
 // --- CInPlaceCombo ---------------------------------------------------------------------------
 
-CInPlaceCombo::CInPlaceCombo(CListCtrlEx* list) : QComboBox(list->viewport()), m_list(list)
-{
-    setProperty("id", kInPlaceComboId);
-    closeOnWmClose(this);
-}
+CInPlaceCombo::CInPlaceCombo(CListCtrlEx* list) : InPlaceEditor(list, kInPlaceComboId) {}
 
 CInPlaceCombo* CInPlaceCombo::open(CListCtrlEx* list, int row, int column, const QStringList& items,
                                    const QString& text, const QRect& cell)
@@ -103,22 +144,14 @@ CInPlaceCombo* CInPlaceCombo::current()
     return s_combo.data();
 }
 
-bool CInPlaceCombo::event(QEvent* e)
+void CInPlaceCombo::released()
 {
-    // Enter and Escape are the editor's before any dialog or shortcut sees them.
-    if (e->type() == QEvent::ShortcutOverride && isEndKey(static_cast<QKeyEvent*>(e))) {
-        e->accept();
-        return true;
-    }
-    return QComboBox::event(e);
+    if (s_combo == this) s_combo = nullptr;
 }
 
 void CInPlaceCombo::keyPressEvent(QKeyEvent* e)
 {
-    if (isEndKey(e)) {
-        endEdit(e->key() == Qt::Key_Escape);
-        return;
-    }
+    if (takeEndKey(e)) return;
     QComboBox::keyPressEvent(e);
 }
 
@@ -130,37 +163,12 @@ void CInPlaceCombo::hidePopup()
         this, [this] { endEdit(false); }, Qt::QueuedConnection);
 }
 
-void CInPlaceCombo::focusOutEvent(QFocusEvent* e)
-{
-    QComboBox::focusOutEvent(e);
-    if (!focusWentToAPopup(e)) // such as its own drop-down list
-        commit();
-}
-
-void CInPlaceCombo::endEdit(bool cancel)
-{
-    if (m_state.committed) return;
-    if (cancel) m_state.cancelled = 1;
-    if (m_list) m_list->setFocus(Qt::OtherFocusReason);
-    commit(); // when the focus move did not reach us (an inactive window)
-}
-
-void CInPlaceCombo::commit()
-{
-    if (m_state.committed) return;
-    m_state.committed = true;
-    if (s_combo == this) s_combo = nullptr;
-    sendEndLabelEdit(this, m_list, m_state, m_state.cancelled ? m_state.initialText : currentText());
-}
-
 // --- CInPlaceEdit ----------------------------------------------------------------------------
 
-CInPlaceEdit::CInPlaceEdit(CListCtrlEx* list) : QLineEdit(list->viewport()), m_list(list)
+CInPlaceEdit::CInPlaceEdit(CListCtrlEx* list) : InPlaceEditor(list, kInPlaceEditId)
 {
-    setProperty("id", kInPlaceEditId);
     setFrame(false);
     setAcceptDrops(false);
-    closeOnWmClose(this);
 }
 
 CInPlaceEdit* CInPlaceEdit::open(CListCtrlEx* list, int row, int column, const QString& allowed,
@@ -187,6 +195,11 @@ CInPlaceEdit* CInPlaceEdit::current()
     return s_edit.data();
 }
 
+void CInPlaceEdit::released()
+{
+    if (s_edit == this) s_edit = nullptr;
+}
+
 bool CInPlaceEdit::allowedText(const QString& text) const
 {
     for (const QChar ch : text)
@@ -199,21 +212,9 @@ bool CInPlaceEdit::pasteAllowed(const QString& clipboardText) const
     return m_allowed.isEmpty() || (!clipboardText.isEmpty() && allowedText(clipboardText));
 }
 
-bool CInPlaceEdit::event(QEvent* e)
-{
-    if (e->type() == QEvent::ShortcutOverride && isEndKey(static_cast<QKeyEvent*>(e))) {
-        e->accept();
-        return true;
-    }
-    return QLineEdit::event(e);
-}
-
 void CInPlaceEdit::keyPressEvent(QKeyEvent* e)
 {
-    if (isEndKey(e)) {
-        endEdit(e->key() == Qt::Key_Escape);
-        return;
-    }
+    if (takeEndKey(e)) return;
     if (!m_allowed.isEmpty()) {
         if (e->matches(QKeySequence::Paste)) {
             if (!pasteAllowed(QGuiApplication::clipboard()->text())) return;
@@ -263,29 +264,6 @@ void CInPlaceEdit::contextMenuEvent(QContextMenuEvent* e)
     }
     menu->exec(e->globalPos());
     delete menu.data();
-}
-
-void CInPlaceEdit::focusOutEvent(QFocusEvent* e)
-{
-    QLineEdit::focusOutEvent(e);
-    if (!focusWentToAPopup(e)) // such as its own context menu
-        commit();
-}
-
-void CInPlaceEdit::endEdit(bool cancel)
-{
-    if (m_state.committed) return;
-    if (cancel) m_state.cancelled = 1;
-    if (m_list) m_list->setFocus(Qt::OtherFocusReason);
-    commit();
-}
-
-void CInPlaceEdit::commit()
-{
-    if (m_state.committed) return;
-    m_state.committed = true;
-    if (s_edit == this) s_edit = nullptr;
-    sendEndLabelEdit(this, m_list, m_state, m_state.cancelled ? m_state.initialText : text());
 }
 
 } // namespace ListCtrlEx

@@ -31,7 +31,35 @@ struct InPlaceState {
     bool committed = false;
 };
 
-class CInPlaceCombo : public QComboBox
+// The behaviour both editors share: the keys that end the edit, the commit on focus loss and
+// the close that follows. Base is the editor's widget class.
+template <class Base> class InPlaceEditor : public Base
+{
+public:
+    const InPlaceState& state() const { return m_state; }
+
+protected:
+    InPlaceEditor(CListCtrlEx* list, int controlId);
+
+    // The text committed when the edit is not cancelled.
+    virtual QString editorText() const = 0;
+    // The editor stops being the open one of the process.
+    virtual void released() = 0;
+
+    bool event(QEvent* e) override;
+    // Enter or Escape: ends the edit and returns true.
+    bool takeEndKey(QKeyEvent* e);
+    void focusOutEvent(QFocusEvent* e) override;
+    // Moves the focus back to the list, which commits.
+    void endEdit(bool cancel);
+    // Sends the commit to the list once and closes the editor.
+    void commit();
+
+    QPointer<CListCtrlEx> m_list;
+    InPlaceState m_state;
+};
+
+class CInPlaceCombo : public InPlaceEditor<QComboBox>
 {
     Q_OBJECT
 
@@ -43,25 +71,18 @@ public:
     // The open combo (not yet committed), or null.
     static CInPlaceCombo* current();
 
-    const InPlaceState& state() const { return m_state; }
-
     void hidePopup() override;
 
 protected:
-    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
+    QString editorText() const override { return currentText(); }
+    void released() override;
 
 private:
-    CInPlaceCombo(CListCtrlEx* list);
-    void endEdit(bool cancel);
-    void commit();
-
-    QPointer<CListCtrlEx> m_list;
-    InPlaceState m_state;
+    explicit CInPlaceCombo(CListCtrlEx* list);
 };
 
-class CInPlaceEdit : public QLineEdit
+class CInPlaceEdit : public InPlaceEditor<QLineEdit>
 {
     Q_OBJECT
 
@@ -73,26 +94,21 @@ public:
                               const QString& text, const QRect& cell);
     static CInPlaceEdit* current();
 
-    const InPlaceState& state() const { return m_state; }
     const QString& allowedChars() const { return m_allowed; }
 
 protected:
-    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
+    QString editorText() const override { return text(); }
+    void released() override;
 
 private:
-    CInPlaceEdit(CListCtrlEx* list);
+    explicit CInPlaceEdit(CListCtrlEx* list);
     bool allowedText(const QString& text) const;
     bool pasteAllowed(const QString& clipboardText) const;
-    void endEdit(bool cancel);
-    void commit();
 
-    QPointer<CListCtrlEx> m_list;
-    InPlaceState m_state;
     QString m_allowed;
 };
 
