@@ -61,9 +61,16 @@ void sendEndLabelEdit(CListCtrlEx* list, const InPlaceState& s, const QString& t
 // --- both editors ----------------------------------------------------------------------------
 
 template <class Base>
-InPlaceEditor<Base>::InPlaceEditor(CListCtrlEx* list, int controlId) : Base(list->viewport()), m_list(list)
+InPlaceEditor<Base>::InPlaceEditor(CListCtrlEx* list, int controlId, int row, int column,
+                                   const QString& initialText, const QRect& cell)
+    : Base(list->viewport()), m_list(list)
 {
+    m_state.row = row;
+    m_state.column = column;
+    m_state.initialText = initialText;
     this->setProperty("id", controlId);
+    this->setGeometry(cell);
+    this->setFont(list->font());
     // Closed by a posted WM_CLOSE once it has committed.
     qor::messageWindow(this)->on(WM_CLOSE, [this](WPARAM, LPARAM) {
         this->hide();
@@ -118,19 +125,17 @@ template class InPlaceEditor<QLineEdit>;
 
 // --- CInPlaceCombo ---------------------------------------------------------------------------
 
-CInPlaceCombo::CInPlaceCombo(CListCtrlEx* list) : InPlaceEditor(list, kInPlaceComboId) {}
+CInPlaceCombo::CInPlaceCombo(CListCtrlEx* list, int row, int column, const QString& text, const QRect& cell)
+    : InPlaceEditor(list, kInPlaceComboId, row, column, text, cell)
+{
+}
 
 CInPlaceCombo* CInPlaceCombo::open(CListCtrlEx* list, int row, int column, const QStringList& items,
                                    const QString& text, const QRect& cell)
 {
     if (CInPlaceCombo* open = s_combo.data()) open->commit();
-    auto* combo = new CInPlaceCombo(list);
+    auto* combo = new CInPlaceCombo(list, row, column, text, cell);
     s_combo = combo;
-    combo->m_state.row = row;
-    combo->m_state.column = column;
-    combo->m_state.initialText = text;
-    combo->setGeometry(cell);
-    combo->setFont(list->font());
     combo->clear();
     combo->addItems(items);
     combo->setCurrentIndex(combo->findText(text, Qt::MatchFixedString));
@@ -165,7 +170,8 @@ void CInPlaceCombo::hidePopup()
 
 // --- CInPlaceEdit ----------------------------------------------------------------------------
 
-CInPlaceEdit::CInPlaceEdit(CListCtrlEx* list) : InPlaceEditor(list, kInPlaceEditId)
+CInPlaceEdit::CInPlaceEdit(CListCtrlEx* list, int row, int column, const QString& text, const QRect& cell)
+    : InPlaceEditor(list, kInPlaceEditId, row, column, text, cell)
 {
     setFrame(false);
     setAcceptDrops(false);
@@ -175,14 +181,9 @@ CInPlaceEdit* CInPlaceEdit::open(CListCtrlEx* list, int row, int column, const Q
                                  const QString& text, const QRect& cell)
 {
     if (CInPlaceEdit* open = s_edit.data()) open->commit();
-    auto* edit = new CInPlaceEdit(list);
+    auto* edit = new CInPlaceEdit(list, row, column, text, cell);
     s_edit = edit;
-    edit->m_state.row = row;
-    edit->m_state.column = column;
-    edit->m_state.initialText = text;
     edit->m_allowed = allowed;
-    edit->setGeometry(cell);
-    edit->setFont(list->font());
     edit->show();
     edit->setText(text);
     edit->selectAll(); // leaves the caret at the end, in view

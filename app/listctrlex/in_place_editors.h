@@ -39,7 +39,9 @@ public:
     const InPlaceState& state() const { return m_state; }
 
 protected:
-    InPlaceEditor(CListCtrlEx* list, int controlId);
+    // A child of the list's viewport over the cell, in the list's font.
+    InPlaceEditor(CListCtrlEx* list, int controlId, int row, int column, const QString& initialText,
+                  const QRect& cell);
 
     // The text committed when the edit is not cancelled.
     virtual QString editorText() const = 0;
@@ -79,7 +81,7 @@ protected:
     void released() override;
 
 private:
-    explicit CInPlaceCombo(CListCtrlEx* list);
+    CInPlaceCombo(CListCtrlEx* list, int row, int column, const QString& text, const QRect& cell);
 };
 
 class CInPlaceEdit : public InPlaceEditor<QLineEdit>
@@ -105,7 +107,7 @@ protected:
     void released() override;
 
 private:
-    explicit CInPlaceEdit(CListCtrlEx* list);
+    CInPlaceEdit(CListCtrlEx* list, int row, int column, const QString& text, const QRect& cell);
     bool allowedText(const QString& text) const;
     bool pasteAllowed(const QString& clipboardText) const;
 
