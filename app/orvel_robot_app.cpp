@@ -8,6 +8,7 @@
 #include "app/main_frame.h"
 #include "app/single_instance.h"
 #include "platform/uibase/autolock_res.h"
+#include "platform/uibase/file_dialog.h"
 #include "platform/uibase/helpers.h"
 #include "platform/uibase/language.h"
 #include "platform/uibase/message_box.h"
@@ -16,7 +17,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QSettings>
 
 namespace
@@ -148,8 +148,10 @@ bool COrvelRobotApp::OpenDocumentFile(const QString& path)
 
 void COrvelRobotApp::OnFileOpen()
 {
-    const QString path = QFileDialog::getOpenFileName(m_frame.get(), QString(), QString(),
-                                                      QStringLiteral("QOR Files(.qor) (*.qor)"));
+    qor::FileDialogOptions options;
+    options.filter = QStringLiteral("QOR Files(.qor)|*.qor||");
+    options.defaultExtension = QStringLiteral("qor");
+    const QString path = qor::getOpenFileName(m_frame.get(), options);
     if (!path.isEmpty()) OpenDocumentFile(path);
 }
 

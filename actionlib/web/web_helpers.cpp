@@ -1,9 +1,9 @@
 #include "actionlib/web/web_helpers.h"
 
 #include "platform/paths.h"
+#include "platform/uibase/file_dialog.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QUuid>
 
 #include <algorithm>
@@ -22,8 +22,9 @@ QString GetPathFileName(const QString& path)
 
 QString BrowseForFolder(QWidget* owner, const QString& title)
 {
-    QString dir = QFileDialog::getExistingDirectory(
-        owner, title, QString(), QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    qor::FileDialogOptions options;
+    options.title = title;
+    const QString dir = qor::getExistingFolder(owner, options);
     if (dir.isEmpty()) return {};
     return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
 }

@@ -15,8 +15,9 @@ class QWidget;
 QString GetModuleDir();
 // The part of path after its last "/" (or "\"); empty when there is none.
 QString GetPathFileName(const QString& path);
-// The desktop's folder choice (folders only), modal on owner (may be null). The chosen folder
-// with a trailing "/"; empty when cancelled. User-interface thread only.
+// The folder choice of the file-dialog service (platform/uibase/file_dialog.h), modal on owner
+// (may be null). The chosen folder with a trailing "/"; empty when cancelled. User-interface
+// thread only.
 QString BrowseForFolder(QWidget* owner, const QString& title);
 // A new GUID as "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper case. Safe on any thread.
 QString NewGuidText();

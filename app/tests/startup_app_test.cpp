@@ -132,6 +132,29 @@ TEST_F(Startup, DocumentPathWithBlanksOpensWholeAndJoinsTheProfile)
     EXPECT_EQ(GetLanguageMangr()->m_pStringTable, nullptr); // released at exit
 }
 
+TEST_F(Startup, FileOpenAsksForAQorFileAndOpensTheChosenOne)
+{
+    writeConfig("[Config]\nLanguage=2\n");
+    QFile doc(path("work/chosen.qor"));
+    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+    doc.write("chosen bytes");
+    doc.close();
+    ASSERT_TRUE(start());
+    COrvelRobotDoc* untitled = app->document();
+
+    fileDialogs.cancel();
+    app->OnFileOpen();
+    EXPECT_EQ(app->document(), untitled);
+
+    fileDialogs.answer({path("work/chosen.qor")});
+    app->OnFileOpen();
+    EXPECT_EQ(app->document()->GetPathName(), path("work/chosen.qor"));
+    EXPECT_EQ(app->document()->data(), QByteArray("chosen bytes"));
+    ASSERT_EQ(fileDialogs.dialogs().size(), 2u);
+    EXPECT_EQ(fileDialogs.dialogs()[1].kind, qor::FileDialogKind::Open);
+    EXPECT_EQ(fileDialogs.dialogs()[1].options.filter, QString("QOR Files(.qor)|*.qor||"));
+}
+
 TEST_F(Startup, RelativeDocumentPathIsTakenFromTheCurrentFolder)
 {
     writeConfig("[Config]\nLanguage=1\n");

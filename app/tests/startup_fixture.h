@@ -1,6 +1,6 @@
 // A program folder of its own for each test (the test kit's, with Robot/Config.ini removed so
 // that each test writes its own), with its own single-instance socket, profile and data folder,
-// and scripted message boxes that answer OK.
+// scripted message boxes that answer OK, and scripted file dialogs.
 #pragma once
 
 #include "app/main_frame.h"
@@ -75,6 +75,7 @@ protected:
 
     qor::testing::ProgramFolder m_folder;
     qor::testing::ScriptedMessageBoxes boxes;
+    qor::testing::ScriptedFileDialogs fileDialogs;
     std::unique_ptr<COrvelRobotApp> app;
     QString m_realProgramDir;
 };

@@ -6,8 +6,8 @@
 // folder. It loads QORLChs and installs the texts (InitLanguageStrings); at its end the texts and
 // the resource library are released and the real program folder comes back.
 //
-// UiTest is the fixture most window tests start from: a program folder in English and scripted
-// message boxes.
+// UiTest is the fixture most window tests start from: a program folder in English, scripted
+// message boxes and scripted file dialogs.
 //
 //     class MyDialogTest : public qor::testing::UiTest {};
 //     TEST_F(MyDialogTest, ...) { folder.useLanguage(qor::kLanguageChinese); ... }
@@ -15,6 +15,7 @@
 // Rules: user-interface thread only; one at a time.
 #pragma once
 
+#include "common/testing/scripted_file_dialogs.h"
 #include "common/testing/scripted_message_boxes.h"
 #include "platform/uibase/language.h"
 
@@ -56,6 +57,7 @@ class UiTest : public ::testing::Test
 protected:
     ProgramFolder folder;
     ScriptedMessageBoxes boxes;
+    ScriptedFileDialogs fileDialogs;
 };
 
 } // namespace qor::testing

@@ -9,7 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +88,41 @@ TEST_F(Resources, DialogFromTemplateCarriesControlIdsAndGeometry)
     EXPECT_TRUE(qobject_cast<QPushButton*>(qor::GetDlgItem(&dialog, 1))->isDefault());
     EXPECT_EQ(qor::GetDlgItem(&dialog, 4242), nullptr);
     EXPECT_EQ(qor::GetDlgCtrlID(&dialog), 0);
+}
+
+TEST_F(Resources, EveryControlKindOfTheTemplatesIsFoundByIdWithItsGeometry)
+{
+    qor::setCurrentResourceModule(qor::ownResourceModule());
+    QDialog dialog;
+    ASSERT_TRUE(qor::buildFromTemplate(&dialog, 502));
+    const Control controls[] = {
+        {2001, "QSlider", {7, 7, 100, 15}},       {2002, "QSlider", {200, 7, 12, 80}},
+        {2003, "QProgressBar", {7, 26, 100, 10}}, {2004, "QScrollBar", {7, 40, 100, 10}},
+        {2005, "QScrollBar", {185, 7, 10, 80}},   {2006, "QSpinBox", {112, 7, 30, 14}},
+        {2007, "QTreeWidget", {7, 55, 100, 50}},  {2008, "QTreeWidget", {112, 55, 70, 50}},
+        {2009, "QTabWidget", {7, 110, 100, 40}},  {2010, "QPlainTextEdit", {112, 110, 70, 30}},
+        {2011, "QTextEdit", {112, 145, 70, 25}},  {2012, "QLabel", {7, 155, 20, 12}}};
+    for (const Control& c : controls) {
+        QWidget* w = qor::GetDlgItem(&dialog, c.id);
+        ASSERT_NE(w, nullptr) << c.id;
+        EXPECT_STREQ(w->metaObject()->className(), c.cls) << c.id;
+        EXPECT_EQ(w->parentWidget(), &dialog) << c.id;
+        EXPECT_EQ(w->geometry(), qor::dluToPixels(c.dlu)) << c.id;
+    }
+    // As the controls start out on the platform: a trackbar of 0 to 100 lying as it is drawn, an
+    // empty progress bar, a report list without tree lines, a tree without a header.
+    auto* slider = qobject_cast<QSlider*>(qor::GetDlgItem(&dialog, 2001));
+    EXPECT_EQ(slider->orientation(), Qt::Horizontal);
+    EXPECT_EQ(slider->maximum(), 100);
+    EXPECT_EQ(qobject_cast<QSlider*>(qor::GetDlgItem(&dialog, 2002))->orientation(), Qt::Vertical);
+    EXPECT_EQ(qobject_cast<QScrollBar*>(qor::GetDlgItem(&dialog, 2004))->orientation(), Qt::Horizontal);
+    EXPECT_EQ(qobject_cast<QScrollBar*>(qor::GetDlgItem(&dialog, 2005))->orientation(), Qt::Vertical);
+    EXPECT_EQ(qobject_cast<QProgressBar*>(qor::GetDlgItem(&dialog, 2003))->value(), 0);
+    EXPECT_FALSE(qobject_cast<QTreeWidget*>(qor::GetDlgItem(&dialog, 2007))->rootIsDecorated());
+    EXPECT_TRUE(qobject_cast<QTreeWidget*>(qor::GetDlgItem(&dialog, 2008))->isHeaderHidden());
+    EXPECT_EQ(qobject_cast<QPlainTextEdit*>(qor::GetDlgItem(&dialog, 2010))->toPlainText(),
+              QString("first line"));
+    EXPECT_EQ(qobject_cast<QLabel*>(qor::GetDlgItem(&dialog, 2012))->pixmap().size(), QSize(5, 3));
 }
 
 TEST_F(Resources, MissingTemplateLeavesTheDialogAlone)

@@ -4,12 +4,15 @@
 Input, one item a line ('#' starts a comment):
     DIALOG <id> <width> <height> "<caption>"
     <KIND> <control id> "<text>" <x> <y> <width> <height>
-KIND: LTEXT CTEXT RTEXT PUSHBUTTON DEFPUSHBUTTON EDITTEXT COMBOBOX LISTBOX CHECKBOX
-RADIOBUTTON GROUPBOX ICON FRAME (FRAME is a plain placeholder widget; the text of an ICON is
-the resource path of its picture, such as ":/qor/QORLChs/icon/80.png").
+KIND: LTEXT CTEXT RTEXT PUSHBUTTON DEFPUSHBUTTON EDITTEXT EDITMULTI (multi-line edit) RICHEDIT
+COMBOBOX LISTBOX CHECKBOX RADIOBUTTON GROUPBOX ICON BITMAP (picture statics) FRAME (a plain
+placeholder widget) SLIDER (trackbar) PROGRESS SCROLLBAR SPIN (up-down) LISTVIEW (report style)
+TREEVIEW TABCONTROL. The text of an ICON or BITMAP is the resource path of its picture, such as
+":/qor/QORLChs/icon/80.png"; a SLIDER or SCROLLBAR taller than wide is vertical.
 Dialog units become pixels at a base unit of 6 x 13: x * 6 / 4, y * 13 / 8.
 
     rc2ui.py about.rc > dialog/100.ui
+    rc2ui.py --check dialog/*.rc     # each .ui beside its .rc is what the .rc gives
 """
 import shlex
 import sys
@@ -28,7 +31,25 @@ CLASSES = {
     "RADIOBUTTON": ("QRadioButton", None),
     "GROUPBOX": ("QGroupBox", None),
     "ICON": ("QLabel", None),
+    "BITMAP": ("QLabel", None),
     "FRAME": ("QWidget", None),
+    "EDITMULTI": ("QPlainTextEdit", None),
+    "RICHEDIT": ("QTextEdit", None),
+    "SLIDER": ("QSlider", None),
+    "PROGRESS": ("QProgressBar", None),
+    "SCROLLBAR": ("QScrollBar", None),
+    "SPIN": ("QSpinBox", None),
+    "LISTVIEW": ("QTreeWidget", None),
+    "TREEVIEW": ("QTreeWidget", None),
+    "TABCONTROL": ("QTabWidget", None),
+}
+
+# What each kind sets beyond geometry and id, as the control starts out on the platform.
+EXTRA = {
+    "SLIDER": ["<property name=\"maximum\"><number>100</number></property>"],
+    "PROGRESS": ["<property name=\"value\"><number>0</number></property>"],
+    "LISTVIEW": ["<property name=\"rootIsDecorated\"><bool>false</bool></property>"],
+    "TREEVIEW": ["<attribute name=\"headerVisible\"><bool>false</bool></attribute>"],
 }
 
 
@@ -41,7 +62,7 @@ def geometry(x, y, w, h):
             "<height>%d</height></rect></property>" % (x, y, w, h))
 
 
-def main(path):
+def convert(path):
     out, dialog, count = [], None, {}
     for line in open(path, encoding="utf-8"):
         f = shlex.split(line, comments=True)
@@ -59,11 +80,17 @@ def main(path):
         name = "%s_%d" % (cls[1:].lower(), cid) if cid > 0 else "%s_static%d" % (cls[1:].lower(), count[cls])
         props = [geometry(*px(x, y, w, h)),
                  "<property name=\"id\" stdset=\"0\"><number>%d</number></property>" % cid]
-        if text and kind != "ICON" and cls in ("QLabel", "QPushButton", "QCheckBox", "QRadioButton"):
+        if text and kind not in ("ICON", "BITMAP") and cls in ("QLabel", "QPushButton", "QCheckBox", "QRadioButton"):
             props.append("<property name=\"text\"><string>%s</string></property>" % escape(text))
         if text and cls == "QGroupBox":
             props.append("<property name=\"title\"><string>%s</string></property>" % escape(text))
-        if text and kind == "ICON":
+        if text and kind in ("EDITMULTI", "RICHEDIT"):
+            props.append("<property name=\"plainText\"><string>%s</string></property>" % escape(text))
+        if kind in ("SLIDER", "SCROLLBAR"):
+            props.append("<property name=\"orientation\"><enum>Qt::%s</enum></property>"
+                         % ("Vertical" if h > w else "Horizontal"))
+        props += EXTRA.get(kind, [])
+        if text and kind in ("ICON", "BITMAP"):
             props.append("<property name=\"pixmap\"><pixmap>%s</pixmap></property>" % escape(text))
             props.append("<property name=\"scaledContents\"><bool>true</bool></property>")
         if align:
@@ -75,14 +102,33 @@ def main(path):
         sys.exit("no DIALOG line")
     did, w, h, caption = dialog
     _, _, pw, ph = px(0, 0, w, h)
-    print("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")
-    print("<ui version=\"4.0\">\n <class>Dialog%d</class>" % did)
-    print(" <widget class=\"QDialog\" name=\"Dialog%d\">" % did)
-    print("  " + geometry(0, 0, pw, ph))
-    print("  <property name=\"windowTitle\"><string>%s</string></property>" % escape(caption))
-    print("\n".join(out))
-    print(" </widget>\n <resources/>\n <connections/>\n</ui>")
+    lines = ["<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+             "<ui version=\"4.0\">\n <class>Dialog%d</class>" % did,
+             " <widget class=\"QDialog\" name=\"Dialog%d\">" % did,
+             "  " + geometry(0, 0, pw, ph),
+             "  <property name=\"windowTitle\"><string>%s</string></property>" % escape(caption)]
+    if out:
+        lines.append("\n".join(out))
+    lines.append(" </widget>\n <resources/>\n <connections/>\n</ui>")
+    return "\n".join(lines) + "\n"
+
+
+def check(paths):
+    stale = []
+    for path in paths:
+        ui = path[:-3] + ".ui"
+        try:
+            current = open(ui, encoding="utf-8").read()
+        except OSError:
+            current = None
+        if current != convert(path):
+            stale.append(ui)
+    for ui in stale:
+        print("differs from its description: " + ui)
+    return 1 if stale else 0
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    if sys.argv[1] == "--check":
+        sys.exit(check(sys.argv[2:]))
+    sys.stdout.write(convert(sys.argv[1]))
