@@ -1,5 +1,7 @@
 #include "platform/usbadb/operation.h"
 
+#include "platform/clock.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -17,14 +19,7 @@ namespace
 constexpr int kClockSliceMs = 20;
 } // namespace
 
-qint64 clockNowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-Operation::Operation(qint64 limitMs) : m_deadline(clockNowMs() + limitMs)
+Operation::Operation(DWORD limitMs) : m_start(qor::tickCount()), m_limit(limitMs)
 {
     m_eventFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
@@ -43,19 +38,28 @@ void Operation::cancel()
     }
 }
 
-bool Operation::expired() const
+// Differences of tick counts, which wrap.
+DWORD Operation::elapsedMs() const
 {
-    return clockNowMs() >= m_deadline;
+    return qor::tickCount() - m_start;
+}
+
+DWORD Operation::remainingMs() const
+{
+    const DWORD elapsed = elapsedMs();
+    return elapsed >= m_limit ? 0 : m_limit - elapsed;
 }
 
 WaitResult Operation::wait(pollfd* fds, int count, qint64 stepLimitMs)
 {
     Q_ASSERT(count >= 0 && count <= 3);
-    const qint64 deadline = stepLimitMs < 0 ? m_deadline : std::min(m_deadline, clockNowMs() + stepLimitMs);
+    const DWORD stepStart = qor::tickCount();
     pollfd all[4];
     for (;;) {
         if (cancelled()) return WaitResult::Cancelled;
-        const qint64 left = deadline - clockNowMs();
+        qint64 left = remainingMs();
+        if (stepLimitMs >= 0)
+            left = std::min<qint64>(left, stepLimitMs - DWORD(qor::tickCount() - stepStart));
         if (left <= 0) return WaitResult::TimedOut;
         for (int i = 0; i < count; ++i) {
             all[i] = fds[i];

@@ -22,15 +22,6 @@ namespace qor::usbadb
 namespace
 {
 
-// Limits of the operations, each for the whole call.
-constexpr qint64 kVersionLimitMs = 5000;
-constexpr qint64 kForwardLimitMs = 10000;
-constexpr qint64 kServiceLimitMs = 30000;
-constexpr qint64 kCheckLimitMs = 5000;
-constexpr qint64 kDeviceStateLimitMs = 25000; // a server start included
-constexpr qint64 kInstallLimitMs = 300000;    // a large package over USB
-constexpr qint64 kRestartLimitMs = 30000;
-constexpr qint64 kFreePortLimitMs = 15000;
 // How long an adb server, then a process sent SIGTERM, may take to leave the port.
 constexpr qint64 kLeaveGraceMs = 5000;
 constexpr int kPortPollMs = 25;
@@ -147,7 +138,7 @@ private:
 class CQORUsbDetectionImpl::Running : public Operation
 {
 public:
-    Running(CQORUsbDetectionImpl& owner, qint64 limitMs) : Operation(limitMs), m_owner(owner)
+    Running(CQORUsbDetectionImpl& owner, DWORD limitMs) : Operation(limitMs), m_owner(owner)
     {
         std::lock_guard lk(owner.m_mutex);
         settings = owner.m_settings;
@@ -299,11 +290,9 @@ int CQORUsbDetectionImpl::RestartAdbServer()
 
 bool CQORUsbDetectionImpl::waitPortFree(Running& op, qint64 limitMs)
 {
-    const qint64 until = clockNowMs() + limitMs;
-    for (;;) {
-        if (findPortListeners(op.settings.serverPort).isEmpty()) return true;
-        if (clockNowMs() >= until || op.pause(kPortPollMs) != WaitResult::Ready) return false;
-    }
+    const int port = op.settings.serverPort;
+    return op.waitUntil([port] { return findPortListeners(port).isEmpty(); }, limitMs, kPortPollMs) ==
+           WaitResult::Ready;
 }
 
 bool CQORUsbDetectionImpl::FreeAdbPort()

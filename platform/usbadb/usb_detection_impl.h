@@ -20,6 +20,16 @@ namespace qor::usbadb
 class Operation;
 struct ChildResult;
 
+// The limit of each operation, for the whole call, on the program's clock (qor::tickCount).
+constexpr DWORD kVersionLimitMs = 5000;
+constexpr DWORD kForwardLimitMs = 10000;
+constexpr DWORD kServiceLimitMs = 30000;
+constexpr DWORD kCheckLimitMs = 5000;
+constexpr DWORD kDeviceStateLimitMs = 25000; // a server start included
+constexpr DWORD kInstallLimitMs = 300000;    // a large package over USB
+constexpr DWORD kRestartLimitMs = 30000;
+constexpr DWORD kFreePortLimitMs = 15000;
+
 class CQORUsbDetectionImpl final : public IQORUsbDetection
 {
 public:

@@ -31,16 +31,6 @@ protected:
     DetectionPtr usb = makeDetection();
 };
 
-// Gone, or only waiting to be reaped: the process no longer runs.
-bool processEnded(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return true;
-    const QByteArray s = stat.readAll();
-    const qsizetype close = s.lastIndexOf(')');
-    return close < 0 || s.mid(close + 2, 1) == "Z" || s.mid(close + 2, 1) == "X";
-}
-
 TEST_F(FakeAdb, ForwardRunsAdbForwardOnTheServerPort)
 {
     ASSERT_TRUE(usb);
