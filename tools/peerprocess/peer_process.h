@@ -33,6 +33,7 @@ public:
     // Closes its standard input, waits up to timeoutMs for it to end, then kills it.
     void stop(int timeoutMs = 5000);
     bool running() const { return m_pid > 0; }
+    int pid() const { return m_pid; }
 
 private:
     int m_pid = -1;

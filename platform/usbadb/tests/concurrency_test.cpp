@@ -2,8 +2,6 @@
 // loop while a fourth cancels, against Debian's adb. Meant for the ThreadSanitizer build.
 #include "platform/usbadb/tests/usbadb_test_support.h"
 
-#include <QProcess>
-
 #include <atomic>
 #include <set>
 #include <thread>
@@ -52,5 +50,5 @@ TEST(UsbDetectionConcurrency, CallersAndCancelsFromFourThreads)
     for (int i : installs)
         EXPECT_TRUE(commandAnswers.count(i)) << i;
 
-    QProcess::execute(folder.adbPath(), folder.serverArgs() << QStringLiteral("kill-server"));
+    folder.stopAdbServer();
 }

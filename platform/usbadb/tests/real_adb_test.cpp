@@ -2,7 +2,7 @@
 // against listeners on that port that are not adb.
 #include "platform/usbadb/tests/usbadb_test_support.h"
 
-#include <QProcess>
+#include "tools/peerprocess/peer_process.h"
 
 #include <gmock/gmock.h>
 
@@ -22,7 +22,7 @@ protected:
     void TearDown() override
     {
         // Whatever a test left running on its port ends with it.
-        QProcess::execute(folder.adbPath(), folder.serverArgs() << QStringLiteral("kill-server"));
+        folder.stopAdbServer();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !loopbackPortAccepts(folder.port()); }, 30000))
             << "the adb server outlived its test";
     }
@@ -64,42 +64,36 @@ TEST_F(RealAdb, FreeingThePortAsksTheServerToLeave)
     EXPECT_TRUE(usb->FreeAdbPort()) << "a free port stays free";
 }
 
-// A TCP server of another kind, run as a child process of the test.
+// A TCP server of another kind, run as a child process of the test; it ends with its input.
 class ForeignListener
 {
 public:
     explicit ForeignListener(int port)
     {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral("/usr/bin/python3"),
                         {QStringLiteral("-c"), QString::fromLatin1(kScript), QString::number(port)});
     }
-    ~ForeignListener()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(30000);
-        }
-    }
     bool waitReady()
     {
-        return m_process.waitForReadyRead(30000) && m_process.readLine().trimmed() == "ready";
+        QByteArray line;
+        return m_process.readLine(&line, 30000) && line == "ready";
     }
-    qint64 pid() const { return m_process.processId(); }
-    QProcess& process() { return m_process; }
+    int pid() const { return m_process.pid(); }
 
 private:
-    static constexpr char kScript[] = "import socket, sys\n"
-                                      "s = socket.socket()\n"
-                                      "s.bind(('127.0.0.1', int(sys.argv[1])))\n"
-                                      "s.listen(8)\n"
-                                      "print('ready', flush=True)\n"
-                                      "while True:\n"
-                                      "    c, _ = s.accept()\n"
-                                      "    c.recv(64)\n"
-                                      "    c.sendall(b'HTTP/1.0 400 Bad Request\\r\\n\\r\\n')\n"
-                                      "    c.close()\n";
-    QProcess m_process;
+    static constexpr char kScript[] =
+        "import os, socket, sys, threading\n"
+        "threading.Thread(target=lambda: (sys.stdin.read(), os._exit(0)), daemon=True).start()\n"
+        "s = socket.socket()\n"
+        "s.bind(('127.0.0.1', int(sys.argv[1])))\n"
+        "s.listen(8)\n"
+        "print('ready', flush=True)\n"
+        "while True:\n"
+        "    c, _ = s.accept()\n"
+        "    c.recv(64)\n"
+        "    c.sendall(b'HTTP/1.0 400 Bad Request\\r\\n\\r\\n')\n"
+        "    c.close()\n";
+    PeerProcess m_process;
 };
 
 TEST_F(RealAdb, AListenerThatIsNotAdbIsNamedAndEnded)
@@ -110,12 +104,11 @@ TEST_F(RealAdb, AListenerThatIsNotAdbIsNamedAndEnded)
     EXPECT_EQ(usb->CheckAdbServer(), -1);
     const QString occupier = usb->GetAdbOccupier();
     EXPECT_TRUE(occupier.startsWith(
-        QStringLiteral("python3 (pid %1): /usr/bin/python3 -c import socket").arg(listener.pid())))
+        QStringLiteral("python3 (pid %1): /usr/bin/python3 -c import os, socket").arg(listener.pid())))
         << occupier.toStdString();
 
     EXPECT_TRUE(usb->FreeAdbPort());
-    ASSERT_TRUE(listener.process().waitForFinished(30000));
-    EXPECT_EQ(listener.process().exitStatus(), QProcess::CrashExit) << "ended by a signal";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return processEnded(listener.pid()); }, 30000));
     EXPECT_FALSE(loopbackPortAccepts(folder.port()));
     EXPECT_EQ(usb->GetDeviceState(), 0) << "the port is adb's again";
 }

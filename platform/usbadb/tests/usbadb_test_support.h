@@ -6,6 +6,8 @@
 #include "common/testing/loopback_ports.h"
 #include "common/testing/program_folder.h"
 #include "common/usb_detection.h"
+#include "platform/usbadb/child_process.h"
+#include "platform/usbadb/operation.h"
 #include "platform/ini.h"
 
 #include <QDir>
@@ -73,6 +75,12 @@ public:
     bool hasRealAdb() const { return m_hasRealAdb; }
     // The adb command's own arguments for the server of this folder.
     QStringList serverArgs() const { return {QStringLiteral("-P"), QString::number(m_port)}; }
+    // Stops the adb server of this folder's port, if one runs (the tests' own clean-up).
+    void stopAdbServer() const
+    {
+        qor::usbadb::Operation op(30000);
+        qor::usbadb::runChild(adbPath(), serverArgs() << QStringLiteral("kill-server"), op);
+    }
 
 private:
     ProgramFolder m_folder;
