@@ -11,6 +11,8 @@ PACKAGES=(
   # Qt 6
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-qpa-plugins
   qt6-multimedia-dev libqt6opengl6-dev
+  # Qt's own texts (message box buttons, file dialogs) in Chinese
+  qt6-translations-l10n
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # libraries of the stack
   libmsgpack-cxx-dev libboost-dev libjsoncpp-dev libminizip-dev zlib1g-dev libssl-dev openssl

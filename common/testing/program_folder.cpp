@@ -35,6 +35,7 @@ ProgramFolder::ProgramFolder(int languageId) : m_realProgramDir(qor::programDir(
 ProgramFolder::~ProgramFolder()
 {
     ReleaseLanguageMangr();
+    qor::installQtTexts(qor::kLanguageEnglish);
     language_init(nullptr);
     g_hLanguageResource = nullptr;
     qor::setProgramDirForTesting(m_realProgramDir);

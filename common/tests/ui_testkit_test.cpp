@@ -6,6 +6,7 @@
 #include "platform/uibase/helpers.h"
 #include "platform/uibase/resources.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
@@ -40,9 +41,12 @@ TEST(TestProgramFolder, HoldsTheShippedFilesAndTheChosenLanguagesTexts)
         // The resource library QORLChs serves the process: its menus and icons are there.
         EXPECT_NE(g_hLanguageResource, nullptr);
         EXPECT_EQ(language_module(), g_hLanguageResource);
+        // Qt's own texts too: the buttons of the boxes and the file dialogs.
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("取消"));
 
         folder.useLanguage(qor::kLanguageEnglish);
         EXPECT_EQ(language_loadstringa("AFX_IDS_IDLEMESSAGE"), QString("Ready"));
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Cancel"));
         EXPECT_EQ(ReadIniInt("Config", "Language", -1, qor::configIniPath()), qor::kLanguageEnglish);
         // The other settings of the shipped file stay.
         EXPECT_EQ(ReadIniInt("Xmpp", "Port", -1, qor::configIniPath()), 5222);

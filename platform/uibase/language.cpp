@@ -4,7 +4,11 @@
 #include "platform/uibase/helpers.h"
 
 #include <QFile>
+#include <QCoreApplication>
 #include <QLibrary>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QTranslator>
 
 #include <tinyxml2.h>
 
@@ -145,9 +149,27 @@ void LoadLanguageResourceDll()
     language_init(module);
 }
 
+void qor::installQtTexts(int languageId)
+{
+    static QPointer<QTranslator> installed;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    delete installed; // takes itself out of the application
+    if (languageId != kLanguageChinese) return;
+    auto* translator = new QTranslator(app);
+    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        app->installTranslator(translator);
+        installed = translator;
+    } else {
+        delete translator;
+    }
+}
+
 void InitLanguageStrings(int languageId)
 {
     LoadLanguageResourceDll();
+    qor::installQtTexts(languageId);
     const QString path = GetFileNameFromExePath(QStringLiteral("Robot/strings.xml"));
     CLanguageMangr* manager = GetLanguageMangr();
     auto* table = new CLanguageStringTable(languageId, path);

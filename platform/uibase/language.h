@@ -83,7 +83,14 @@ extern QOR_UIBASE_EXPORT HINSTANCE g_hLanguageResource;
 // hands it to language_init (null when the library is missing: nothing is reported).
 QOR_UIBASE_EXPORT void LoadLanguageResourceDll();
 
-// LoadLanguageResourceDll, then a new table of "Robot/strings.xml" of the program folder for
+namespace qor
+{
+// Qt's own texts (the buttons of message boxes, the file dialogs) in languageId: Chinese loads
+// Qt's Chinese translation, any other language leaves Qt's English. User-interface thread.
+QOR_UIBASE_EXPORT void installQtTexts(int languageId);
+} // namespace qor
+
+// LoadLanguageResourceDll, installQtTexts, then a new table of "Robot/strings.xml" of the program folder for
 // languageId replaces the language manager's table (the new one is complete before the old one
 // goes). The start-up calls it once on the user-interface thread, before other threads read
 // texts; tests call it again to change the language.
