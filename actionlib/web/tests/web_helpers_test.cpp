@@ -2,6 +2,7 @@
 #include "actionlib/web/web_helpers.h"
 #include "actionlib/web/web_text.h"
 
+#include "common/testing/when_modal.h"
 #include "platform/paths.h"
 #include "platform/uibase/resources.h"
 
@@ -141,24 +142,10 @@ TEST(WebText, ConversionsTakeValidInputAndRefuseBrokenUtf8)
     EXPECT_EQ(CStringToAnsi(QString::fromUtf8("挥手")), ansi);
 }
 
-// Answers the modal folder dialog once it is up.
-void whenDialogOpens(const std::function<void(QFileDialog*)>& act)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(dialog);
-        }
-    });
-    timer->start(10);
-}
-
 TEST(BrowseForFolder, GivesTheChosenFolderWithSlashOrEmptyWhenCancelled)
 {
     QTemporaryDir tmp;
-    whenDialogOpens([&](QFileDialog* dialog) {
+    qor::testing::whenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Choose the action folder"));
         dialog->setDirectory(tmp.path());
         static_cast<QDialog*>(dialog)->accept(); // public in the base class
@@ -166,7 +153,7 @@ TEST(BrowseForFolder, GivesTheChosenFolderWithSlashOrEmptyWhenCancelled)
     EXPECT_EQ(BrowseForFolder(nullptr, QStringLiteral("Choose the action folder")),
               tmp.path() + QLatin1Char('/'));
 
-    whenDialogOpens([](QFileDialog* dialog) { dialog->reject(); });
+    qor::testing::whenModalOpens<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
     EXPECT_EQ(BrowseForFolder(nullptr, QStringLiteral("Choose")), QString());
 }
 

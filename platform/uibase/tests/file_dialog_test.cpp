@@ -1,6 +1,7 @@
 // File dialogs: the Windows filter form, the default extension, one or several files, folders
 // and cancel, through the real dialog driven like a user, and through the scripted double.
 #include "common/testing/scripted_file_dialogs.h"
+#include "common/testing/when_modal.h"
 #include "platform/uibase/file_dialog.h"
 
 #include <QApplication>
@@ -61,20 +62,6 @@ TEST(FileDialogFilter, DefaultExtensionOnlyForANameWithoutOne)
         EXPECT_EQ(qor::withDefaultExtension(path, extension), expected) << path.toStdString();
 }
 
-// Acts on the real dialog once it is up, as a user would.
-void whenDialogOpens(const std::function<void(QFileDialog*)>& act)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(dialog);
-        }
-    });
-    timer->start(10);
-}
-
 // Once the dialog lists the folder's files (two of them match the tests' filters), types into
 // its name field and clicks its Open or Save button. Whatever fails, the dialog ends.
 void typeName(QFileDialog* dialog, const QString& name)
@@ -123,7 +110,7 @@ TEST_F(RealFileDialog, SaveAddsTheDefaultExtensionToATypedName)
     options.filter = "Action Files (*.qor)|*.qor|All Files (*.*)|*.*||";
     options.initialFolder = m_dir.path();
     options.defaultExtension = "qor";
-    whenDialogOpens([](QFileDialog* dialog) {
+    qor::testing::whenModalOpens<QFileDialog>([](QFileDialog* dialog) {
         EXPECT_EQ(dialog->windowTitle(), QString("Save the action"));
         EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
         EXPECT_EQ(dialog->nameFilters(),
@@ -139,7 +126,7 @@ TEST_F(RealFileDialog, OpenGivesOneOrEveryChosenPath)
     options.title = "Choose qor file";
     options.filter = "QOR Files(*.qor)|*.qor||";
     options.initialFolder = m_dir.path();
-    whenDialogOpens([](QFileDialog* dialog) {
+    qor::testing::whenModalOpens<QFileDialog>([](QFileDialog* dialog) {
         EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
         typeName(dialog, "\"a.qor\" \"b.qor\"");
     });
@@ -147,7 +134,7 @@ TEST_F(RealFileDialog, OpenGivesOneOrEveryChosenPath)
     chosen.sort();
     EXPECT_EQ(chosen, QStringList({path("a.qor"), path("b.qor")}));
 
-    whenDialogOpens([](QFileDialog* dialog) {
+    qor::testing::whenModalOpens<QFileDialog>([](QFileDialog* dialog) {
         EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
         typeName(dialog, "b.qor");
     });
@@ -158,7 +145,7 @@ TEST_F(RealFileDialog, FolderChoiceGivesTheFolderWithoutATrailingSlash)
 {
     qor::FileDialogOptions options;
     options.title = "Choose the action folder";
-    whenDialogOpens([&](QFileDialog* dialog) {
+    qor::testing::whenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
         EXPECT_TRUE(dialog->testOption(QFileDialog::ShowDirsOnly));
         dialog->setDirectory(m_dir.path());
         static_cast<QDialog*>(dialog)->accept(); // public in the base class
@@ -172,7 +159,7 @@ TEST_F(RealFileDialog, CancelGivesNothing)
     options.initialFolder = m_dir.path();
     options.defaultExtension = "qor";
     for (int kind = 0; kind < 4; ++kind) {
-        whenDialogOpens([](QFileDialog* dialog) { dialog->reject(); });
+        qor::testing::whenModalOpens<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
         switch (kind) {
         case 0:
             EXPECT_EQ(qor::getOpenFileName(nullptr, options), QString());

@@ -1,5 +1,6 @@
 // Message boxes: raised on any thread, shown on the user-interface thread, in the Windows forms.
 #include "common/testing/scripted_message_boxes.h"
+#include "common/testing/when_modal.h"
 #include "platform/message.h"
 #include "platform/uibase/language.h"
 #include "platform/uibase/message_box.h"
@@ -20,20 +21,6 @@ using qor::testing::ScriptedMessageBoxes;
 
 namespace
 {
-
-// Acts on the real box once it is up, on the user-interface thread.
-void whenBoxOpens(const std::function<void(QMessageBox*)>& act)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(box);
-        }
-    });
-    timer->start(10);
-}
 
 TEST(MessageBox, AWorkersBoxIsShownOnTheUserInterfaceThreadWhileItWaitsInPumpingWait)
 {
@@ -59,7 +46,7 @@ TEST(MessageBox, AWorkersBoxIsShownOnTheUserInterfaceThreadWhileItWaitsInPumping
 TEST(MessageBox, ARealYesNoBoxAnswersNoWhenNoIsClicked)
 {
     std::optional<int> answer;
-    whenBoxOpens([](QMessageBox* box) {
+    qor::testing::whenModalOpens<QMessageBox>([](QMessageBox* box) {
         EXPECT_EQ(box->text(), QString("Export all the rows?"));
         EXPECT_EQ(box->windowTitle(), qor::programTitle());
         EXPECT_EQ(box->icon(), QMessageBox::Question);
@@ -72,7 +59,7 @@ TEST(MessageBox, ARealYesNoBoxAnswersNoWhenNoIsClicked)
 TEST(MessageBox, ARealBoxOfAWorkerClosedWithEscapeAnswersCancel)
 {
     std::atomic<bool> shownOnThisThread{false};
-    whenBoxOpens([&](QMessageBox* box) {
+    qor::testing::whenModalOpens<QMessageBox>([&](QMessageBox* box) {
         shownOnThisThread = box->thread() == QThread::currentThread();
         EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         EXPECT_EQ(box->icon(), QMessageBox::NoIcon);

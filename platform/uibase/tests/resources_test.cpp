@@ -62,6 +62,19 @@ struct Control {
     QRect dlu;
 };
 
+// Each control is a child of the dialog of its class, id and geometry (in dialog units).
+void expectControls(QDialog& dialog, std::initializer_list<Control> controls)
+{
+    for (const Control& c : controls) {
+        QWidget* w = qor::GetDlgItem(&dialog, c.id);
+        ASSERT_NE(w, nullptr) << c.id;
+        EXPECT_STREQ(w->metaObject()->className(), c.cls) << c.id;
+        EXPECT_EQ(w->parentWidget(), &dialog) << c.id;
+        EXPECT_EQ(w->geometry(), qor::dluToPixels(c.dlu)) << c.id;
+        EXPECT_EQ(qor::GetDlgCtrlID(w), c.id);
+    }
+}
+
 TEST_F(Resources, DialogFromTemplateCarriesControlIdsAndGeometry)
 {
     qor::setCurrentResourceModule(qor::ownResourceModule());
@@ -71,19 +84,11 @@ TEST_F(Resources, DialogFromTemplateCarriesControlIdsAndGeometry)
     EXPECT_EQ(dialog.size(), qor::dluToPixels(QRect(0, 0, 200, 100)).size());
     EXPECT_EQ(dialog.size(), QSize(300, 162));
 
-    const Control controls[] = {{1010, "QLabel", {7, 7, 100, 8}},
-                                {1011, "QComboBox", {7, 20, 100, 14}},
-                                {1012, "QLineEdit", {7, 40, 100, 14}},
-                                {1, "QPushButton", {143, 79, 50, 14}},
-                                {2, "QPushButton", {90, 79, 50, 14}}};
-    for (const Control& c : controls) {
-        QWidget* w = qor::GetDlgItem(&dialog, c.id);
-        ASSERT_NE(w, nullptr) << c.id;
-        EXPECT_STREQ(w->metaObject()->className(), c.cls) << c.id;
-        EXPECT_EQ(w->parentWidget(), &dialog) << c.id;
-        EXPECT_EQ(w->geometry(), qor::dluToPixels(c.dlu)) << c.id;
-        EXPECT_EQ(qor::GetDlgCtrlID(w), c.id);
-    }
+    expectControls(dialog, {{1010, "QLabel", {7, 7, 100, 8}},
+                            {1011, "QComboBox", {7, 20, 100, 14}},
+                            {1012, "QLineEdit", {7, 40, 100, 14}},
+                            {1, "QPushButton", {143, 79, 50, 14}},
+                            {2, "QPushButton", {90, 79, 50, 14}}});
     EXPECT_EQ(qobject_cast<QLabel*>(qor::GetDlgItem(&dialog, 1010))->text(), QString("Name:"));
     EXPECT_TRUE(qobject_cast<QPushButton*>(qor::GetDlgItem(&dialog, 1))->isDefault());
     EXPECT_EQ(qor::GetDlgItem(&dialog, 4242), nullptr);
@@ -95,20 +100,18 @@ TEST_F(Resources, EveryControlKindOfTheTemplatesIsFoundByIdWithItsGeometry)
     qor::setCurrentResourceModule(qor::ownResourceModule());
     QDialog dialog;
     ASSERT_TRUE(qor::buildFromTemplate(&dialog, 502));
-    const Control controls[] = {
-        {2001, "QSlider", {7, 7, 100, 15}},       {2002, "QSlider", {200, 7, 12, 80}},
-        {2003, "QProgressBar", {7, 26, 100, 10}}, {2004, "QScrollBar", {7, 40, 100, 10}},
-        {2005, "QScrollBar", {185, 7, 10, 80}},   {2006, "QSpinBox", {112, 7, 30, 14}},
-        {2007, "QTreeWidget", {7, 55, 100, 50}},  {2008, "QTreeWidget", {112, 55, 70, 50}},
-        {2009, "QTabWidget", {7, 110, 100, 40}},  {2010, "QPlainTextEdit", {112, 110, 70, 30}},
-        {2011, "QTextEdit", {112, 145, 70, 25}},  {2012, "QLabel", {7, 155, 20, 12}}};
-    for (const Control& c : controls) {
-        QWidget* w = qor::GetDlgItem(&dialog, c.id);
-        ASSERT_NE(w, nullptr) << c.id;
-        EXPECT_STREQ(w->metaObject()->className(), c.cls) << c.id;
-        EXPECT_EQ(w->parentWidget(), &dialog) << c.id;
-        EXPECT_EQ(w->geometry(), qor::dluToPixels(c.dlu)) << c.id;
-    }
+    expectControls(dialog, {{2001, "QSlider", {7, 7, 100, 15}},
+                            {2002, "QSlider", {200, 7, 12, 80}},
+                            {2003, "QProgressBar", {7, 26, 100, 10}},
+                            {2004, "QScrollBar", {7, 40, 100, 10}},
+                            {2005, "QScrollBar", {185, 7, 10, 80}},
+                            {2006, "QSpinBox", {112, 7, 30, 14}},
+                            {2007, "QTreeWidget", {7, 55, 100, 50}},
+                            {2008, "QTreeWidget", {112, 55, 70, 50}},
+                            {2009, "QTabWidget", {7, 110, 100, 40}},
+                            {2010, "QPlainTextEdit", {112, 110, 70, 30}},
+                            {2011, "QTextEdit", {112, 145, 70, 25}},
+                            {2012, "QLabel", {7, 155, 20, 12}}});
     // As the controls start out on the platform: a trackbar of 0 to 100 lying as it is drawn, an
     // empty progress bar, a report list without tree lines, a tree without a header.
     auto* slider = qobject_cast<QSlider*>(qor::GetDlgItem(&dialog, 2001));

@@ -1,6 +1,7 @@
 // Under Xvfb with the xcb platform: a message box of the service in Chinese and English, an open
 // file dialog in Chinese and a template with every control kind, written as pictures for a person to look at.
 #include "common/testing/program_folder.h"
+#include "common/testing/when_modal.h"
 #include "platform/uibase/file_dialog.h"
 #include "platform/uibase/message_box.h"
 #include "platform/uibase/resources.h"
@@ -48,17 +49,12 @@ TEST_F(Screenshot, MessageBoxInChineseAndEnglish)
         const QString text = language_loadstringa("IDS_STRING_CLOSE_SAVE_TIP");
         ASSERT_FALSE(text.isEmpty());
         bool saved = false;
-        auto* timer = new QTimer;
-        QObject::connect(timer, &QTimer::timeout, [&, timer, file = QString(file)] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !QTest::qWaitForWindowExposed(box)) return;
-            timer->stop();
-            timer->deleteLater();
+        qor::testing::whenModalOpens<QMessageBox>([&, file = QString(file)](QMessageBox* box) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
             saved = box->grab().save(shotPath(file));
             std::printf("screenshot: %s\n", qPrintable(shotPath(file)));
             box->button(QMessageBox::Cancel)->click();
         });
-        timer->start(20);
         EXPECT_EQ(qor::AfxMessageBox(text, MB_YESNOCANCEL), IDCANCEL);
         EXPECT_TRUE(saved);
     }
@@ -68,17 +64,12 @@ TEST_F(Screenshot, OpenFileDialogInChinese)
 {
     qor::testing::ProgramFolder folder(qor::kLanguageChinese);
     bool saved = false;
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [&, timer] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !QTest::qWaitForWindowExposed(dialog)) return;
-        timer->stop();
-        timer->deleteLater();
+    qor::testing::whenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
         saved = dialog->grab().save(shotPath("open-file-dialog-chs.png"));
         std::printf("screenshot: %s\n", qPrintable(shotPath("open-file-dialog-chs.png")));
         dialog->reject();
     });
-    timer->start(20);
     qor::FileDialogOptions options;
     options.title = "Choose a qor file";
     options.filter = "QOR Files(*.qor)|*.qor|All Files (*.*)|*.*||";
