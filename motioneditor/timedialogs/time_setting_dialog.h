@@ -34,7 +34,7 @@ public:
 
     explicit CTimeSettingDialog(QWidget* parent = nullptr);
 
-    // Milliseconds per cell.
+    // Milliseconds per cell; 50 until set.
     int value() const { return m_nValue; }
     void setValue(int msPerCell) { m_nValue = msPerCell; }
 
@@ -49,7 +49,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    int m_nValue = 0;
+    int m_nValue = 50; // the editor's default scale until the creator sets one
     QLineEdit* m_edit = nullptr;
     bool m_initialised = false;
 };

@@ -62,10 +62,11 @@ protected:
 
 TEST_F(TimeSettingDialogTest, ShowsTheValueItWasGivenSelectedInItsField)
 {
-    auto dialog = opened(50);
+    EXPECT_EQ(CTimeSettingDialog().value(), 50);
+    auto dialog = opened(80);
     ASSERT_NE(field(dialog.get()), nullptr);
-    EXPECT_EQ(field(dialog.get())->text(), "50");
-    EXPECT_EQ(field(dialog.get())->selectedText(), "50");
+    EXPECT_EQ(field(dialog.get())->text(), "80");
+    EXPECT_EQ(field(dialog.get())->selectedText(), "80");
     EXPECT_TRUE(field(dialog.get())->hasFocus());
 }
 
