@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -27,8 +28,11 @@ int main(int argc, char** argv)
             char c;
             if (read(STDIN_FILENO, &c, 1) <= 0) app.quit();
         });
-        std::printf("ready\n");
-        std::fflush(stdout);
+        // Ready once the event loop runs, which has sent the claim on the clipboard to the server.
+        QTimer::singleShot(0, [] {
+            std::printf("ready\n");
+            std::fflush(stdout);
+        });
         return app.exec();
     }
     return 2;

@@ -51,8 +51,10 @@ TEST_F(Clipboard, BytesOfANamedFormatGoToAnotherProgramAndComeBack)
     ASSERT_TRUE(peer.waitForStarted(20000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return peer.canReadLine(); }, 30000));
     ASSERT_EQ(peer.readLine().trimmed(), QByteArray("ready"));
-    const std::optional<QByteArray> got = qor::getClipboardData("OptionsMotionDlg_CLIPBOARD");
-    ASSERT_TRUE(got.has_value());
+    // This process learns that it no longer owns the clipboard from an event of the server.
+    std::optional<QByteArray> got;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (got = qor::getClipboardData("OptionsMotionDlg_CLIPBOARD")).has_value(); }, 20000));
     EXPECT_EQ(*got, record);
     EXPECT_FALSE(qor::getClipboardData("COMMONLAYER_CLIPBOARD").has_value());
     peer.closeWriteChannel();
