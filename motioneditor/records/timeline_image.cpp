@@ -44,15 +44,13 @@ const TimelineImage::Layer* TimelineImage::layer(LayerType type) const
     return const_cast<TimelineImage*>(this)->layer(type);
 }
 
-TimelineImage::ReadResult TimelineImage::read(const char* data, int len)
+TimelineImage::ReadResult TimelineImage::walk(const char* data, int len, const EntryReader& reader)
 {
-    clear();
     ByteReader r(data, size_t(len > 0 ? len : 0));
     uint32_t total = 0, count = 0;
-    if (!r.u32(total) || total != uint32_t(len) || !r.u32(count)) {
-        setDefault();
+    if (!r.u32(total) || total != uint32_t(len) || !r.u32(count))
         return ReadResult::NotAnImage;
-    }
+    bool refused = false;
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t type = 0;
         ByteReader payload;
@@ -60,17 +58,26 @@ TimelineImage::ReadResult TimelineImage::read(const char* data, int len)
             return ReadResult::Damaged;
         if (!isLayerType(type))
             continue;
-        auto t = LayerType(type);
-        addLayer(t);
-        if (payload.remaining() == 0)
-            continue;
-        Layer* l = layer(t);
-        if (t == LayerType::TimeRuler)
-            timeScale.read(payload.cursor(), int(payload.remaining()));
-        else
-            l->groups->SetData(payload.cursor(), int(payload.remaining()));
+        if (!reader(LayerType(type), payload.cursor(), int(payload.remaining())))
+            refused = true;
     }
-    return ReadResult::Read;
+    return refused ? ReadResult::LayerRefused : ReadResult::Read;
+}
+
+TimelineImage::ReadResult TimelineImage::read(const char* data, int len)
+{
+    clear();
+    ReadResult result = walk(data, len, [this](LayerType t, const char* payload, int length) {
+        addLayer(t);
+        if (length == 0)
+            return true;
+        if (t == LayerType::TimeRuler)
+            return timeScale.read(payload, length);
+        return layer(t)->groups->SetData(payload, length);
+    });
+    if (result == ReadResult::NotAnImage)
+        setDefault();
+    return result;
 }
 
 QByteArray TimelineImage::toBytes() const

@@ -5,6 +5,7 @@
 #include "motioneditor/records/action_block_data.h"
 #include "motioneditor/records/extension_records.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,10 +20,19 @@ public:
     };
 
     enum class ReadResult {
-        Read,        // every entry read
-        Damaged,     // an entry's header or payload ran past the end: the layers before it are kept
-        NotAnImage,  // null, empty or a first word other than the length: the default timeline
+        Read,          // every entry read
+        Damaged,       // an entry's header or payload ran past the end: the layers before it are kept
+        NotAnImage,    // null, empty or a first word other than the length: the default timeline
+        LayerRefused,  // every entry fitted, but a layer's reader refused its payload: that layer is empty
     };
+
+    // Reads one entry's payload into its layer; false when the layer's reader refuses it. Called
+    // for known layer types only, also with an empty payload (length 0).
+    using EntryReader = std::function<bool(LayerType type, const char* payload, int length)>;
+
+    // Walks the entries of an image in order, skipping unknown layer types, and stops at an entry
+    // that runs past len. Damaged wins over LayerRefused; NotAnImage calls reader for nothing.
+    static ReadResult walk(const char* data, int len, const EntryReader& reader);
 
     // The default timeline: a time ruler and a motion layer.
     TimelineImage();
@@ -39,7 +49,8 @@ public:
     TimeScaleRecord timeScale;
 
     // Replaces every layer. An entry of unknown type is skipped; a second entry of a type already
-    // listed is read into that layer; a payload its layer refuses leaves that layer empty.
+    // listed is read into that layer; a payload its layer refuses leaves that layer empty
+    // (LayerRefused).
     ReadResult read(const char* data, int len);
     QByteArray toBytes() const;
 

@@ -169,6 +169,9 @@ TEST(TimelineRefusal, TimelineImages)
     };
     // The eyes layer's payload length says 9 where 8 bytes remain.
     QByteArray lastPayloadPastEnd = replaced(good, int(good.size()) - 8 - 4, Hand().u32(9));
+    // The motion layer's list is refused, then the eyes entry is one byte short.
+    QByteArray refusedThenCut = image({{1, withFirstWord(motion, 5)}, {2, groupList({})}}).chopped(1);
+    refusedThenCut = withFirstWord(refusedThenCut, uint32_t(refusedThenCut.size()));
     const Row rows[] = {
         {"wrong first word", withFirstWord(good, uint32_t(good.size() + 1)), R::NotAnImage,
          {LayerType::TimeRuler, LayerType::Motion}, 0},
@@ -182,8 +185,11 @@ TEST(TimelineRefusal, TimelineImages)
         {"unknown layer type skipped", image({{7, QByteArray("junk")}, {1, motion}}), R::Read, {LayerType::Motion}, 1},
         {"huge unknown layer type skipped", image({{0xFFFFFFFF, QByteArray()}, {3, groupList({})}}), R::Read,
          {LayerType::EarsLed}, 0},
-        {"refused group list leaves its layer empty", image({{1, withFirstWord(motion, 5)}}), R::Read,
+        {"refused group list leaves its layer empty", image({{1, withFirstWord(motion, 5)}}), R::LayerRefused,
          {LayerType::Motion}, 0},
+        {"refused ruler record, the other layers read", image({{0, Hand().i32(30).u8(1)}, {1, motion}}),
+         R::LayerRefused, {LayerType::TimeRuler, LayerType::Motion}, 1},
+        {"refused layer before an entry past the end", refusedThenCut, R::Damaged, {LayerType::Motion}, 0},
         {"second entry of a type reads into the same layer",
          image({{1, groupList({group(1, {})})}, {1, groupList({group(2, {})})}}), R::Read, {LayerType::Motion}, 2},
     };
