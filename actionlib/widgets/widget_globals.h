@@ -5,6 +5,7 @@
 
 #include "common/qor_types.h"
 
+#include <QColor>
 #include <QFont>
 #include <QString>
 
@@ -20,6 +21,21 @@ QString LibraryImagesDir();
 extern const UINT WM_MSG_COLORBTN_CLICK;
 extern const UINT WM_MSG_IMGBUTTON_CLICK;
 extern const UINT WM_MSG_GETPICTASKPARAM;
+
+// The left-button release as the platform numbers it, which a colour panel forwards to its owner
+// (wParam: the key flags below; lParam: x in the low word, y in the high word, in the panel's own
+// client coordinates).
+constexpr UINT WM_LBUTTONUP = 0x0202;
+constexpr WPARAM MK_RBUTTON = 0x0002;
+constexpr WPARAM MK_SHIFT = 0x0004;
+constexpr WPARAM MK_CONTROL = 0x0008;
+constexpr WPARAM MK_MBUTTON = 0x0010;
+
+// A COLORREF (0x00BBGGRR) as an opaque Qt colour.
+inline QColor ColorFromRef(COLORREF c)
+{
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
 // A font as the callers give it: face, height and weight (400 normal, 700 bold). A positive
 // height is the cell height (ascent plus descent) in pixels, a negative one the character height

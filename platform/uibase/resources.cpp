@@ -233,6 +233,11 @@ int GetDlgCtrlID(const QWidget* control)
     return ok ? id : 0;
 }
 
+void SetDlgCtrlID(QWidget* control, int id)
+{
+    if (control) control->setProperty("id", id);
+}
+
 HMENU loadMenuFrom(HINSTANCE module, UINT id)
 {
     const QString path = findResourceIn(module, QStringLiteral("menu"), id);

@@ -90,6 +90,8 @@ QOR_UIBASE_EXPORT bool buildFromTemplate(QWidget* dialog, UINT id);
 QOR_UIBASE_EXPORT QWidget* GetDlgItem(QWidget* dialog, int id);
 // The "id" property of a control, 0 when it has none.
 QOR_UIBASE_EXPORT int GetDlgCtrlID(const QWidget* control);
+// Gives a control made at run time its id, as a template gives its controls theirs.
+QOR_UIBASE_EXPORT void SetDlgCtrlID(QWidget* control, int id);
 
 // A menu resource by the lookup order above; null when absent or unreadable.
 QOR_UIBASE_EXPORT HMENU loadMenu(UINT id);
