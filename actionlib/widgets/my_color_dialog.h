@@ -28,6 +28,8 @@ class CMyButton;
 
 class CMyColorDialog : public QDialog, public CWidgetOwner
 {
+    Q_OBJECT
+
 public:
     // The dialog template of this library's copy.
     static const UINT IDD;

@@ -5,12 +5,12 @@
 #include "actionlib/widgets/my_button.h"
 #include "actionlib/widgets/my_color_dialog.h"
 #include "actionlib/widgets/static_ex.h"
+#include "common/testing/when_modal.h"
 #include "platform/paths.h"
 #include "platform/uibase/message_box.h"
 #include "platform/uibase/resources.h"
 
 #include <QLibrary>
-#include <QTimer>
 
 #include <functional>
 
@@ -131,21 +131,13 @@ public:
     CStaticEx* title = nullptr;
 };
 
-// Runs the dialog modally and does `step` once it shows; a dialog still open 30 s later is
-// cancelled (and the test fails).
+// Runs the dialog modally and does `step` once it is up.
 int runModal(TestDialog& dialog, const std::function<void()>& step)
 {
-    QTimer::singleShot(0, &dialog, [&] {
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    qor::testing::whenModalOpens<CMyColorDialog>([&](CMyColorDialog* shown) {
+        EXPECT_EQ(shown, &dialog);
         step();
     });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, &dialog, [&] {
-        ADD_FAILURE() << "the dialog did not end";
-        dialog.EndDialog(-1);
-    });
-    guard.start(30000);
     return dialog.DoModal();
 }
 
