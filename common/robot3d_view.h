@@ -4,8 +4,10 @@
 // Rules:
 // - The slot orders are fixed: they cross library boundaries. The view is ended with Release().
 // - Operations run on the user-interface thread, except PlayMotorAngles and StopRobotPlay (the
-//   motion editor's tick thread) and ShowMotorAngles (its picture thread); so
-//   OnAllMotorAnglesChanged and OnStopRobotPlay may reach the sink on those threads.
+//   motion editor's tick thread) and ShowMotorAngles (its picture thread).
+// - The sink is called on the user-interface thread only: OnAllMotorAnglesChanged and
+//   OnStopRobotPlay are posted to it (with a copy of the angles), and so is any event raised
+//   on another thread.
 // - Pose data is a MotorAngleFrame byte image; angles are servo angles 0 to 240.
 #pragma once
 
@@ -53,7 +55,8 @@ public:
     virtual void StopRobotPlay() = 0;
     // Selects the motor in the panel, shows the value and turns the model's motor.
     virtual void SetMotorAngle(int motorId, int angle) = 0;
-    // new[] RGBA pixels of the viewport that the caller delete[]s.
+    // new[] RGBA pixels of the viewport, rows from the bottom up, that the caller delete[]s.
+    // User-interface thread; null (0 x 0) without a renderer.
     virtual unsigned char* GetViewportPixels(int* width, int* height) = 0;
 
 protected:

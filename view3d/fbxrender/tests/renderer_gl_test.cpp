@@ -6,6 +6,7 @@
 #include "view3d/fbxrender/fbxrender.h"
 #include "view3d/fbxrender/glut_window.h"
 #include "view3d/fbxrender/renderer_internal.h"
+#include "view3d/fbxrender/tests/gl_test_support.h"
 
 #include <QDir>
 #include <QImage>
@@ -17,9 +18,6 @@
 #include <GL/freeglut.h>
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
-#include <link.h>
 
 #include <cmath>
 #include <cstring>
@@ -41,20 +39,6 @@ extern "C" __attribute__((visibility("default"))) const char* __tsan_default_sup
 
 namespace
 {
-
-// Keeps the OpenGL driver mapped to the end of the process, so that the leak checker can still
-// name it (it would otherwise be unloaded at exit before the check).
-void pinOpenGlDriver()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            const char* name = info->dlpi_name;
-            if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libGLX_mesa.so")))
-                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
 
 std::string programFile(const char* relative)
 {
@@ -93,7 +77,7 @@ protected:
             InitFbxPlay(model.c_str(), programFile("Robot/orvel2.xml").c_str(), window->hwnd());
         ASSERT_STREQ(title, "QOR3DViews");
         ASSERT_NE(fbxrender::WindowId(), 0);
-        pinOpenGlDriver();
+        gltest::pinOpenGlDriver();
     }
     // Runs freeglut's event loop and this thread's messages until cond holds.
     bool pump(const std::function<bool()>& cond, int ms = 10000)
