@@ -45,21 +45,12 @@ bool CQORRobotMotorItemDialog::Create(QWidget* parent, IQORRobotViewControlNotif
         m_slider->hide();
     }
     if (m_angle) m_angle->setReadOnly(true);
-    if (auto* up = qobject_cast<QPushButton*>(qor::GetDlgItem(w, IDC_UP))) {
-        up->setIcon(qor::loadIcon(IDI_UP));
-        QObject::connect(up, &QPushButton::pressed, w, [this] {
-            StepUp();
-            StartRepeat(true);
-        });
-        QObject::connect(up, &QPushButton::released, w, [this] { StopRepeat(true); });
-    }
-    if (auto* down = qobject_cast<QPushButton*>(qor::GetDlgItem(w, IDC_DOWN))) {
-        down->setIcon(qor::loadIcon(IDI_DOWN));
-        QObject::connect(down, &QPushButton::pressed, w, [this] {
-            StepDown();
-            StartRepeat(false);
-        });
-        QObject::connect(down, &QPushButton::released, w, [this] { StopRepeat(false); });
+    for (bool up : {true, false}) {
+        auto* b = qobject_cast<QPushButton*>(qor::GetDlgItem(w, up ? IDC_UP : IDC_DOWN));
+        if (!b) continue;
+        b->setIcon(qor::loadIcon(up ? IDI_UP : IDI_DOWN));
+        QObject::connect(b, &QPushButton::pressed, w, [this, up] { PressStep(up); });
+        QObject::connect(b, &QPushButton::released, w, [this, up] { StopRepeat(up); });
     }
     qor::MessageWindow* mw = qor::messageWindow(w);
     mw->on(WM_TIMER, [this](WPARAM id, LPARAM) {
@@ -148,6 +139,12 @@ void CQORRobotMotorItemDialog::RequestRead()
 void CQORRobotMotorItemDialog::ResetQuietly()
 {
     setCurrent(m_motor.initAngle);
+}
+
+void CQORRobotMotorItemDialog::PressStep(bool up)
+{
+    up ? StepUp() : StepDown();
+    StartRepeat(up);
 }
 
 void CQORRobotMotorItemDialog::StartRepeat(bool up)

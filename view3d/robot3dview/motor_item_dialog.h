@@ -68,7 +68,8 @@ public:
     // current <- initial angle; nothing is turned or reported.
     void ResetQuietly();
 
-    // A step button held down: after 500 ms one step every 80 ms until StopRepeat.
+    // A step button pressed: one step at once, then after 500 ms one every 80 ms until StopRepeat.
+    void PressStep(bool up);
     void StartRepeat(bool up);
     void StopRepeat(bool up);
 

@@ -125,10 +125,7 @@ bool CQORRobotViewControlImpl::Create(QWidget* parent, IQORRobotViewControlNotif
         auto* b = qobject_cast<QPushButton*>(qor::GetDlgItem(w, up ? IDC_STEP_UP : IDC_STEP_DOWN));
         if (!b) continue;
         QObject::connect(b, &QPushButton::pressed, w, [this, up] {
-            CQORRobotMotorItemDialog* it = selectedItem();
-            if (!it) return;
-            up ? it->StepUp() : it->StepDown();
-            it->StartRepeat(up);
+            if (CQORRobotMotorItemDialog* it = selectedItem()) it->PressStep(up);
         });
         QObject::connect(b, &QPushButton::released, w, [this, up] {
             if (CQORRobotMotorItemDialog* it = selectedItem()) it->StopRepeat(up);

@@ -252,16 +252,7 @@ TEST_F(ControlPanel, ResetReportsEveryMotorInIdOrderAndPausesTheButton)
 TEST_F(ControlPanel, ReadButtonsAskForTheirMotorsAndPauseForASecond)
 {
     create();
-    const struct {
-        int buttonId;
-        std::vector<int> ids;
-    } cases[] = {
-        {Panel::IDC_READ_ALL, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
-        {Panel::IDC_READ_HEAD, {19, 20}},
-        {Panel::IDC_READ_ARMS, {1, 2, 3, 4, 5, 6, 17, 18}},
-        {Panel::IDC_READ_LEGS, {7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
-    };
-    for (const auto& c : cases) {
+    for (const ReadBack& c : readBackButtons()) {
         SCOPED_TRACE(c.buttonId);
         std::vector<int> asked;
         EXPECT_CALL(notify, OnReadMotorAngle(_)).WillRepeatedly([&](int id) { asked.push_back(id); });

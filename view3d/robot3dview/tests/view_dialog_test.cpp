@@ -282,16 +282,7 @@ TEST_F(View3d, ThePanelAndTheDragReportReachTheSink)
     EXPECT_TRUE(reset->isEnabled());
 
     // The read buttons ask the robot through the sink.
-    const struct {
-        int buttonId;
-        std::vector<int> ids;
-    } reads[] = {
-        {Panel::IDC_READ_ALL, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
-        {Panel::IDC_READ_HEAD, {19, 20}},
-        {Panel::IDC_READ_ARMS, {1, 2, 3, 4, 5, 6, 17, 18}},
-        {Panel::IDC_READ_LEGS, {7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
-    };
-    for (const auto& r : reads) {
+    for (const ReadBack& r : readBackButtons()) {
         sink.clear();
         QTest::mouseClick(qobject_cast<QPushButton*>(qor::GetDlgItem(p->GetCWnd(), r.buttonId)), Qt::LeftButton);
         std::vector<int> asked;

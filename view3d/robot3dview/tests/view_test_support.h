@@ -74,6 +74,21 @@ inline std::vector<std::pair<int, int>> armRaisedPairs()
     return pairs;
 }
 
+// The panel's read-back buttons and the motors each asks for, in order.
+struct ReadBack {
+    int buttonId;
+    std::vector<int> ids;
+};
+inline std::vector<ReadBack> readBackButtons()
+{
+    return {
+        {10026, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}}, // all
+        {10090, {19, 20}},                                                              // head
+        {10030, {1, 2, 3, 4, 5, 6, 17, 18}},                                            // arms
+        {10079, {7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},                                 // legs
+    };
+}
+
 class MockNotify : public IQORRobotViewControlNotify
 {
 public:
