@@ -2,12 +2,10 @@
 // interface.
 #include "motioneditor/testing/fake_layer_manager.h"
 #include "motioneditor/testing/mock_motion_interfaces.h"
+#include "motioneditor/testing/slot_order.h"
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
-#include <cstring>
-#include <numeric>
 #include <vector>
 
 using namespace qor::motion;
@@ -16,24 +14,6 @@ using ::testing::Return;
 
 namespace
 {
-
-// The vtable slot of a virtual operation: the Itanium C++ ABI stores 1 + its byte offset.
-template <class F> std::ptrdiff_t slotOf(F f)
-{
-    static_assert(sizeof(F) == 2 * sizeof(std::ptrdiff_t));
-    std::ptrdiff_t word = 0;
-    std::memcpy(&word, &f, sizeof word);
-    return (word - 1) / std::ptrdiff_t(sizeof(void*));
-}
-
-std::vector<std::ptrdiff_t> firstSlots(size_t n)
-{
-    std::vector<std::ptrdiff_t> v(n);
-    std::iota(v.begin(), v.end(), 0);
-    return v;
-}
-
-#define SLOT_OF(Class, op) slotOf(&Class::op)
 
 TEST(MotionInterfaces, LayerOperationsInSlotOrder)
 {

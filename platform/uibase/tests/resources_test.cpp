@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -111,7 +112,8 @@ TEST_F(Resources, EveryControlKindOfTheTemplatesIsFoundByIdWithItsGeometry)
                             {2009, "QTabWidget", {7, 110, 100, 40}},
                             {2010, "QPlainTextEdit", {112, 110, 70, 30}},
                             {2011, "QTextEdit", {112, 145, 70, 25}},
-                            {2012, "QLabel", {7, 155, 20, 12}}});
+                            {2012, "QLabel", {7, 155, 20, 12}},
+                            {2013, "QToolButton", {30, 155, 11, 11}}});
     // As the controls start out on the platform: a trackbar of 0 to 100 lying as it is drawn, an
     // empty progress bar, a report list without tree lines, a tree without a header.
     auto* slider = qobject_cast<QSlider*>(qor::GetDlgItem(&dialog, 2001));
@@ -126,6 +128,7 @@ TEST_F(Resources, EveryControlKindOfTheTemplatesIsFoundByIdWithItsGeometry)
     EXPECT_EQ(qobject_cast<QPlainTextEdit*>(qor::GetDlgItem(&dialog, 2010))->toPlainText(),
               QString("first line"));
     EXPECT_EQ(qobject_cast<QLabel*>(qor::GetDlgItem(&dialog, 2012))->pixmap().size(), QSize(5, 3));
+    EXPECT_TRUE(qobject_cast<QToolButton*>(qor::GetDlgItem(&dialog, 2013))->autoRaise()); // flat
 }
 
 TEST_F(Resources, MissingTemplateLeavesTheDialogAlone)

@@ -7,8 +7,8 @@ Input, one item a line ('#' starts a comment):
 KIND: LTEXT CTEXT RTEXT PUSHBUTTON DEFPUSHBUTTON EDITTEXT EDITMULTI (multi-line edit) RICHEDIT
 COMBOBOX LISTBOX CHECKBOX RADIOBUTTON GROUPBOX ICON BITMAP (picture statics) FRAME (a plain
 placeholder widget) SLIDER (trackbar) PROGRESS SCROLLBAR SPIN (up-down) LISTVIEW (report style)
-TREEVIEW TABCONTROL. The text of an ICON or BITMAP is the resource path of its picture, such as
-":/qor/QORLChs/icon/80.png"; a SLIDER or SCROLLBAR taller than wide is vertical.
+TREEVIEW TABCONTROL FLATBUTTON (a flat icon button). The text of an ICON or BITMAP is the
+resource path of its picture, such as ":/qor/QORLChs/icon/80.png"; a SLIDER or SCROLLBAR taller than wide is vertical.
 Dialog units become pixels at a base unit of 6 x 13: x * 6 / 4, y * 13 / 8.
 
     rc2ui.py about.rc > dialog/100.ui
@@ -42,6 +42,7 @@ CLASSES = {
     "LISTVIEW": ("QTreeWidget", None),
     "TREEVIEW": ("QTreeWidget", None),
     "TABCONTROL": ("QTabWidget", None),
+    "FLATBUTTON": ("QToolButton", None),
 }
 
 # What each kind sets beyond geometry and id, as the control starts out on the platform.
@@ -50,6 +51,7 @@ EXTRA = {
     "PROGRESS": ["<property name=\"value\"><number>0</number></property>"],
     "LISTVIEW": ["<property name=\"rootIsDecorated\"><bool>false</bool></property>"],
     "TREEVIEW": ["<attribute name=\"headerVisible\"><bool>false</bool></attribute>"],
+    "FLATBUTTON": ["<property name=\"autoRaise\"><bool>true</bool></property>"],
 }
 
 
