@@ -1,5 +1,8 @@
 #include "motioneditor/layers/option_panel_factory.h"
 
+#include "common/motion_editor.h"
+#include "motioneditor/motionpanel/options_motion_dlg.h"
+
 #include <array>
 #include <utility>
 
@@ -15,7 +18,11 @@ constexpr int kDataLayerTypes = 5; // 1 motion, 2 eyes LED, 3 ears LED, 4 music;
 // panels); a type without one makes layers without a panel.
 std::array<OptionPanelMaker, kDataLayerTypes>& makers()
 {
-    static std::array<OptionPanelMaker, kDataLayerTypes> table{};
+    static std::array<OptionPanelMaker, kDataLayerTypes> table = [] {
+        std::array<OptionPanelMaker, kDataLayerTypes> t{};
+        t[LAYER_MOTION] = [] { return new COptionsMotionDlg; };
+        return t;
+    }();
     return table;
 }
 

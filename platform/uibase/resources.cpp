@@ -238,6 +238,23 @@ void SetDlgCtrlID(QWidget* control, int id)
     if (control) control->setProperty("id", id);
 }
 
+bool replaceDlgItem(QWidget* dialog, int id, QWidget* control)
+{
+    QWidget* placeholder = GetDlgItem(dialog, id);
+    if (!placeholder || !control || placeholder == control) return false;
+    control->setParent(placeholder->parentWidget());
+    control->setGeometry(placeholder->geometry());
+    SetDlgCtrlID(control, id);
+    control->setObjectName(placeholder->objectName());
+    control->setEnabled(placeholder->isEnabled());
+    control->stackUnder(placeholder);
+    placeholder->setFocusPolicy(Qt::StrongFocus); // the tab chain links only focusable widgets
+    QWidget::setTabOrder(placeholder, control);
+    control->setVisible(!placeholder->isHidden());
+    delete placeholder;
+    return true;
+}
+
 HMENU loadMenuFrom(HINSTANCE module, UINT id)
 {
     const QString path = findResourceIn(module, QStringLiteral("menu"), id);

@@ -92,6 +92,11 @@ QOR_UIBASE_EXPORT QWidget* GetDlgItem(QWidget* dialog, int id);
 QOR_UIBASE_EXPORT int GetDlgCtrlID(const QWidget* control);
 // Gives a control made at run time its id, as a template gives its controls theirs.
 QOR_UIBASE_EXPORT void SetDlgCtrlID(QWidget* control, int id);
+// Puts control in the place of the dialog's control id, such as a FRAME placeholder of a template:
+// its parent, geometry, id, object name, enabled state, visibility, stacking and place in the tab
+// order; the placeholder is deleted. False (control untouched) when the dialog has no such
+// control or it is control itself.
+QOR_UIBASE_EXPORT bool replaceDlgItem(QWidget* dialog, int id, QWidget* control);
 
 // A menu resource by the lookup order above; null when absent or unreadable.
 QOR_UIBASE_EXPORT HMENU loadMenu(UINT id);

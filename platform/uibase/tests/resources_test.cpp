@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -138,6 +140,42 @@ TEST_F(Resources, MissingTemplateLeavesTheDialogAlone)
     EXPECT_FALSE(qor::buildFromTemplate(&dialog, 499));
     EXPECT_EQ(dialog.windowTitle(), QString("untouched"));
     EXPECT_TRUE(dialog.findChildren<QWidget*>().isEmpty());
+}
+
+TEST_F(Resources, ReplacedControlTakesThePlaceholdersPlace)
+{
+    qor::setCurrentResourceModule(qor::ownResourceModule());
+    QDialog dialog;
+    ASSERT_TRUE(qor::buildFromTemplate(&dialog, 500));
+    QWidget* placeholder = qor::GetDlgItem(&dialog, 1012);
+    QWidget* before = qor::GetDlgItem(&dialog, 1011);
+    QWidget* after = placeholder->nextInFocusChain();
+    placeholder->setEnabled(false);
+    placeholder->hide();
+
+    auto* list = new QTreeWidget;
+    ASSERT_TRUE(qor::replaceDlgItem(&dialog, 1012, list));
+    EXPECT_EQ(qor::GetDlgItem(&dialog, 1012), list);
+    EXPECT_EQ(list->parentWidget(), &dialog);
+    EXPECT_EQ(list->geometry(), qor::dluToPixels(QRect(7, 40, 100, 14)));
+    EXPECT_FALSE(list->isEnabled());
+    EXPECT_TRUE(list->isHidden());
+    EXPECT_EQ(dialog.findChildren<QLineEdit*>().size(), 0); // the placeholder is gone
+    // The dialog's own controls in focus-chain order (a list's parts follow the list).
+    std::vector<QWidget*> chain;
+    for (QWidget* w = dialog.nextInFocusChain(); w && w != &dialog; w = w->nextInFocusChain())
+        if (w->parentWidget() == &dialog) chain.push_back(w);
+    const auto at = std::find(chain.begin(), chain.end(), list);
+    ASSERT_NE(at, chain.end());
+    ASSERT_NE(at, chain.begin());
+    ASSERT_NE(at + 1, chain.end());
+    EXPECT_EQ(*(at - 1), before);
+    EXPECT_EQ(*(at + 1), after);
+
+    QTreeWidget spare;
+    EXPECT_FALSE(qor::replaceDlgItem(&dialog, 4242, &spare));
+    EXPECT_FALSE(qor::replaceDlgItem(&dialog, 1012, list));
+    EXPECT_EQ(spare.parentWidget(), nullptr);
 }
 
 TEST_F(Resources, CurrentModuleFirstThenTheSearch)

@@ -1,0 +1,140 @@
+#include "motioneditor/motionpanel/motion_frame_grid.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+
+#include <map>
+
+namespace qor::motion
+{
+
+namespace
+{
+
+constexpr int kDataColumns = kFrameGridColumns - 1; // table columns: the grid's 1 to 22
+
+} // namespace
+
+CMotionFrameGrid::CMotionFrameGrid(QWidget* parent) : QTableWidget(parent)
+{
+    setFrameShape(QFrame::Box);
+    setFocusPolicy(Qt::StrongFocus);
+    setCornerButtonEnabled(false);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    connect(this, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        emit leftClicked(row + 1, column + 1);
+    });
+    connect(verticalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int row) { emit leftClicked(row + 1, 0); });
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { emit leftClicked(0, column + 1); });
+}
+
+void CMotionFrameGrid::SetUp()
+{
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    setRowCount(0);
+    setColumnCount(kDataColumns);
+    setHorizontalHeaderLabels(frameGridHeaders().mid(1));
+    resizeColumnsToContents();
+}
+
+void CMotionFrameGrid::DeleteDataRows()
+{
+    const bool updates = updatesEnabled();
+    setUpdatesEnabled(false);
+    setRowCount(0);
+    setUpdatesEnabled(updates);
+}
+
+void CMotionFrameGrid::AppendFrameRow(const FrameRow& row, bool autoSize)
+{
+    const int at = rowCount();
+    insertRow(at);
+    auto* heading = new QTableWidgetItem(row.heading);
+    heading->setData(Qt::UserRole, row.blockId);
+    setVerticalHeaderItem(at, heading);
+    for (int c = 0; c < kDataColumns && c < row.cells.size(); ++c)
+        setItem(at, c, new QTableWidgetItem(row.cells[c]));
+    if (autoSize) resizeColumnsToContents();
+}
+
+void CMotionFrameGrid::FillFromGroup(const records::CActionBlockGroupManager* group)
+{
+    const bool updates = updatesEnabled();
+    setUpdatesEnabled(false);
+    setRowCount(0);
+    if (group) {
+        for (int i = 0; i < group->BlockCount(); ++i)
+            if (const auto row = frameRow(*group->BlockAt(i), GetRowCount())) AppendFrameRow(*row, false);
+    }
+    resizeColumnsToContents();
+    setUpdatesEnabled(updates);
+}
+
+void CMotionFrameGrid::ShowFrame(const records::CActionBlockData& frame)
+{
+    DeleteDataRows();
+    if (const auto row = frameRow(frame, 0)) AppendFrameRow(*row);
+}
+
+int CMotionFrameGrid::FrameIdOfRow(int row) const
+{
+    const QTableWidgetItem* heading = row >= 1 ? verticalHeaderItem(row - 1) : nullptr;
+    return heading ? heading->data(Qt::UserRole).toInt() : -1;
+}
+
+int CMotionFrameGrid::RowOfFrame(int frameId) const
+{
+    for (int r = 1; r < GetRowCount(); ++r)
+        if (FrameIdOfRow(r) == frameId) return r;
+    return -1;
+}
+
+QString CMotionFrameGrid::GetItemText(int row, int column) const
+{
+    if (row < 0 || column < 0) return QString();
+    if (row == 0) {
+        const QTableWidgetItem* header = column > 0 ? horizontalHeaderItem(column - 1) : nullptr;
+        return header ? header->text() : QString();
+    }
+    const QTableWidgetItem* cell = column == 0 ? verticalHeaderItem(row - 1) : item(row - 1, column - 1);
+    return cell ? cell->text() : QString();
+}
+
+void CMotionFrameGrid::SetItemText(int row, int column, const QString& text)
+{
+    if (row < 1 || row >= GetRowCount() || column < 0 || column >= kFrameGridColumns) return;
+    QTableWidgetItem* cell = column == 0 ? verticalHeaderItem(row - 1) : item(row - 1, column - 1);
+    if (cell)
+        cell->setText(text);
+    else if (column > 0)
+        setItem(row - 1, column - 1, new QTableWidgetItem(text));
+}
+
+std::vector<int> CMotionFrameGrid::SelectedFrameRows() const
+{
+    std::map<int, std::vector<int>> columnsOfRow;
+    for (const QModelIndex& index : selectionModel()->selectedIndexes())
+        columnsOfRow[index.row() + 1].push_back(index.column() + 1);
+    std::vector<int> rows;
+    for (const auto& [row, columns] : columnsOfRow)
+        if (isWholeFrameSelected(columns)) rows.push_back(row);
+    return rows;
+}
+
+void CMotionFrameGrid::SelectFrameRow(int row)
+{
+    if (row < 1 || row >= GetRowCount()) return;
+    const QModelIndex first = model()->index(row - 1, 0);
+    const QModelIndex last = model()->index(row - 1, kDataColumns - 1);
+    selectionModel()->select(QItemSelection(first, last), QItemSelectionModel::ClearAndSelect);
+    selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    scrollTo(first);
+}
+
+} // namespace qor::motion

@@ -1,0 +1,177 @@
+// The option panel of the motion layer (template 18016 of the resource library): the layer's
+// groups in a list on the left, and the frames of the group shown either as pictures (image
+// mode, with a one-row grid of the frame last clicked) or as a grid of numbers (grid mode).
+//
+//     auto* panel = new COptionsMotionDlg;   // made by the motion layer
+//     panel->Create(nullptr, layer);          // the option area adopts GetCWnd()
+//     panel->SetRobot3dView(view);
+//     panel->SetData(layer->GetBlockDataManager(), -1);
+//     ...
+//     panel->Release();
+//
+// Rules:
+// - User-interface thread only. The panel never owns the layer's data; it reads it and reports
+//   changes of time to the layer through ILayerOptionHandler_Event.
+// - SetData rebuilds the lists only when the group or the data differ from those shown. The
+//   refresh cycle of the frame commands: put the frame to select in the selection list, set the
+//   shown group to -1 (ForgetShownGroup) and report OnGroupTimeChanged; the layer calls SetData
+//   back before it returns, which rebuilds the panel and selects that frame.
+// - The pictures of the picture list come from the source set with SetFramePictureSource; a
+//   frame whose source gives no picture has no item. The frame commands (Add, Delete, Insert,
+//   Modify, cell edits) attach to the controls this class exposes.
+// - The window may be destroyed by its parent before Release; every operation then only keeps
+//   its values.
+#pragma once
+
+#include "common/qor_types.h"
+#include "motioneditor/interfaces/layer_ui.h"
+
+#include <QIcon>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QTableWidget;
+
+namespace qor::motion
+{
+
+class CMotionFrameGrid;
+
+class COptionsMotionDlg : public QObject, public ILayerOptionHandler
+{
+    Q_OBJECT
+
+public:
+    static constexpr UINT IDD = 18016;
+    static constexpr int IDC_LIST_GROUP = 18024;
+    static constexpr int IDC_BTN_ADD = 10026;
+    static constexpr int IDC_BTN_DELETE = 10016;
+    static constexpr int IDC_BTN_INSERT = 10030;
+    static constexpr int IDC_BTN_MODIFY = 10080;
+    static constexpr int IDC_BTN_VIEW = 10027;
+    static constexpr int IDC_STATIC_RUN_TIME = 10096;
+    static constexpr int IDC_STATIC_STOP_TIME = 10097;
+    static constexpr int IDC_EDIT_RUN_TIME = 10098;
+    static constexpr int IDC_EDIT_STOP_TIME = 10017;
+    static constexpr int IDC_LIST_PICTURE = 10107;
+    static constexpr int IDC_EDIT_HIDDEN = 10109;
+    static constexpr int IDC_FRAME_GRID = 100;
+    static constexpr int IDC_DETAIL_GRID = 101;
+    static constexpr UINT IDI_GROUP_MARKER = 10055;
+    static constexpr UINT IDR_MENU_GROUP = 10086;
+    static constexpr UINT ID_MENU_GROUP_DELETE = 32809;
+    static constexpr int kPictureSize = 128;
+
+    // A frame's picture for the picture list; a null image: the frame has none.
+    using FramePictureSource = std::function<QImage(int groupId, int frameId)>;
+
+    COptionsMotionDlg();
+    ~COptionsMotionDlg() override;
+
+    // ILayerOptionHandler
+    // Builds the window from template 18016 with this library's resources looked up first; false
+    // (events not kept) when the template cannot be read or the window exists already. The
+    // window is not shown: its parent (or the option area that adopts it) shows it.
+    bool Create(QWidget* parent, ILayerOptionHandler_Event* events) override;
+    // Empties the selection list, destroys the window and deletes the panel.
+    void Release() override;
+    QWidget* GetCWnd() override;
+    void SetData(CActionBlockDataManager* data, int groupId) override;
+    void SetRobot3dView(IQORRobot3dView* view) override { m_p3dView = view; }
+    // Enables or disables the window; TRUE when it was disabled before.
+    BOOL EnableWindow(BOOL enable) override;
+
+    void SetFramePictureSource(FramePictureSource source) { m_pictureSource = std::move(source); }
+
+    // --- what the frame commands build on ---
+    // Moves the marker to group-list row r and shows group r of the shown data (-1: shows none).
+    void SelectGroupRow(int row);
+    // Selects, in both views, the frames named in the selection list (the list is kept).
+    void RestoreFrameSelection();
+    // Rebuilds the group list from the shown data, without a marker.
+    void RebuildGroupList();
+    // Rebuilds the picture list from the group (null: empties it).
+    void ShowGroupPictures(const CActionBlockGroupManager* group);
+    // Appends the frame's picture to the picture list, when the source has one.
+    void AddFramePictureItem(int groupId, int frameId);
+    // The selected frames' ids: grid mode the wholly selected frame-grid rows from the top,
+    // image mode the selected picture.
+    std::vector<int> SelectedFrameIds() const;
+    // The shown group of the shown data; null when there is none.
+    CActionBlockGroupManager* ShownGroup() const;
+    // The next SetData rebuilds the panel even for the group shown now.
+    void ForgetShownGroup() { m_nCurGroupId = -1; }
+    void SetSelectList(std::vector<int> frameIds) { m_vecSelectIds = std::move(frameIds); }
+    const std::vector<int>& SelectList() const { return m_vecSelectIds; }
+
+    int CurGroupId() const { return m_nCurGroupId; }
+    int SelGroupRow() const { return m_nSelGroupRow; }
+    bool IsImageMode() const { return m_bImageMode != 0; }
+    int ActionId() const { return m_nActionId; }
+    CActionBlockDataManager* ShownData() const { return m_pShownData; }
+    CActionBlockDataManager* Data() const { return m_pData; }
+    ILayerOptionHandler_Event* Events() const { return m_pEvents; }
+    IQORRobot3dView* Robot3dView() const { return m_p3dView; }
+
+    // The controls; null without a window.
+    QTableWidget* GroupList() const;
+    CMotionFrameGrid* FrameGrid() const;
+    CMotionFrameGrid* DetailGrid() const;
+    QListWidget* PictureList() const;
+    QLineEdit* RunTimeEdit() const;
+    QLineEdit* StopTimeEdit() const;
+    QPushButton* Button(int id) const;
+    // The group-list row's marker: 0 the shown group's marker, -1 none.
+    int GroupRowImage(int row) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void OnInitDialog();
+    void SetUpGroupList();
+    void SetUpPictureList();
+    void SetUpGrids();
+    void Relabel();
+    void OnSize(int cx, int cy);
+    void OnGroupListClick(int row);
+    void OnGroupListRightClick(const QPoint& pos);
+    void OnCommand(UINT id);
+    void OnViewButton();
+    void OnFrameGridClick(int row);
+    void OnPictureClick(QListWidgetItem* item);
+    void ShowFrameTimes(const CActionBlockData& frame);
+    void SetGroupRowImage(int row, int image);
+    void ClearFrames();
+
+    ILayerOptionHandler_Event* m_pEvents = nullptr;
+    QPointer<QWidget> m_window;
+    QPointer<QTableWidget> m_groupList;
+    QPointer<CMotionFrameGrid> m_frameGrid;
+    QPointer<CMotionFrameGrid> m_detailGrid;
+    QPointer<QListWidget> m_pictureList;
+    QPointer<QLineEdit> m_runEdit;
+    QPointer<QLineEdit> m_stopEdit;
+    QIcon m_marker;      // image 0 of the group list
+    QIcon m_noMarker;    // a blank of the marker's size, so that texts stay aligned
+    int m_nSelGroupRow = -1;
+    int m_nCurGroupId = -1;
+    int m_bImageMode = 1;
+    std::vector<int> m_vecSelectIds;
+    int m_nActionId = -1;
+    CActionBlockDataManager* m_pShownData = nullptr;
+    CActionBlockDataManager* m_pData = nullptr;
+    IQORRobot3dView* m_p3dView = nullptr;
+    FramePictureSource m_pictureSource;
+};
+
+} // namespace qor::motion

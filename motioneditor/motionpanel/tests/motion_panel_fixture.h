@@ -1,0 +1,118 @@
+// A motion panel made as its layer makes it, in a shown host window, with a recording layer that
+// calls SetData back, and motion data the test builds group by group.
+#pragma once
+
+#include "common/testing/program_folder.h"
+#include "motioneditor/motionpanel/motion_frame_grid.h"
+#include "motioneditor/motionpanel/options_motion_dlg.h"
+#include "motioneditor/records/motor_angle_frame_io.h"
+#include "motioneditor/testing/recording_option_events.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace qor::motion::testing
+{
+
+// A pose of `pairs` motors 1, 2, ... with the angles first, first + 1, ...
+inline QByteArray pose(int pairs, int first)
+{
+    MotorAngleFrame frame;
+    for (int p = 0; p < pairs; ++p)
+        frame.pairs.push_back({uint32_t(p + 1), int32_t(first + p)});
+    return records::writeMotorAngleFrame(frame);
+}
+
+struct FrameSpec {
+    int id;
+    QByteArray pose;
+    int run = 10;
+    int stop = 0;
+};
+
+class MotionPanelFixture : public qor::testing::UiTest
+{
+protected:
+    void SetUp() override
+    {
+        panel = new COptionsMotionDlg;
+        ASSERT_TRUE(panel->Create(nullptr, &events));
+        events.setPanel(panel);
+        host.resize(1000, 320);
+        panel->GetCWnd()->setParent(&host);
+        panel->GetCWnd()->setGeometry(0, 0, 1000, 320);
+        panel->GetCWnd()->show();
+    }
+    void TearDown() override
+    {
+        if (panel) panel->Release();
+    }
+
+    // Shows the host and waits until the panel is laid out on screen.
+    void show()
+    {
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    }
+
+    CActionBlockGroupManager* addGroup(int id, const QString& name, const std::vector<FrameSpec>& frames)
+    {
+        auto group = std::make_unique<CActionBlockGroupManager>();
+        group->id = id;
+        group->setName(name);
+        const int count = data.GroupCount();
+        group->startTime = count > 0 ? data.GroupAt(count - 1)->endTime : 0;
+        for (const FrameSpec& f : frames) {
+            auto* block = new CActionBlockData;
+            block->id = f.id;
+            block->runTime = f.run;
+            block->stopTime = f.stop;
+            block->SetExtData(f.pose.constData(), int(f.pose.size()));
+            group->AddBlock(block);
+        }
+        group->RecalcEndTime();
+        CActionBlockGroupManager* kept = group.get();
+        data.AddGroup(group.release());
+        return kept;
+    }
+
+    // The group list row's text and group id.
+    QString groupText(int row) const { return panel->GroupList()->item(row, 0)->text(); }
+    int groupIdOfRow(int row) const { return panel->GroupList()->item(row, 0)->data(Qt::UserRole).toInt(); }
+    std::vector<int> markedRows() const
+    {
+        std::vector<int> rows;
+        for (int r = 0; r < panel->GroupList()->rowCount(); ++r)
+            if (panel->GroupRowImage(r) == 0) rows.push_back(r);
+        return rows;
+    }
+    // The frame ids of the frame grid's data rows, from the top.
+    std::vector<int> gridFrameIds() const
+    {
+        std::vector<int> ids;
+        for (int r = 1; r < panel->FrameGrid()->GetRowCount(); ++r)
+            ids.push_back(panel->FrameGrid()->FrameIdOfRow(r));
+        return ids;
+    }
+    void clickGroupRow(int row, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTableWidget* list = panel->GroupList();
+        const QPoint at = list->visualItemRect(list->item(row, 0)).center();
+        QTest::mouseClick(list->viewport(), button, {}, at);
+    }
+    void clickViewButton() { QTest::mouseClick(panel->Button(COptionsMotionDlg::IDC_BTN_VIEW), Qt::LeftButton); }
+
+    QWidget host;
+    records::CActionBlockDataManager data{records::LayerType::Motion};
+    RecordingOptionEvents events{&data};
+    COptionsMotionDlg* panel = nullptr;
+};
+
+} // namespace qor::motion::testing

@@ -1,0 +1,105 @@
+// Under Xvfb with the xcb platform: the motion panel in grid mode with a group of 20-motor
+// frames in Chinese and English, and in image mode with stand-in pictures, written to
+// build/screenshots/motioneditor/ for a person to look at.
+#include "motion_panel_fixture.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+using namespace qor::motion;
+using namespace qor::motion::testing;
+
+namespace
+{
+
+class MotionPanelScreenshot : public MotionPanelFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs the xcb platform (run under Xvfb)";
+        MotionPanelFixture::SetUp();
+        host.resize(1100, 330);
+        panel->GetCWnd()->setGeometry(0, 0, 1100, 330);
+        std::vector<FrameSpec> frames;
+        for (int f = 1; f <= 14; ++f)
+            frames.push_back({f, pose(20, 60 + 7 * f), 10 + f, f % 3});
+        addGroup(1, "wave hello", frames);
+        addGroup(2, "bow", {{1, pose(20, 90), 20, 0}});
+        addGroup(3, "walk forward", {{1, pose(20, 100), 12, 0}});
+    }
+
+    // Every caption fits its control.
+    void expectCaptionsFit()
+    {
+        for (QLabel* label : panel->GetCWnd()->findChildren<QLabel*>()) {
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+                << label->text().toStdString();
+            EXPECT_LE(label->fontMetrics().boundingRect(label->text()).height(), label->height())
+                << label->text().toStdString();
+        }
+        for (QPushButton* button : panel->GetCWnd()->findChildren<QPushButton*>())
+            EXPECT_LT(button->fontMetrics().horizontalAdvance(button->text()), button->width() - 6)
+                << button->text().toStdString();
+    }
+
+    void save(const QString& name)
+    {
+        host.repaint(); // everything drawn and flushed before the screen is read
+        QCoreApplication::processEvents();
+        const QString dir = QStringLiteral(MOTION_SCREENSHOT_DIR);
+        ASSERT_TRUE(QDir().mkpath(dir));
+        const QRect area = host.frameGeometry();
+        const QPixmap shot = host.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        ASSERT_FALSE(shot.isNull());
+        ASSERT_TRUE(shot.save(dir + "/" + name));
+        std::printf("screenshot: %s\n", qPrintable(dir + "/" + name));
+    }
+};
+
+TEST_F(MotionPanelScreenshot, GridModeWithTwentyMotorFramesInChineseAndEnglish)
+{
+    const std::pair<int, const char*> cases[] = {{qor::kLanguageChinese, "motion-panel-grid-chs.png"},
+                                                 {qor::kLanguageEnglish, "motion-panel-grid-eng.png"}};
+    for (const auto& [language, file] : cases) {
+        SCOPED_TRACE(file);
+        folder.useLanguage(language);
+        // A panel made in that language, as the layer makes one when a timeline opens.
+        panel->Release();
+        panel = new COptionsMotionDlg;
+        ASSERT_TRUE(panel->Create(&host, &events));
+        events.setPanel(panel);
+        panel->GetCWnd()->setGeometry(0, 0, 1100, 330);
+        panel->GetCWnd()->show();
+        show();
+        panel->SetData(&data, 1);
+        clickViewButton();
+        ASSERT_FALSE(panel->IsImageMode());
+        panel->FrameGrid()->SelectFrameRow(3);
+        expectCaptionsFit();
+        save(file);
+    }
+}
+
+TEST_F(MotionPanelScreenshot, ImageModeWithPicturesAndTheDetailGrid)
+{
+    panel->SetFramePictureSource([](int, int frameId) {
+        QImage image(128, 128, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(frameId * 25 % 360, 90, 235));
+        return image;
+    });
+    show();
+    panel->SetData(&data, 1);
+    QListWidget* list = panel->PictureList();
+    ASSERT_GT(list->count(), 2);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    ASSERT_EQ(panel->DetailGrid()->GetRowCount(), 2);
+    expectCaptionsFit();
+    save("motion-panel-image-eng.png");
+}
+
+} // namespace
