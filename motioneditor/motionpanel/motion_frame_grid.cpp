@@ -24,9 +24,8 @@ CMotionFrameGrid::CMotionFrameGrid(QWidget* parent) : QTableWidget(parent)
     setSelectionBehavior(QAbstractItemView::SelectItems);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    connect(this, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        emit leftClicked(row + 1, column + 1);
-    });
+    connect(this, &QTableWidget::cellClicked, this,
+            [this](int row, int column) { emit leftClicked(row + 1, column + 1); });
     connect(verticalHeader(), &QHeaderView::sectionClicked, this,
             [this](int row) { emit leftClicked(row + 1, 0); });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this,

@@ -18,9 +18,9 @@
 namespace qor::motion
 {
 
-constexpr int kFrameGridColumns = 23;   // the headings, 20 angles, run time and stop time
-constexpr int kFrameGridAngles = 20;    // columns 1 to 20
-constexpr int kFrameGridRunColumn = 21; // "RTime"
+constexpr int kFrameGridColumns = 23;    // the headings, 20 angles, run time and stop time
+constexpr int kFrameGridAngles = 20;     // columns 1 to 20
+constexpr int kFrameGridRunColumn = 21;  // "RTime"
 constexpr int kFrameGridStopColumn = 22; // "STime"
 
 // The header texts of columns 0 to 22: "", "ID1" ... "ID20", "RTime", "STime".

@@ -170,10 +170,12 @@ void COptionsMotionDlg::SetUpGroupList()
     list->setColumnWidth(0, m_window->width());
     // Hovering a row selects it; only a click shows its group.
     list->setMouseTracking(true);
-    connect(list, &QAbstractItemView::entered, list, [list](const QModelIndex& index) { list->selectRow(index.row()); });
+    connect(list, &QAbstractItemView::entered, list,
+            [list](const QModelIndex& index) { list->selectRow(index.row()); });
     connect(list, &QTableWidget::cellClicked, this, [this](int row, int) { OnGroupListClick(row); });
     list->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(list, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) { OnGroupListRightClick(pos); });
+    connect(list, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { OnGroupListRightClick(pos); });
 
     m_marker = qor::loadIcon(IDI_GROUP_MARKER);
     QPixmap blank(kMarkerSize, kMarkerSize);
@@ -210,7 +212,8 @@ void COptionsMotionDlg::SetUpGrids()
         grid->SetUp();
         (id == IDC_FRAME_GRID ? m_frameGrid : m_detailGrid) = grid;
     }
-    connect(m_frameGrid, &CMotionFrameGrid::leftClicked, this, [this](int row, int) { OnFrameGridClick(row); });
+    connect(m_frameGrid, &CMotionFrameGrid::leftClicked, this,
+            [this](int row, int) { OnFrameGridClick(row); });
 }
 
 void COptionsMotionDlg::Relabel()
@@ -384,7 +387,8 @@ std::vector<int> COptionsMotionDlg::SelectedFrameIds() const
     if (IsImageMode()) {
         if (m_pictureList)
             for (int i = 0; i < m_pictureList->count(); ++i)
-                if (m_pictureList->item(i)->isSelected()) ids.push_back(m_pictureList->item(i)->data(Qt::UserRole).toInt());
+                if (m_pictureList->item(i)->isSelected())
+                    ids.push_back(m_pictureList->item(i)->data(Qt::UserRole).toInt());
     } else if (m_frameGrid) {
         for (int row : m_frameGrid->SelectedFrameRows())
             ids.push_back(m_frameGrid->FrameIdOfRow(row));
@@ -483,7 +487,8 @@ void COptionsMotionDlg::OnFrameGridClick(int row)
 void COptionsMotionDlg::OnPictureClick(QListWidgetItem* item)
 {
     const CActionBlockGroupManager* group = ShownGroup();
-    const CActionBlockData* frame = group && item ? group->FindBlock(item->data(Qt::UserRole).toInt()) : nullptr;
+    const CActionBlockData* frame =
+        group && item ? group->FindBlock(item->data(Qt::UserRole).toInt()) : nullptr;
     if (!frame) return;
     ShowFrameTimes(*frame);
     if (hasFramePose(frame->extData()) && m_detailGrid) m_detailGrid->ShowFrame(*frame);

@@ -161,8 +161,8 @@ private:
     QPointer<QListWidget> m_pictureList;
     QPointer<QLineEdit> m_runEdit;
     QPointer<QLineEdit> m_stopEdit;
-    QIcon m_marker;      // image 0 of the group list
-    QIcon m_noMarker;    // a blank of the marker's size, so that texts stay aligned
+    QIcon m_marker;   // image 0 of the group list
+    QIcon m_noMarker; // a blank of the marker's size, so that texts stay aligned
     int m_nSelGroupRow = -1;
     int m_nCurGroupId = -1;
     int m_bImageMode = 1;

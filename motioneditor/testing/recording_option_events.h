@@ -17,7 +17,14 @@ namespace qor::motion::testing
 class RecordingOptionEvents : public ILayerOptionHandler_Event
 {
 public:
-    enum Kind { kAddBlock, kSelectGroup, kBlockTimeChanged, kGroupTimeChanged, kGetTimeScale, kDeleteSelectedGroups };
+    enum Kind {
+        kAddBlock,
+        kSelectGroup,
+        kBlockTimeChanged,
+        kGroupTimeChanged,
+        kGetTimeScale,
+        kDeleteSelectedGroups
+    };
     struct Call {
         Kind kind;
         int groupId = -1;
@@ -37,7 +44,8 @@ public:
     void clear() { m_calls.clear(); }
     int count(Kind kind) const
     {
-        return int(std::count_if(m_calls.begin(), m_calls.end(), [kind](const Call& c) { return c.kind == kind; }));
+        return int(
+            std::count_if(m_calls.begin(), m_calls.end(), [kind](const Call& c) { return c.kind == kind; }));
     }
     // The SetData calls this layer made, as (data, group id).
     int setDataCalls() const { return m_setDataCalls; }
@@ -78,7 +86,8 @@ public:
     void OnBlockTimeChanged(int groupId, int blockId, int delta) override
     {
         m_calls.push_back({kBlockTimeChanged, groupId, blockId, delta});
-        if (CActionBlockGroupManager* group = m_data ? m_data->FindGroup(groupId) : nullptr) group->endTime += delta;
+        if (CActionBlockGroupManager* group = m_data ? m_data->FindGroup(groupId) : nullptr)
+            group->endTime += delta;
     }
     void OnGroupTimeChanged(int groupId, int delta) override
     {

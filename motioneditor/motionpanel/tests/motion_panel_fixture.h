@@ -107,7 +107,10 @@ protected:
         const QPoint at = list->visualItemRect(list->item(row, 0)).center();
         QTest::mouseClick(list->viewport(), button, {}, at);
     }
-    void clickViewButton() { QTest::mouseClick(panel->Button(COptionsMotionDlg::IDC_BTN_VIEW), Qt::LeftButton); }
+    void clickViewButton()
+    {
+        QTest::mouseClick(panel->Button(COptionsMotionDlg::IDC_BTN_VIEW), Qt::LeftButton);
+    }
 
     QWidget host;
     records::CActionBlockDataManager data{records::LayerType::Motion};

@@ -90,7 +90,8 @@ TEST(MotionFrameRow, PairCountComesFromTheLengthOfTheBytes)
         }
         ASSERT_TRUE(row);
         for (int col = 1; col <= kFrameGridAngles; ++col)
-            EXPECT_EQ(row->cells[col - 1], col <= c.filledColumns ? QString::number(100 + col - 1) : QString())
+            EXPECT_EQ(row->cells[col - 1],
+                      col <= c.filledColumns ? QString::number(100 + col - 1) : QString())
                 << "column " << col;
     }
 }
@@ -116,8 +117,8 @@ TEST(MotionFrameRow, OnlyAWholeRowOfColumnsOneToTwentyTwoIsASelectedFrame)
 {
     std::vector<int> all(22);
     std::iota(all.begin(), all.end(), 1);
-    std::vector<int> toRunTime(all.begin(), all.end() - 1);  // 1 to 21
-    std::vector<int> fromTwo(all.begin() + 1, all.end());    // 2 to 22
+    std::vector<int> toRunTime(all.begin(), all.end() - 1); // 1 to 21
+    std::vector<int> fromTwo(all.begin() + 1, all.end());   // 2 to 22
     std::vector<int> withHeading = all;
     withHeading.push_back(0);
     std::vector<int> reversed(all.rbegin(), all.rend());
@@ -167,7 +168,8 @@ TEST(MotionPanelLayout, TemplateSizesGiveATopRowWithoutOverlaps)
         for (const bool imageMode : {true, false}) {
             SCOPED_TRACE(testing::Message() << cx << (imageMode ? " image" : " grid"));
             const MotionPanelLayout l = motionPanelLayout(cx, 388, kButton, kLabel, imageMode);
-            const QRect row[] = {l.add, l.del, l.insert, l.modify, l.runLabel, l.runEdit, l.stopLabel, l.stopEdit, l.view};
+            const QRect row[] = {l.add,     l.del,       l.insert,   l.modify, l.runLabel,
+                                 l.runEdit, l.stopLabel, l.stopEdit, l.view};
             for (size_t i = 1; i < std::size(row); ++i)
                 EXPECT_LT(row[i - 1].right(), row[i].left()) << "window " << i;
             EXPECT_LT(l.groupList.right(), l.add.left());

@@ -95,8 +95,10 @@ TEST_F(MotionPanel, WindowHasItsControlsInImageModeWithTheLanguageTexts)
     };
     for (const auto& [id, text] : captions)
         EXPECT_EQ(panel->Button(id)->text(), text) << id;
-    EXPECT_EQ(qobject_cast<QLabel*>(qor::GetDlgItem(w, COptionsMotionDlg::IDC_STATIC_RUN_TIME))->text(), "Run time");
-    EXPECT_EQ(qobject_cast<QLabel*>(qor::GetDlgItem(w, COptionsMotionDlg::IDC_STATIC_STOP_TIME))->text(), "Stop time");
+    EXPECT_EQ(qobject_cast<QLabel*>(qor::GetDlgItem(w, COptionsMotionDlg::IDC_STATIC_RUN_TIME))->text(),
+              "Run time");
+    EXPECT_EQ(qobject_cast<QLabel*>(qor::GetDlgItem(w, COptionsMotionDlg::IDC_STATIC_STOP_TIME))->text(),
+              "Stop time");
 
     // The time edits start at 10 and take digits only.
     for (QLineEdit* edit : {panel->RunTimeEdit(), panel->StopTimeEdit()}) {
@@ -322,8 +324,9 @@ TEST_F(MotionPanel, OnlyWholeFrameRowsAreSelectedFrames)
     show();
     grid->clearSelection();
     QHeaderView* headings = grid->verticalHeader();
-    QTest::mouseClick(headings->viewport(), Qt::LeftButton, {},
-                      QPoint(headings->width() / 2, headings->sectionViewportPosition(1) + headings->sectionSize(1) / 2));
+    QTest::mouseClick(
+        headings->viewport(), Qt::LeftButton, {},
+        QPoint(headings->width() / 2, headings->sectionViewportPosition(1) + headings->sectionSize(1) / 2));
     EXPECT_EQ(panel->SelectedFrameIds(), std::vector<int>{2});
 }
 
