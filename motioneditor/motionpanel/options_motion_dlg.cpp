@@ -170,6 +170,7 @@ void COptionsMotionDlg::SetUpGroupList()
     list->setColumnWidth(0, m_window->width());
     // Hovering a row selects it; only a click shows its group.
     list->setMouseTracking(true);
+    list->viewport()->setMouseTracking(true);
     connect(list, &QAbstractItemView::entered, list,
             [list](const QModelIndex& index) { list->selectRow(index.row()); });
     connect(list, &QTableWidget::cellClicked, this, [this](int row, int) { OnGroupListClick(row); });

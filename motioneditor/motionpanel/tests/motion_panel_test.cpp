@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -228,6 +229,22 @@ TEST_F(MotionPanel, LeftClickOnAGroupMarksItFillsTheGridAndSelectsItInTheLayer)
     QTest::mouseClick(panel->GroupList()->viewport(), Qt::LeftButton, {},
                       QPoint(5, panel->GroupList()->viewport()->height() - 3));
     EXPECT_EQ(markedRows(), std::vector<int>{2});
+    EXPECT_TRUE(events.calls().empty());
+}
+
+TEST_F(MotionPanel, HoveringAGroupSelectsItsRowButNeitherMarksNorShowsIt)
+{
+    addThreeGroups();
+    panel->SetData(&data, 1);
+    show();
+    QTableWidget* list = panel->GroupList();
+    const QPoint at = list->visualItemRect(list->item(2, 0)).center();
+    QMouseEvent move(QEvent::MouseMove, at, list->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &move);
+    EXPECT_TRUE(list->item(2, 0)->isSelected());
+    EXPECT_EQ(markedRows(), std::vector<int>{0});
+    EXPECT_EQ(panel->CurGroupId(), 1);
     EXPECT_TRUE(events.calls().empty());
 }
 
