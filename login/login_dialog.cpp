@@ -1,0 +1,479 @@
+#include "login/login_dialog.h"
+
+#include "actionlib/widgets/color_button.h"
+#include "actionlib/widgets/img_view_ctrl.h"
+#include "actionlib/widgets/static_ex.h"
+#include "actionlib/widgets/widget_globals.h"
+#include "login/login_module.h"
+#include "login/login_rules.h"
+#include "login/user_web_api.h"
+#include "platform/ini.h"
+#include "platform/message.h"
+#include "platform/uibase/helpers.h"
+#include "platform/uibase/language.h"
+#include "platform/uibase/message_box.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+
+#include <new>
+
+namespace
+{
+
+const QString kSection = QStringLiteral("Config");
+const QString kPhoneUserKey = QStringLiteral("phoneUser");
+const QString kMailUserKey = QStringLiteral("mailUser");
+
+QString ConfigIniPath()
+{
+    return GetFileNameFromExePath(QStringLiteral("Robot\\config.ini"));
+}
+
+QString Text(const char* name)
+{
+    return language_loadstringa(name);
+}
+
+// The same three looks for every button of the dialog: white with blue text, blue when pressed.
+void ApplyButtonStyles(CColorButton* button)
+{
+    ColorButtonStyle styles[3];
+    const COLORREF white = RGB(0xFF, 0xFF, 0xFF);
+    const COLORREF blueText = RGB(0x18, 0x80, 0xC4);
+    const COLORREF blue = RGB(0x18, 0x60, 0xC4);
+    for (ColorButtonStyle& s : styles) {
+        s.nBorderWidth = 1;
+        s.clrBorder = blue;
+        s.font = QFont();
+    }
+    styles[0].clrBk = styles[1].clrBk = white;
+    styles[0].clrText = styles[1].clrText = blueText;
+    styles[2].clrBk = blue;
+    styles[2].clrText = white;
+    button->SetStateStyles(styles);
+}
+
+QLineEdit* MakeEdit(QWidget* parent, UINT id, bool digitsOnly)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setFrame(true);
+    edit->setFont(LoginEditFont());
+    if (digitsOnly)
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    CreateChildWindow(edit, parent, QRect(), id);
+    return edit;
+}
+
+} // namespace
+
+const QFont& LoginLabelFont()
+{
+    static const QFont font = CreateLogFont(QStringLiteral("Arial"), 16, 400);
+    return font;
+}
+
+const QFont& LoginEditFont()
+{
+    static const QFont font = CreateLogFont(QStringLiteral("Arial"), 24, 400);
+    return font;
+}
+
+extern "C" QOR_CONTRACT_EXPORT bool CreateLoginUI(ILogin** out, QWidget* parent)
+{
+    if (!out) return false;
+    auto* login = new (std::nothrow) CQORLoginImpl(parent);
+    if (!login) return false;
+    *out = login;
+    return true;
+}
+
+CQORLoginImpl::CQORLoginImpl(QWidget* parent) : CMyColorDialog(parent)
+{
+    qor::messageWindow(this)->on(WM_MSG_COLORBTN_CLICK,
+                                 [this](WPARAM w, LPARAM l) { return OnColorButtonClick(w, l); });
+}
+
+CQORLoginImpl::~CQORLoginImpl()
+{
+    // Clicks still queued find nobody; the controls go before the base's caption buttons.
+    qor::messageWindow(this)->off(WM_MSG_COLORBTN_CLICK);
+    if (IsInitialized()) CQORLoginImpl::OnDestroy();
+}
+
+bool CQORLoginImpl::ShowLoginDlg(QWidget*, ILoginEvent* events)
+{
+    m_pEvents = events;
+    return DoModal() == IDOK;
+}
+
+void CQORLoginImpl::Release()
+{
+    delete this;
+}
+
+BOOL CQORLoginImpl::OnInitDialog()
+{
+    CMyColorDialog::OnInitDialog();
+    SetCaptionHeight(kCaptionHeight);
+    update();
+    LayoutCaptionButtons();
+    m_nLoginMode = kLoginModePhone;
+    CreateControls();
+    setGeometry(0, 0, kDialogWidth, kDialogHeight);
+    CenterWindow();
+    LayoutControls();
+    LoadSettings();
+    m_pZoneCode->setText(QStringLiteral("86"));
+    return TRUE;
+}
+
+void CQORLoginImpl::CreateControls()
+{
+    auto button = [this](const char* text, UINT id) {
+        auto* b = new CColorButton(this);
+        b->Create(Text(text), QRect(), this, id);
+        ApplyButtonStyles(b);
+        return b;
+    };
+    m_pBtnPhoneLogin = button("ID_TEXT_PHONELOGIN", IDC_BTN_PHONELOGIN);
+    m_pBtnPhoneLogin->SetMode(kButtonLatch);
+    m_pBtnPhoneLogin->SetChecked(TRUE);
+    m_pBtnPhoneLogin->SetState(kButtonPressed);
+    m_pBtnMailLogin = button("ID_TEXT_EMAILLOGIN", IDC_BTN_EMAILLOGIN);
+    m_pBtnMailLogin->SetMode(kButtonLatch);
+    m_pBtnMailLogin->SetChecked(FALSE);
+    m_pBtnMailLogin->SetState(kButtonNormal);
+    m_pBtnMailLogin->SetArmed(TRUE);
+    m_pBtnLogin = button("ID_TEXT_LOGIN", IDC_BTN_LOGIN);
+    m_pBtnRegister = button("ID_TEXT_REGISTE", IDC_BTN_REGISTER);
+    m_pBtnForgetPwd = button("ID_TEXT_FORGETPWD", IDC_BTN_FORGETPWD);
+
+    m_pZoneCode = MakeEdit(this, IDC_EDIT_ZONECODE, true);
+    m_pZoneCode->setText(QStringLiteral("86"));
+    m_pPhone = MakeEdit(this, IDC_EDIT_PHONE, true);
+    m_pMail = MakeEdit(this, IDC_EDIT_EMAIL, false);
+    m_pMail->hide();
+    m_pPassword = MakeEdit(this, IDC_EDIT_PASSWORD, false);
+    m_pPassword->setEchoMode(QLineEdit::Password);
+    // The order Tab walks: country code, phone (or e-mail), password.
+    setTabOrder(m_pZoneCode, m_pPhone);
+    setTabOrder(m_pPhone, m_pMail);
+    setTabOrder(m_pMail, m_pPassword);
+    for (QLineEdit* edit : {m_pZoneCode, m_pPhone, m_pMail, m_pPassword})
+        edit->installEventFilter(this);
+
+    auto label = [this](const char* text, UINT id) {
+        auto* l = new CStaticEx(this);
+        l->Create(Text(text), QRect(), this, id);
+        l->setFont(LoginLabelFont());
+        return l;
+    };
+    m_pUserNameLabel = label("ID_TEXT_USERNAME", IDC_STATIC_USERNAME);
+    m_pAddSymbol = label("ID_TEXT_ADDSYMBOL", IDC_STATIC_ADDSYMBOL);
+    m_pPasswordLabel = label("ID_TEXT_PASSWORD", IDC_STATIC_PASSWORD);
+
+    m_pLogo = new CIMGViewCtrl(this);
+    CreateChildWindow(m_pLogo, this, QRect(), IDC_IMG_LOGO);
+    m_pLogo->SetBackColor(0xFF1880C4);
+    m_pLogo->LoadImage(g_sImagesDir + QStringLiteral("Orvel2logo.png"));
+}
+
+void CQORLoginImpl::LoadSettings()
+{
+    const QString ini = ConfigIniPath();
+    m_pPhone->setText(qor::GetPrivateProfileString(kSection, kPhoneUserKey, QString(), ini).left(kMaxUserChars));
+    m_pMail->setText(qor::GetPrivateProfileString(kSection, kMailUserKey, QString(), ini).left(kMaxUserChars));
+    m_nLanguage = ReadIniInt(kSection, QStringLiteral("Language"), -1, ini);
+}
+
+void CQORLoginImpl::OnDestroy()
+{
+    for (QLineEdit* edit : {m_pZoneCode, m_pPhone, m_pMail, m_pPassword})
+        if (edit) edit->removeEventFilter(this);
+    // The login button goes first: without it nothing is laid out while the others go.
+    delete m_pBtnLogin;
+    m_pBtnLogin = nullptr;
+    QWidget* controls[] = {m_pLogo, m_pZoneCode, m_pPhone, m_pMail, m_pPassword, m_pBtnPhoneLogin,
+                           m_pBtnMailLogin, m_pBtnRegister, m_pBtnForgetPwd, m_pUserNameLabel,
+                           m_pAddSymbol, m_pPasswordLabel};
+    for (QWidget* control : controls)
+        delete control;
+    m_pLogo = nullptr;
+    m_pZoneCode = m_pPhone = m_pMail = m_pPassword = nullptr;
+    m_pBtnPhoneLogin = m_pBtnMailLogin = m_pBtnRegister = m_pBtnForgetPwd = nullptr;
+    m_pUserNameLabel = m_pAddSymbol = m_pPasswordLabel = nullptr;
+    CMyColorDialog::OnDestroy();
+}
+
+QWidget* CQORLoginImpl::Control(UINT id) const
+{
+    switch (id) {
+    case IDC_EDIT_ZONECODE: return m_pZoneCode;
+    case IDC_EDIT_PHONE: return m_pPhone;
+    case IDC_EDIT_EMAIL: return m_pMail;
+    case IDC_EDIT_PASSWORD: return m_pPassword;
+    case IDC_STATIC_USERNAME: return m_pUserNameLabel;
+    case IDC_STATIC_ADDSYMBOL: return m_pAddSymbol;
+    case IDC_STATIC_PASSWORD: return m_pPasswordLabel;
+    case IDC_BTN_PHONELOGIN: return m_pBtnPhoneLogin;
+    case IDC_BTN_EMAILLOGIN: return m_pBtnMailLogin;
+    case IDC_BTN_REGISTER: return m_pBtnRegister;
+    case IDC_BTN_LOGIN: return m_pBtnLogin;
+    case IDC_BTN_FORGETPWD: return m_pBtnForgetPwd;
+    case IDC_IMG_LOGO: return m_pLogo;
+    default: return nullptr;
+    }
+}
+
+void CQORLoginImpl::OnOK()
+{
+    if (DoLogin()) EndDialog(IDOK);
+}
+
+void CQORLoginImpl::ShowStatus(const char* name)
+{
+    m_pUserNameLabel->SetText(Text(name));
+}
+
+BOOL CQORLoginImpl::DoLogin()
+{
+    struct Hold {
+        Hold() { g_loginLock.Lock(); }
+        ~Hold() { g_loginLock.Unlock(); }
+    } hold;
+    const QString url = UserServiceUrl(kUserPathLogin);
+    const char* check = nullptr;
+    int result = 0;
+    int32_t userId = 0;
+    QString userName;
+    const QString password = m_pPassword->text();
+    if (m_nLoginMode == kLoginModeMail) {
+        userName = m_pMail->text();
+        if (userName.isEmpty())
+            check = "ID_TEXT_USEREMPTY";
+        else if (!userName.contains(QLatin1Char('@')))
+            check = "ID_TEXT_EMAILFORMATERROR";
+        else if (password.isEmpty())
+            check = "ID_TEXT_PWDEMPTY";
+        if (check) {
+            ShowStatus(check);
+            return FALSE;
+        }
+        result = LoginByEmail(url, userName, password, &userId);
+    } else {
+        const QString zoneCode = m_pZoneCode->text();
+        const QString phone = m_pPhone->text();
+        if (phone.isEmpty())
+            check = "ID_TEXT_USEREMPTY";
+        else if (zoneCode.isEmpty())
+            check = "ID_TEXT_AREACODEEMPTY";
+        if (!check) {
+            m_ZoneCode = zoneCode;
+            userName = PhoneUserName(m_ZoneCode, phone);
+            if (password.isEmpty()) check = "ID_TEXT_PWDEMPTY";
+        }
+        if (check) {
+            ShowStatus(check);
+            return FALSE;
+        }
+        result = LoginByPhone(url, userName, password, &userId);
+    }
+    m_sUserName = userName;
+    m_sPassword = password;
+
+    if (result != 0) {
+        switch (result) {
+        case 1001: ShowStatus("ID_TEXT_USERORPWDERROR"); break;
+        case kUserNoReply: ShowStatus("ID_TEXT_REQUEST_NO_RESPONSES"); break;
+        case 1002: ShowStatus("ID_TEXT_PWDERROR"); break;
+        case kUserUnreadable: ShowStatus("ID_TEXT_REQUEST_CONNECT_FAIL"); break;
+        default: ShowStatus("ID_TEXT_UNKNOWNERROR"); break;
+        }
+        return FALSE;
+    }
+
+    g_userinfo.nUserId = userId;
+    g_userinfo.sUserName = userName;
+    g_userinfo.sPassword = password;
+    g_userinfo.bLogin = 1;
+    if (m_pEvents) m_pEvents->OnLoginChanged(userName, Text("ID_TEXT_ACTDOWNLOAD"), TRUE);
+    SaveUserNames();
+    return TRUE;
+}
+
+void CQORLoginImpl::SaveUserNames()
+{
+    const QString ini = ConfigIniPath();
+    const bool mail = m_nLoginMode == kLoginModeMail;
+    qor::WritePrivateProfileString(kSection, kMailUserKey, mail ? m_pMail->text() : QString(""), ini);
+    qor::WritePrivateProfileString(kSection, kPhoneUserKey, mail ? QString("") : m_pPhone->text(), ini);
+}
+
+LRESULT CQORLoginImpl::OnColorButtonClick(WPARAM, LPARAM lParam)
+{
+    if (!lParam || !m_pBtnLogin) return 0;
+    const auto* sender = reinterpret_cast<CColorButton*>(lParam);
+    if (sender == m_pBtnLogin) {
+        if (DoLogin()) EndDialog(IDOK);
+    } else if (sender == m_pBtnRegister) {
+        if (RunRegistration()) EndDialog(IDOK);
+    } else if (sender == m_pBtnForgetPwd) {
+        if (RunPasswordRecovery()) EndDialog(IDOK);
+    } else if (sender == m_pBtnPhoneLogin) {
+        SelectTab(m_pBtnPhoneLogin, m_pBtnMailLogin);
+        SwitchToPhoneLogin();
+    } else if (sender == m_pBtnMailLogin) {
+        SelectTab(m_pBtnMailLogin, m_pBtnPhoneLogin);
+        SwitchToMailLogin();
+    }
+    return 0;
+}
+
+void CQORLoginImpl::SelectTab(CColorButton* selected, CColorButton* other)
+{
+    selected->SetChecked(TRUE);
+    selected->SetState(kButtonPressed);
+    other->SetChecked(FALSE);
+    other->SetState(kButtonNormal);
+    other->SetArmed(TRUE);
+    selected->update();
+    other->update();
+}
+
+BOOL CQORLoginImpl::SwitchToPhoneLogin()
+{
+    m_nLoginMode = kLoginModePhone;
+    m_pAddSymbol->setGeometry(Place(40, 130, 54, 20));
+    m_pZoneCode->setGeometry(Place(90, 120, 68, 40));
+    m_pPhone->setGeometry(Place(157, 120, 143, 40));
+    m_pAddSymbol->show();
+    m_pZoneCode->show();
+    m_pPhone->show();
+    m_pMail->hide();
+    ShowStatus("ID_TEXT_USERNAME");
+    m_pPasswordLabel->SetText(Text("ID_TEXT_PASSWORD"));
+    return FALSE;
+}
+
+BOOL CQORLoginImpl::SwitchToMailLogin()
+{
+    m_nLoginMode = kLoginModeMail;
+    m_pAddSymbol->hide();
+    m_pZoneCode->hide();
+    m_pPhone->hide();
+    m_pMail->setGeometry(Place(40, 120, 260, 40));
+    m_pMail->show();
+    ShowStatus("ID_TEXT_USERNAME");
+    m_pPasswordLabel->SetText(Text("ID_TEXT_PASSWORD"));
+    return FALSE;
+}
+
+BOOL CQORLoginImpl::RunRegistration()
+{
+    if (RunRegisterDialog() != IDOK) return FALSE;
+    (m_nLoginMode == kLoginModeMail ? m_pMail : m_pPhone)->setText(g_userinfo.sUserName);
+    m_pPassword->setText(g_userinfo.sPassword);
+    return TRUE;
+}
+
+BOOL CQORLoginImpl::RunPasswordRecovery()
+{
+    if (RunPasswordDialog() != IDOK) return FALSE;
+    (m_nLoginMode == kLoginModeMail ? m_pMail : m_pPhone)->setText(g_userinfo.sUserName);
+    m_pPassword->setText(g_userinfo.sPassword);
+    return TRUE;
+}
+
+int CQORLoginImpl::RunRegisterDialog()
+{
+    return IDCANCEL;
+}
+
+int CQORLoginImpl::RunPasswordDialog()
+{
+    return IDCANCEL;
+}
+
+int CQORLoginImpl::LeftEdge() const
+{
+    return rect().left() + GetBorderWidth();
+}
+
+QRect CQORLoginImpl::Place(int dx, int dy, int width, int height) const
+{
+    return QRect(LeftEdge() + dx, GetCaptionHeight() + dy, width, height);
+}
+
+void CQORLoginImpl::LayoutControls()
+{
+    if (!m_pBtnLogin) return;
+    const int x0 = LeftEdge();
+    m_pLogo->setGeometry(x0 + 170, rect().top() + GetBorderWidth() + 2, 118, 118);
+    m_pBtnPhoneLogin->setGeometry(Place(40, 30, 187, 40));
+    m_pBtnMailLogin->setGeometry(Place(227, 30, 187, 40));
+    m_pUserNameLabel->setGeometry(Place(40, 90, 280, 20));
+    m_pAddSymbol->setGeometry(Place(40, 130, 54, 20));
+    m_pZoneCode->setGeometry(Place(90, 120, 68, 40));
+    m_pPhone->setGeometry(Place(157, 120, 143, 40));
+    m_pMail->setGeometry(Place(40, 120, 260, 40));
+    m_pBtnRegister->setGeometry(Place(299, 120, 116, 40));
+    m_pPasswordLabel->setGeometry(Place(40, 175, 280, 20));
+    m_pPassword->setGeometry(Place(40, 205, 260, 40));
+    m_pBtnForgetPwd->setGeometry(Place(299, 205, 116, 40));
+    m_pBtnLogin->setGeometry(Place(40, 280, 375, 45));
+}
+
+void CQORLoginImpl::moveEvent(QMoveEvent* event)
+{
+    CMyColorDialog::moveEvent(event);
+    if (IsInitialized()) LayoutCaptionButtons();
+    LayoutControls();
+}
+
+void CQORLoginImpl::resizeEvent(QResizeEvent* event)
+{
+    CMyColorDialog::resizeEvent(event);
+    if (IsInitialized()) LayoutCaptionButtons();
+    LayoutControls();
+}
+
+bool CQORLoginImpl::eventFilter(QObject* watched, QEvent* event)
+{
+    // The checks run when a field loses the focus, whatever its validator thinks of the text.
+    if (event->type() == QEvent::FocusOut && m_pBtnLogin) {
+        if (watched == m_pZoneCode)
+            OnZoneCodeKillFocus();
+        else if (watched == m_pPhone)
+            OnPhoneKillFocus();
+        else if (watched == m_pMail)
+            OnMailKillFocus();
+        else if (watched == m_pPassword)
+            OnPasswordKillFocus();
+    }
+    return CMyColorDialog::eventFilter(watched, event);
+}
+
+void CQORLoginImpl::OnZoneCodeKillFocus()
+{
+    m_ZoneCode = m_pZoneCode->text();
+    ShowStatus(m_ZoneCode.isEmpty() ? "ID_TEXT_AREACODEEMPTY" : "ID_TEXT_CODECANUSE");
+}
+
+void CQORLoginImpl::OnPhoneKillFocus()
+{
+    ShowStatus(m_pPhone->text().length() == 11 ? "ID_TEXT_USERCANUSE" : "ID_TEXT_USERFMT_ERROR");
+}
+
+void CQORLoginImpl::OnMailKillFocus()
+{
+    ShowStatus(m_pMail->text().contains(QLatin1Char('@')) ? "ID_TEXT_USERCANUSE" : "ID_TEXT_EMAILFORMATERROR");
+}
+
+void CQORLoginImpl::OnPasswordKillFocus()
+{
+    const int length = int(m_pPassword->text().length());
+    m_pPasswordLabel->SetText(Text(length >= 6 && length <= 15 ? "ID_TEXT_PWDCANUSE" : "ID_TEXT_PWDLENERROR"));
+}
