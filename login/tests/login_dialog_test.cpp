@@ -313,5 +313,63 @@ TEST_F(LoginDialogTest, EachRunStartsFromTheSettingsAgain)
     EXPECT_EQ(requestCount(), 0);
 }
 
+// The registration and the recovery, as their dialogs report them: an account made or reset
+// ends the login dialog with OK, without a login and without telling the main frame.
+class AccountDialogsAnswer : public CQORLoginImpl
+{
+public:
+    int answer = IDCANCEL;
+    int registerRuns = 0;
+    int recoveryRuns = 0;
+
+protected:
+    int RunRegisterDialog() override { return finish(&registerRuns); }
+    int RunPasswordDialog() override { return finish(&recoveryRuns); }
+
+private:
+    int finish(int* runs)
+    {
+        ++*runs;
+        if (answer == IDOK) g_userinfo = {0, QStringLiteral("new@example.com"), QStringLiteral("fresh1"), 0};
+        return answer;
+    }
+};
+
+TEST_F(LoginDialogTest, RegistrationAndRecoveryEndTheDialogOnlyWhenTheySucceed)
+{
+    for (UINT button : {CQORLoginImpl::IDC_BTN_REGISTER, CQORLoginImpl::IDC_BTN_FORGETPWD}) {
+        SCOPED_TRACE(button);
+        AccountDialogsAnswer dialog;
+        // Cancelled: the login dialog stays, its fields as they were.
+        qor::testing::whenModalOpens<CQORLoginImpl>([&](CQORLoginImpl* dlg) {
+            type(dlg, CQORLoginImpl::IDC_EDIT_PHONE, QStringLiteral("13800138000"));
+            click(dlg, button);
+            EXPECT_TRUE(dlg->isVisible());
+            EXPECT_EQ(edit(dlg, CQORLoginImpl::IDC_EDIT_PHONE)->text(), QStringLiteral("13800138000"));
+            dlg->reject();
+        });
+        EXPECT_FALSE(dialog.ShowLoginDlg(nullptr, &events));
+        // Done: the field of the mode and the password field get the new account.
+        dialog.answer = IDOK;
+        qor::testing::whenModalOpens<CQORLoginImpl>([&](CQORLoginImpl* dlg) {
+            click(dlg, CQORLoginImpl::IDC_BTN_EMAILLOGIN);
+            EXPECT_TRUE(button == CQORLoginImpl::IDC_BTN_REGISTER ? dlg->RunRegistration() : dlg->RunPasswordRecovery());
+            EXPECT_EQ(edit(dlg, CQORLoginImpl::IDC_EDIT_EMAIL)->text(), QStringLiteral("new@example.com"));
+            EXPECT_EQ(edit(dlg, CQORLoginImpl::IDC_EDIT_PASSWORD)->text(), QStringLiteral("fresh1"));
+            EXPECT_TRUE(edit(dlg, CQORLoginImpl::IDC_EDIT_PHONE)->text().isEmpty());
+            dlg->reject();
+        });
+        EXPECT_FALSE(dialog.ShowLoginDlg(nullptr, &events));
+        // ... and the button ends the dialog with OK.
+        qor::testing::whenModalOpens<CQORLoginImpl>([&](CQORLoginImpl* dlg) { click(dlg, button); });
+        EXPECT_TRUE(dialog.ShowLoginDlg(nullptr, &events));
+        EXPECT_EQ(dialog.registerRuns + dialog.recoveryRuns, 3);
+        EXPECT_EQ(button == CQORLoginImpl::IDC_BTN_REGISTER ? dialog.registerRuns : dialog.recoveryRuns, 3);
+        EXPECT_EQ(g_userinfo.bLogin, 0);
+        g_userinfo = USERINFO();
+    }
+    EXPECT_EQ(requestCount(), 0);
+}
+
 } // namespace
 } // namespace logindialogtest

@@ -3,6 +3,8 @@
 #include "common/login.h"
 #include "platform/message.h"
 
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 extern "C" int readerUserId();
@@ -49,6 +51,25 @@ TEST(LoginExportTest, MessagesAreRegisteredWhenTheLibraryLoads)
         EXPECT_GE(id, 0xC000u);
         EXPECT_LT(id, later);
     }
+}
+
+// The main program makes its login object through the library's one factory.
+TEST(LoginExportTest, TheFactoryMakesALoginObjectOnTheLibrarysTemplate)
+{
+    ILogin* login = nullptr;
+    ASSERT_TRUE(CreateLoginUI(&login, nullptr));
+    ASSERT_NE(login, nullptr);
+    QWidget* dialog = login->GetDialogWnd();
+    ASSERT_NE(dialog, nullptr);
+    // QORLogin's empty template 8000 sized it (316 x 183 dialog units) before it first shows.
+    EXPECT_EQ(dialog->size(), QSize(474, 297));
+    EXPECT_FALSE(dialog->isVisible());
+    g_userinfo.sUserName = QStringLiteral("demo@example.com");
+    g_userinfo.sPassword = QStringLiteral("demo123");
+    EXPECT_EQ(login->GetUserName(), QStringLiteral("demo@example.com"));
+    EXPECT_EQ(login->GetUserPassword(), QStringLiteral("demo123"));
+    g_userinfo = USERINFO();
+    login->Release();
 }
 
 } // namespace
