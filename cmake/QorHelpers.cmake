@@ -6,6 +6,9 @@ set(QOR_SANITIZER_ENV
     "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp"
     "UBSAN_OPTIONS=print_stacktrace=1")
 add_custom_target(qor_fuzzers)
+# A LAUNCHER that runs a test on an X display of its own (a private Xvfb), for tests whose
+# windows no other test's window may cover: those that send synthetic pointer input.
+set(QOR_OWN_DISPLAY_LAUNCHER xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp")
 
 # qor_add_gtest(<name> SOURCES ... [LIBS ...] [RESOURCE_LOCK lock...] [LABELS ...] [TIMEOUT s]
 #               [ENVIRONMENT VAR=value...] [LAUNCHER command...])

@@ -1,5 +1,6 @@
 // Frames of the robot model drawn per second at 640 x 480, with and without reading the pixels
-// back (the frame pictures read every frame). Run under Xvfb for the software renderer:
+// back (the frame pictures read every frame), and the time from a press on the model to the
+// picked part. Run under Xvfb for the software renderer:
 //   xvfb-run -a -s "-screen 0 1280x800x24 -noreset" build/bench/fbxrender_bench
 #include "platform/paths.h"
 #include "view3d/fbxrender/fbxrender.h"
@@ -8,7 +9,10 @@
 
 #include <QCoreApplication>
 
+#include <assimp/scene.h>
+
 #include <GL/glew.h>
+#include <GL/glu.h>
 #include <GL/freeglut.h>
 
 #include <benchmark/benchmark.h>
@@ -61,6 +65,32 @@ void BM_DrawAndReadPixels640x480(benchmark::State& state)
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DrawAndReadPixels640x480)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A press on the head (and its release): the frame drawn again, its depth read, every pickable
+// mesh's box tested.
+void BM_PressToPickedPart(benchmark::State& state)
+{
+    ModelScene* scene = fbxrender::Scene();
+    const aiNode* mesh = scene->FindNode("Sphere022");
+    const aiVector3D centre = scene->GlobalTransform(mesh) * aiVector3D(0.0f, 4.6f, 0.0f);
+    fbxrender::OnGlutDisplay(); // leaves the camera's matrices set
+    GLdouble modelView[16], projection[16], x = 0, y = 0, z = 0;
+    GLint vp[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, vp);
+    gluProject(centre.x, centre.y, centre.z, modelView, projection, vp, &x, &y, &z);
+    const int px = int(x), py = vp[3] - 1 - int(y);
+    for (auto _ : state) {
+        scene->OnMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, px, py);
+        if (!scene->pickedNode()) {
+            state.SkipWithError("nothing picked");
+            break;
+        }
+        scene->OnMouseButton(GLUT_LEFT_BUTTON, GLUT_UP, px, py);
+    }
+}
+BENCHMARK(BM_PressToPickedPart)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -22,7 +22,7 @@ namespace
 
 constexpr const char* kWindowTitle = "QOR3DViews";
 constexpr int kFrameTimer = 0;
-constexpr int kDragReportTimer = 3;
+constexpr UINT_PTR kDragReportTimer = 3;
 constexpr unsigned kDragReportMs = 200;
 
 struct Renderer {
@@ -39,6 +39,9 @@ struct Renderer {
     std::atomic<bool> dragReport{false};
     std::atomic<int> dragMotorId{0};
     std::atomic<int> dragAngle{0};
+    // Holds the drag report's timer, a message-layer timer of the window's thread (so that the
+    // steppable clock drives it); made with the window.
+    std::unique_ptr<qor::MessageWindow> timers;
 };
 
 // Never destroyed: the window's OpenGL objects must not be freed after the display is gone.
@@ -77,12 +80,52 @@ void OnGlutTimer(int kind)
         }
         s->OnTimerClick();
         armFrameTimer();
-    } else if (kind == kDragReportTimer) {
-        if (HWND w = r.notifyWnd.load())
-            qor::PostMessage(w, WM_MSG_MOTOR_DRAGGED, WPARAM(r.dragMotorId.load()),
-                             LPARAM(r.dragAngle.load()));
-        if (r.dragReport && r.windowId) glutTimerFunc(kDragReportMs, OnGlutTimer, kDragReportTimer);
     }
+}
+
+void postDragReport()
+{
+    Renderer& r = R();
+    if (!r.dragReport) return;
+    if (HWND w = r.notifyWnd.load())
+        qor::PostMessage(w, WM_MSG_MOTOR_DRAGGED, WPARAM(r.dragMotorId.load()), LPARAM(r.dragAngle.load()));
+}
+
+// Input reaches the scene only once the model has loaded.
+ModelScene* inputScene()
+{
+    return R().loaded ? R().scene.get() : nullptr;
+}
+
+void OnGlutKeyboard(unsigned char key, int, int)
+{
+    if (ModelScene* s = inputScene()) s->OnKey(key);
+}
+
+void OnGlutMouse(int button, int state, int x, int y)
+{
+    ModelScene* s = inputScene();
+    if (!s) return;
+    // freeglut hands the wheel (X buttons 4 and 5) to the mouse callback when the pointer
+    // reports more than three buttons, as X servers do.
+    if (button == 3 || button == 4) {
+        if (state == GLUT_DOWN) s->OnWheel(0, button == 3 ? 1 : -1, x, y);
+        return;
+    }
+    if (button == GLUT_RIGHT_BUTTON)
+        glutSetCursor(state == GLUT_DOWN ? GLUT_CURSOR_CYCLE : GLUT_CURSOR_RIGHT_ARROW);
+    std::lock_guard lock(R().displayMutex); // a press draws the frame again to pick
+    s->OnMouseButton(button, state, x, y);
+}
+
+void OnGlutMotion(int x, int y)
+{
+    if (ModelScene* s = inputScene()) s->OnMouseMotion(x, y);
+}
+
+void OnGlutWheel(int wheel, int direction, int x, int y)
+{
+    if (ModelScene* s = inputScene()) s->OnWheel(wheel, direction, x, y);
 }
 
 void OnGlutReshape(int width, int height)
@@ -128,8 +171,13 @@ unsigned char* displayPass(bool capture, int* width, int* height)
     glutSwapBuffers();
     if (s->GetStatus() == ModelScene::MUST_BE_LOADED) {
         r.loaded = s->LoadFile();
-        if (r.loaded) bindMotorNodes(*s);
-        // Input (picking, dragging, camera) is installed by the picking part once loaded.
+        if (r.loaded) {
+            bindMotorNodes(*s);
+            glutKeyboardFunc(OnGlutKeyboard);
+            glutMouseFunc(OnGlutMouse);
+            glutMotionFunc(OnGlutMotion);
+            glutMouseWheelFunc(OnGlutWheel);
+        }
         armFrameTimer();
     }
     return pixels;
@@ -214,8 +262,14 @@ void ApplyMotorAngle(aiNode* node, int axisCode, float angle)
 
 void SetDragReport(bool on)
 {
-    R().dragReport = on;
-    if (on && R().windowId) glutTimerFunc(kDragReportMs, OnGlutTimer, kDragReportTimer);
+    Renderer& r = R();
+    r.dragReport = on;
+    if (!r.timers) return;
+    // Stopped at once on release: a report after it would command a servo nobody holds.
+    if (on)
+        qor::SetTimer(r.timers->hwnd(), kDragReportTimer, kDragReportMs);
+    else
+        qor::KillTimer(r.timers->hwnd(), kDragReportTimer);
 }
 
 } // namespace fbxrender
@@ -247,6 +301,11 @@ const char* InitFbxPlay(const char* modelPath, const char* motorTablePath, HWND 
         r.engine.clear();
         return nullptr;
     }
+    r.timers = std::make_unique<qor::MessageWindow>();
+    r.timers->on(WM_TIMER, [](WPARAM id, LPARAM) {
+        if (id == kDragReportTimer) postDragReport();
+        return LRESULT(0);
+    });
     const bool vertexBuffers = setUpOpenGl();
     glutDisplayFunc(OnGlutDisplayCallback);
     glutReshapeFunc(OnGlutReshape);
@@ -258,6 +317,7 @@ const char* InitFbxPlay(const char* modelPath, const char* motorTablePath, HWND 
         std::fprintf(stderr, "3D view: cannot set up the scene: %s\n", e.what());
         fbxrender::DestroyRendererWindow(r.windowId);
         r.windowId = 0;
+        r.timers.reset();
         r.engine.clear();
         return nullptr;
     }
@@ -279,7 +339,12 @@ void SetRotationDate(int motorId, int angle)
 void PlaySetRotation1(int axisCode, float angle, const char* motorName, int timeMs)
 {
     if (!acceptsRotations() || !motorName) return;
-    R().engine.queuePlay(axisCode, angle, motorName, timeMs, EngineClock::now());
+    Renderer& r = R();
+    if (!r.engine.queuePlay(axisCode, angle, motorName, timeMs, EngineClock::now())) return;
+    // A drag that starts after the move goes on from where the move ends, not from an angle the
+    // picking copy saw before it.
+    std::lock_guard lock(r.sceneMutex);
+    if (r.scene) r.scene->SetMotorTarget(int(angle), motorName);
 }
 
 void ManualSetRotation1(int axisCode, float angle, const char* motorName, int timeMs)
@@ -342,5 +407,6 @@ void DestroyFbxViewWindow()
         r.windowId = 0;
     }
     r.dragReport = false;
+    r.timers.reset();
 }
 }

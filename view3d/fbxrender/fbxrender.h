@@ -18,7 +18,8 @@
 extern "C" {
 
 // Sets the renderer up: reads the motor table, opens the (hidden) renderer window and prepares
-// the scene; the model itself is imported by the first display pass. Returns the window title
+// the scene; the model itself is imported by the first display pass, which then takes the
+// window's keyboard, mouse and wheel input (picking, dragging, orbit and zoom). Returns the window title
 // "QOR3DViews" (static, not to be freed), or null on any failure (no motor table, no display,
 // no OpenGL, no model path). Never ends the process.
 FBXRENDER_EXPORT const char* InitFbxPlay(const char* modelPath, const char* motorTablePath, HWND notifyWnd);

@@ -51,7 +51,8 @@ void ModelScene::OnDisplay()
         m_globals.clear();
         computeGlobals(m_scene->mRootNode, aiMatrix4x4());
     }
-    drawNode(m_scene->mRootNode, aiMatrix4x4());
+    // While a part is dragged, it and everything below it are drawn plain green.
+    drawNode(m_scene->mRootNode, aiMatrix4x4(), false);
     glPopAttrib();
 }
 
@@ -140,11 +141,12 @@ void ModelScene::setLights()
     }
 }
 
-void ModelScene::drawNode(const aiNode* node, const aiMatrix4x4& parentGlobal)
+void ModelScene::drawNode(const aiNode* node, const aiMatrix4x4& parentGlobal, bool highlight)
 {
+    highlight = highlight || (m_dragging && node == m_picked);
     const aiMatrix4x4 global = parentGlobal * node->mTransformation;
     for (unsigned i = 0; i < node->mNumMeshes; ++i)
-        drawMesh(node->mMeshes[i], global);
+        drawMesh(node->mMeshes[i], global, highlight);
     for (const aiNode* cam : m_cameraNodes)
         if (cam == node) {
             glPushMatrix();
@@ -157,7 +159,7 @@ void ModelScene::drawNode(const aiNode* node, const aiMatrix4x4& parentGlobal)
             glPopMatrix();
         }
     for (unsigned i = 0; i < node->mNumChildren; ++i)
-        drawNode(node->mChildren[i], global);
+        drawNode(node->mChildren[i], global, highlight);
 }
 
 bool ModelScene::deformMesh(const aiMesh* mesh, std::vector<float>& positions) const
@@ -225,7 +227,19 @@ void ModelScene::applyMaterial(unsigned materialIndex)
     }
 }
 
-void ModelScene::drawMesh(unsigned meshIndex, const aiMatrix4x4& global)
+void ModelScene::applyPlainMaterial()
+{
+    static const float black[] = {0.0f, 0.0f, 0.0f, 1.0f};
+    static const float green[] = {0.0f, 1.0f, 0.0f, 1.0f};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, black);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, black);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, green);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, black);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 0.0f);
+    glDisable(GL_TEXTURE_2D);
+}
+
+void ModelScene::drawMesh(unsigned meshIndex, const aiMatrix4x4& global, bool highlight)
 {
     if (meshIndex >= m_scene->mNumMeshes) return;
     const aiMesh* mesh = m_scene->mMeshes[meshIndex];
@@ -257,7 +271,10 @@ void ModelScene::drawMesh(unsigned meshIndex, const aiMatrix4x4& global)
         }
         if (shaded) {
             glEnable(GL_LIGHTING);
-            applyMaterial(mesh->mMaterialIndex);
+            if (highlight)
+                applyPlainMaterial();
+            else
+                applyMaterial(mesh->mMaterialIndex);
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cache->indices);
         glDrawElements(GL_TRIANGLES, cache->indexCount, GL_UNSIGNED_INT, nullptr);

@@ -7,6 +7,9 @@
 // - Node transforms change only through SetLocalRotation (the renderer's refresh, same thread).
 // - The picking copy of the motor table has its own lock: SetMotorTarget may come from any
 //   thread.
+// - Input (OnKey, OnWheel, OnMouseButton, OnMouseMotion) comes from freeglut's callbacks once
+//   the model has loaded, on the window's thread with its context current; a press picks by
+//   drawing the frame again and reading its depth.
 #pragma once
 
 #include "view3d/fbxrender/motor_table.h"
@@ -89,6 +92,22 @@ public:
     void CommitTargets();
     std::vector<PickMotor> pickingCopy() const;
 
+    // Input: "+"/"=" and "-"/"_" zoom, " " pauses the animation clock; the wheel zooms; the left
+    // button picks a part and dragging turns its motor; the right button orbits the camera.
+    enum CameraMode { CAMERA_NONE = 0, CAMERA_ORBIT = 1 };
+    void OnKey(unsigned char key);
+    void OnWheel(int wheel, int direction, int x, int y);
+    void OnMouseButton(int button, int state, int x, int y);
+    void OnMouseMotion(int x, int y);
+    // The part being dragged (null when the last press picked nothing), and whether the left
+    // button drags it.
+    const aiNode* pickedNode() const { return m_picked; }
+    bool dragging() const { return m_dragging; }
+    int cameraMode() const { return m_cameraMode; }
+    bool paused() const { return m_paused; }
+    // The model-space point under the cursor at the last pick.
+    const aiVector3D& pickPoint() const { return m_pickPoint; }
+
 private:
     struct MeshCache;
     struct MaterialCache;
@@ -105,10 +124,14 @@ private:
     std::unique_ptr<MeshCache> buildMeshCache(const aiMesh* mesh);
     void setCamera();
     void setLights();
-    void drawNode(const aiNode* node, const aiMatrix4x4& parentGlobal);
-    void drawMesh(unsigned meshIndex, const aiMatrix4x4& global);
+    void drawNode(const aiNode* node, const aiMatrix4x4& parentGlobal, bool highlight);
+    void drawMesh(unsigned meshIndex, const aiMatrix4x4& global, bool highlight);
     bool deformMesh(const aiMesh* mesh, std::vector<float>& positions) const;
     void applyMaterial(unsigned materialIndex);
+    void applyPlainMaterial();
+    bool pick(int x, int y);
+    void collectCandidates(const aiNode* node);
+    void dragTo(int dx, int dy);
     void computeGlobals(const aiNode* node, const aiMatrix4x4& parent);
 
     std::string m_fileName;
@@ -139,4 +162,15 @@ private:
 
     mutable std::mutex m_pickMutex;
     std::vector<PickMotor> m_pickCopy;
+
+    // Input state: the cursor and the camera at the last button event are the base of a drag
+    // and of an orbit.
+    int m_lastX = 0;
+    int m_lastY = 0;
+    SceneCamera m_savedCamera;
+    int m_cameraMode = CAMERA_NONE;
+    aiVector3D m_pickPoint;
+    std::vector<const aiNode*> m_candidates;
+    const aiNode* m_picked = nullptr;
+    bool m_dragging = false;
 };

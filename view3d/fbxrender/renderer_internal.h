@@ -23,7 +23,9 @@ void OnGlutDisplay();
 // Turns the node about the axis the code picks (+-1 X, +-2 Y, +-3 Z; the sign gives the
 // direction) to angle; other codes and a null node change nothing.
 void ApplyMotorAngle(aiNode* node, int axisCode, float angle);
-// Starts (on) or stops the drag report: WM_MSG_MOTOR_DRAGGED every 200 ms.
+// Starts (on) or stops the drag report: WM_MSG_MOTOR_DRAGGED with the pair SetRotationDate
+// stored, every 200 ms of the clock (a message-layer timer of the window's thread) until it is
+// stopped; none after. The window's thread.
 void SetDragReport(bool on);
 
 } // namespace fbxrender

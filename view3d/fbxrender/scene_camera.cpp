@@ -116,6 +116,38 @@ void PanCamera(SceneCamera& camera, double horizontal, double vertical)
     camera.interest += delta;
 }
 
+bool OrbitCamera(const SceneCamera& saved, int dx, int dy, SceneCamera* camera)
+{
+    if (saved.locked || saved.orthographic || (dx == 0 && dy == 0)) return false;
+    const aiVector3D v = saved.position - saved.interest;
+    if (v.SquareLength() == 0.0f) return false;
+    aiVector3D dir = -v;
+    dir.Normalize();
+    // The camera's up direction, turned by its roll about the viewing direction.
+    aiVector3D up = saved.up;
+    if (std::fmod(saved.roll, 360.0) != 0.0) {
+        aiMatrix4x4 r;
+        aiMatrix4x4::Rotation(float(rad(saved.roll)), dir, r);
+        up = r * up;
+    }
+    aiVector3D right = dir ^ up;
+    if (right.SquareLength() < 1e-12f) return false; // looking along the up direction
+    right.Normalize();
+    up.Normalize();
+    // Sideways about the camera's up direction, up and down about the view's horizontal.
+    aiMatrix4x4 yaw, pitch;
+    aiMatrix4x4::Rotation(float(rad(-dx)), up, yaw);
+    aiMatrix4x4::Rotation(float(rad(dy)), right, pitch);
+    const aiVector3D turned = yaw * (pitch * v);
+    // Over a pole the horizontal part of the offset points the other way.
+    auto horizontal = [&](const aiVector3D& a) { return a - up * (a * up); };
+    const bool overThePole = horizontal(yaw * v) * horizontal(turned) < 0.0f;
+    camera->position = saved.interest + turned;
+    camera->interest = saved.interest;
+    camera->roll = overThePole ? 180.0 - saved.roll : saved.roll;
+    return true;
+}
+
 aiMatrix4x4 AxisAndUnitConversion(const aiMetadata* meta)
 {
     double up = 1, upSign = 1, front = 2, frontSign = 1, coord = 0, coordSign = 1, unit = 1;

@@ -45,6 +45,14 @@ ZoomLimits& zoomLimits();
 // Moves camera and interest together by (horizontal, vertical) in the view plane.
 void PanCamera(SceneCamera& camera, double horizontal, double vertical);
 
+// Orbits from the saved camera (the camera at the last button event) by dx and dy pixels, one
+// degree per pixel, about the saved interest point at the same distance: a drag to the right
+// carries the camera to the left round the model (the model seems to turn with the mouse), a
+// drag up carries it down. Crossing a pole sets the roll to 180 - roll. Sets camera's position,
+// interest and roll and returns true; false (camera untouched) for a locked or orthographic
+// camera, or when dx and dy are both 0.
+bool OrbitCamera(const SceneCamera& saved, int dx, int dy, SceneCamera* camera);
+
 // The matrix that takes a model's coordinates to Y-up right-handed centimetres, from the axis
 // and unit metadata an FBX file carries (identity when it carries none).
 aiMatrix4x4 AxisAndUnitConversion(const aiMetadata* meta);

@@ -1,6 +1,7 @@
 // The renderer under Xvfb (xcb, Mesa's software OpenGL): loading, poses on the node transforms,
 // interpolated play with its refresh messages, viewport pixels and screenshots. CTest runs each
 // test in a process of its own: freeglut can be initialised once per process.
+#include "common/testing/manual_clock.h"
 #include "platform/message.h"
 #include "platform/paths.h"
 #include "view3d/fbxrender/fbxrender.h"
@@ -292,14 +293,34 @@ TEST_F(Renderer, ScreenshotsOfTheStandingAndTheArmRaisedRobot)
     EXPECT_GT(nonBackground(raised, aboveRightShoulder), 500);
 }
 
-TEST_F(Renderer, DragReportPostsTheStoredPair)
+TEST_F(Renderer, DragReportPostsTheStoredPairEvery200msOfTheClockUntilStopped)
 {
     loadAt(100, 100);
+    qor::testing::ManualClock clock;
     SetRotationDate(7, 95);
     fbxrender::SetDragReport(true);
-    ASSERT_TRUE(pump([&] { return dragged.size() >= 2; }));
-    EXPECT_EQ(dragged[0], std::make_pair(7, 95));
+    auto reportsAfter = [&](DWORD ms) {
+        clock.advance(ms);
+        // Posted by the timer: handled once a later post to this thread arrives.
+        bool marker = false;
+        qor::MessageWindow w;
+        w.on(WM_USER, [&](WPARAM, LPARAM) {
+            marker = true;
+            return LRESULT(0);
+        });
+        qor::PostMessage(w.hwnd(), WM_USER, 0, 0);
+        qor::pumpingWait([&] { return marker; }, 10000);
+        return dragged.size();
+    };
+    EXPECT_EQ(reportsAfter(199), 0u);
+    EXPECT_EQ(reportsAfter(1), 1u);
+    SetRotationDate(7, 96);
+    EXPECT_EQ(reportsAfter(200), 2u);
+    EXPECT_EQ(dragged, (std::vector<std::pair<int, int>>{{7, 95}, {7, 96}}));
+    fbxrender::SetDragReport(true); // again while on: still one report per 200 ms
+    EXPECT_EQ(reportsAfter(200), 3u);
     fbxrender::SetDragReport(false);
+    EXPECT_EQ(reportsAfter(1000), 3u) << "none after the stop";
 }
 
 TEST_F(Renderer, RefreshKindsAndTeardown)
