@@ -239,12 +239,13 @@ TEST_F(Renderer, InterpolatedPlayReachesTheTargetIn100msSteps)
     ASSERT_TRUE(pump([&] { return !armSeen.empty() && std::abs(armSeen.back() - 100.0) < 1e-4; }));
     ASSERT_TRUE(pump([&] { return !fbxrender::Engine().moving() && refreshes[0] >= 3; }));
     EXPECT_GE(refreshes[0], 3) << "WM_MSG_MODEL_REFRESH(0) once per step";
-    // A refresh shows the angles of the latest step (a slow window thread may skip one); the
-    // step values themselves are pinned against a stepped clock in the engine's tests.
+    // A refresh shows the angles of the latest step (a slow window thread may skip one; on a
+    // busy machine the head's first step may come before the arm's move has begun); the step
+    // values themselves are pinned against a stepped clock in the engine's tests.
     double last = start;
     for (double seen : armSeen) {
-        EXPECT_TRUE(std::abs(seen - 40.0) < 1e-3 || std::abs(seen - 70.0) < 1e-3 ||
-                    std::abs(seen - 100.0) < 1e-3)
+        EXPECT_TRUE(std::abs(seen - start) < 1e-3 || std::abs(seen - 40.0) < 1e-3 ||
+                    std::abs(seen - 70.0) < 1e-3 || std::abs(seen - 100.0) < 1e-3)
             << seen;
         EXPECT_GE(seen, last);
         last = seen;
