@@ -15,9 +15,9 @@ namespace qor::motion
 namespace
 {
 
-// Private message of the window: the layer of wParam's type is back from a play that a tick
-// thread reported finished.
-constexpr UINT kMsgLayerPlayFinished = WM_USER + 1;
+// Private message of the window: the plays that tick threads reported finished, up to the
+// sequence number in lParam, end on the window thread.
+constexpr UINT kMsgPlayFinished = WM_USER + 1;
 
 } // namespace
 
@@ -74,23 +74,26 @@ bool CUILayerManager::Create(QWidget* parent, IUILayerManager_Event* sink)
         OnPlayPosition(int(positionPlusOne), int(layerType));
         return LRESULT(1);
     });
-    messages->on(kMsgLayerPlayFinished, [this](WPARAM layerType, LPARAM) {
-        LayerPlayFinished(int(layerType));
+    messages->on(kMsgPlayFinished, [this](WPARAM, LPARAM seq) {
+        HandlePlayFinishes(uint64_t(seq));
         return LRESULT(0);
     });
     m_window = window;
+    m_hwnd = messages->hwnd();
+    m_windowThread = window->thread();
     m_sink = sink;
     return true;
 }
 
 bool CUILayerManager::OnWindowThread() const
 {
-    return !m_window || QThread::currentThread() == m_window->thread();
+    return !m_windowThread || QThread::currentThread() == m_windowThread;
 }
 
-void CUILayerManager::PostLayerPlayFinished(int layerType)
+void CUILayerManager::PostPlayFinished(uint64_t seq)
 {
-    if (m_window) qor::PostMessage(qor::windowHandle(m_window), kMsgLayerPlayFinished, WPARAM(layerType), 0);
+    // A stale handle (the window went first) drops the message.
+    qor::PostMessage(m_hwnd, kMsgPlayFinished, 0, LPARAM(seq));
 }
 
 void CUILayerManager::Repaint()

@@ -23,7 +23,8 @@ CUILayerManager::CUILayerManager() = default;
 
 CUILayerManager::~CUILayerManager()
 {
-    ReleasePlayManagers();
+    // The plays end while their layers, panels and the window still stand.
+    EndPlaysOf(-1);
     delete m_window.data();
     RemoveAllLayers();
 }
@@ -103,6 +104,9 @@ ILayerUI* CUILayerManager::GetLayerAt(int index)
 
 void CUILayerManager::DestroyLayer(std::unique_ptr<ILayerUI> layer)
 {
+    // A group preview ends its output while the panel it drives still stands.
+    const int type = layer->GetType();
+    if (type == LAYER_MOTION || type == LAYER_EYES_LED || type == LAYER_EARS_LED) layer->StopPlay();
     if (m_sink) m_sink->RemoveOptionHandler(layer->GetOptionHandler());
     layer->Release();
 }
@@ -111,6 +115,11 @@ bool CUILayerManager::DeleteLayer(int layerType)
 {
     auto it = std::find_if(m_layers.begin(), m_layers.end(),
                            [layerType](const auto& layer) { return layer->GetType() == layerType; });
+    if (it == m_layers.end()) return false;
+    // The plays of the layer end first: a play of all layers leaves the rows' delete buttons on.
+    EndPlaysOf(layerType);
+    it = std::find_if(m_layers.begin(), m_layers.end(),
+                      [layerType](const auto& layer) { return layer->GetType() == layerType; });
     if (it == m_layers.end()) return false;
     std::unique_ptr<ILayerUI> layer = std::move(*it);
     m_layers.erase(it);
@@ -129,6 +138,7 @@ bool CUILayerManager::DeleteLayer(int layerType)
 
 void CUILayerManager::RemoveAllLayers()
 {
+    EndPlaysOf(-1);
     // Taken out of the list first: what the sink and the layers call meanwhile sees no layer
     // that is being destroyed.
     std::vector<std::unique_ptr<ILayerUI>> layers = std::exchange(m_layers, {});

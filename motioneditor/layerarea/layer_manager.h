@@ -6,9 +6,13 @@
 //
 // Rules:
 // - Window thread only, except OnPlayFinished, which a play manager may call on its tick thread:
-//   the flags and the sink are told there, the layer and its panel on the window thread.
+//   it is then posted to the window, after the positions posted before it, and the flags, the
+//   sink, the layer and its panel change there. Starting a play, stopping one and taking layers
+//   away first handle the ends still on their way.
 // - The manager owns its layers (each ended with its Release, then deleted) and its play
-//   managers. It is ended with Release.
+//   managers. It is ended with Release. Deleting a layer, removing all layers (also SetData) and
+//   Release first stop the plays and the group preview that hold the layers: the layer and the
+//   sink hear the end of the play before the layer goes.
 // - A TimelineImage with an entry past its end or a layer record its layer refuses is damaged:
 //   the layers read before the damage are shown, the user is told once, and GetData hands out
 //   no buffer (null, 0) as long as the layers still write what was read, so the caller keeps
@@ -28,10 +32,13 @@
 #include <QWidget>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class QPoint;
+class QThread;
 
 namespace qor::motion
 {
@@ -72,6 +79,7 @@ public:
     IQORRobot3dView* GetRobot3dView() override { return m_view; }
     void UpdateLayout() override;
     int GetTotalLength(int minimum) override;
+    // Read by the tick threads before every tick.
     void SetMsPerCell(int ms) override { m_msPerCell = ms; }
     int GetMsPerCell() override { return m_msPerCell; }
     int GetLineWidth() override { return m_lineWidth; }
@@ -127,22 +135,34 @@ private:
     QByteArray WriteImage();
     void Repaint();
     void TellDamaged();
+    // The end of a play of the type on the window thread: flags, sink, layer and panel.
+    void PlayFinished(int layerType);
     // The layer of the type back from a play: its panel enabled, its playing flag cleared.
     void LayerPlayFinished(int layerType);
-    // The same from another thread, through the window's message queue.
-    void PostLayerPlayFinished(int layerType);
-    void ReleasePlayManagers();
+    // The ends that tick threads reported up to seq (all: UINT64_MAX), in their order.
+    void HandlePlayFinishes(uint64_t upTo);
+    // Has the window handle the ends up to seq once the messages posted before are handled.
+    void PostPlayFinished(uint64_t seq);
+    // Makes, initialises and starts a play manager of the layer, its panel disabled; null when
+    // none could be made.
+    IGroupDataManagerPlay* StartLayerPlay(ILayerUI* layer);
+    // Stops the play when it still runs, then releases it.
+    void EndPlay(IGroupDataManagerPlay*& play);
+    // Ends every play that holds a layer of the type (-1: every play), then handles the ends.
+    void EndPlaysOf(int layerType);
+    IGroupDataManagerPlay** PlayAllSlot(int layerType);
     bool OnWindowThread() const;
 
     // Shared values of every layer.
     int m_cellCount = kDefaultCellCount;
     int m_lineWidth = 1;
     int m_cellWidth = 8;
-    int m_msPerCell = kDefaultMsPerCell;
+    std::atomic<int> m_msPerCell{kDefaultMsPerCell};
     // Stacking order from the top, painting order and order in a TimelineImage.
     std::vector<std::unique_ptr<ILayerUI>> m_layers;
     IUILayerManager_Event* m_sink = nullptr;
     IGroupDataManagerPlay* m_singlePlay = nullptr; // ended with its Release
+    int m_singlePlayType = -1;                     // the layer type it plays
     CIQORSocketSession* m_session = nullptr;
     int m_leftClickCell = 1;
     IGroupDataManagerPlay* m_motionPlay = nullptr; // play of all layers, each ended with Release
@@ -156,8 +176,19 @@ private:
     std::atomic<int> m_eyesPlaying{0};
     std::atomic<int> m_earsPlaying{0};
     std::atomic<int> m_playAll{0};
+    // Ends of plays reported on tick threads, waiting for the window thread.
+    struct PendingFinish {
+        uint64_t seq;
+        int layerType;
+    };
+    std::mutex m_finishMutex;
+    std::vector<PendingFinish> m_pendingFinishes;
+    uint64_t m_finishSeq = 0;
 
     QPointer<QWidget> m_window;
+    // Of the window, kept from Create for the tick threads.
+    HWND m_hwnd = nullptr;
+    QThread* m_windowThread = nullptr;
     QImage m_backBuffer;
     // What the layers wrote right after a damaged image was read; empty otherwise.
     QByteArray m_damagedImageAsRead;

@@ -1,46 +1,135 @@
-// The play half of the layer manager: the play flags, stopping, the end of a play and the play
-// position that moves the cursor and scrolls. The play managers themselves come from the play
-// engine, which makes them in StartPlay and PlayAll.
+// The play half of the layer manager: the play managers of one layer or of the motion and LED
+// layers together, the play flags, stopping, the end of a play and the play position that moves
+// the cursor and scrolls.
 #include "motioneditor/layerarea/layer_manager.h"
 
 #include "common/motion_editor.h"
+#include "motioneditor/play/group_data_manager_play.h"
+#include "platform/message.h"
+
+#include <utility>
 
 namespace qor::motion
 {
-
-void CUILayerManager::StartPlay(int /*layerType*/, ILayerOptionHandler* /*unusedPanel*/)
-{
-    // Seam of the play engine: the single-layer play manager is made, started and kept here.
-}
-
-void CUILayerManager::PlayAll()
-{
-    // Seam of the play engine: the play managers of the motion, ears and eyes layers are made,
-    // started and kept here.
-}
 
 namespace
 {
 
 // The layers whose group previews a stop ends.
 constexpr int kPreviewedTypes[] = {LAYER_MOTION, LAYER_EYES_LED, LAYER_EARS_LED};
+// The layers a play of all layers starts, in this order.
+constexpr int kPlayAllTypes[] = {LAYER_MOTION, LAYER_EARS_LED, LAYER_EYES_LED};
+
+bool PlayRuns(IGroupDataManagerPlay* play)
+{
+    auto* manager = dynamic_cast<CGroupDataManagerPlay*>(play);
+    return manager && manager->IsPlaying();
+}
 
 } // namespace
 
+IGroupDataManagerPlay* CUILayerManager::StartLayerPlay(ILayerUI* layer)
+{
+    IGroupDataManagerPlay* play = nullptr;
+    if (!CreateGroupDataManagerPlay(&play)) return nullptr;
+    // The motion layer plays into the 3D view, the others into their option panel.
+    void* target = layer->GetType() == LAYER_MOTION ? static_cast<void*>(m_view)
+                                                    : static_cast<void*>(layer->GetOptionHandler());
+    play->Init(layer, m_hwnd, this, target, true);
+    if (ILayerOptionHandler* panel = layer->GetOptionHandler()) panel->EnableWindow(FALSE);
+    layer->SetPlaying(1);
+    play->SetRobotSession(m_session);
+    play->Start();
+    return play;
+}
+
+IGroupDataManagerPlay** CUILayerManager::PlayAllSlot(int layerType)
+{
+    switch (layerType) {
+    case LAYER_MOTION:
+        return &m_motionPlay;
+    case LAYER_EYES_LED:
+        return &m_eyesPlay;
+    case LAYER_EARS_LED:
+        return &m_earsPlay;
+    default:
+        return nullptr;
+    }
+}
+
+void CUILayerManager::EndPlay(IGroupDataManagerPlay*& play)
+{
+    if (!play) return;
+    // A play that still runs reports its end, so that its layer gets its panel back.
+    if (PlayRuns(play)) play->Stop();
+    std::exchange(play, nullptr)->Release();
+}
+
+void CUILayerManager::EndPlaysOf(int layerType)
+{
+    if (m_singlePlay && (layerType < 0 || m_singlePlayType == layerType)) EndPlay(m_singlePlay);
+    for (int type : kPlayAllTypes)
+        if (layerType < 0 || layerType == type) EndPlay(*PlayAllSlot(type));
+    HandlePlayFinishes(UINT64_MAX);
+}
+
+void CUILayerManager::StartPlay(int layerType, ILayerOptionHandler* /*unusedPanel*/)
+{
+    ILayerUI* layer = GetLayerByType(layerType);
+    if (!layer) return;
+    EndPlay(m_singlePlay);
+    HandlePlayFinishes(UINT64_MAX); // before the flags are set for the new play
+    m_singlePlaying = 1;
+    m_singlePlayType = layerType;
+    m_singlePlay = StartLayerPlay(layer);
+    if (!m_singlePlay) m_singlePlaying = 0;
+}
+
+void CUILayerManager::PlayAll()
+{
+    for (int type : kPlayAllTypes)
+        EndPlay(*PlayAllSlot(type));
+    HandlePlayFinishes(UINT64_MAX);
+    m_singlePlaying = 1;
+    m_playAll = 1;
+    bool started = false;
+    for (int type : kPlayAllTypes) {
+        ILayerUI* layer = GetLayerByType(type);
+        if (!layer) continue;
+        std::atomic<int>& playing = type == LAYER_MOTION     ? m_motionPlaying
+                                    : type == LAYER_EARS_LED ? m_earsPlaying
+                                                             : m_eyesPlaying;
+        playing = 1;
+        IGroupDataManagerPlay*& slot = *PlayAllSlot(type);
+        slot = StartLayerPlay(layer);
+        if (slot)
+            started = true;
+        else
+            playing = 0;
+    }
+    // Nothing to play: no flag stays set for a play that never began.
+    if (!started) {
+        m_singlePlaying = 0;
+        m_playAll = 0;
+    }
+}
+
 void CUILayerManager::StopPlay()
 {
-    if (m_singlePlay && m_singlePlaying) m_singlePlay->Stop();
+    if (m_singlePlay && m_singlePlaying && PlayRuns(m_singlePlay)) m_singlePlay->Stop();
     for (int type : kPreviewedTypes)
         if (ILayerUI* layer = GetLayerByType(type)) layer->StopPlay();
+    HandlePlayFinishes(UINT64_MAX);
 }
 
 void CUILayerManager::StopAll()
 {
     m_playAll = 0;
-    for (IGroupDataManagerPlay* play : {m_motionPlay, m_earsPlay, m_eyesPlay})
-        if (play) play->Stop();
+    for (int type : kPlayAllTypes)
+        if (IGroupDataManagerPlay* play = *PlayAllSlot(type); PlayRuns(play)) play->Stop();
     for (int type : kPreviewedTypes)
         if (ILayerUI* layer = GetLayerByType(type)) layer->StopPlay();
+    HandlePlayFinishes(UINT64_MAX);
 }
 
 BOOL CUILayerManager::IsPlaying()
@@ -49,16 +138,38 @@ BOOL CUILayerManager::IsPlaying()
     return m_singlePlaying || m_motionPlaying || m_earsPlaying || m_eyesPlaying;
 }
 
-void CUILayerManager::ReleasePlayManagers()
+void CUILayerManager::OnPlayFinished(int layerType)
 {
-    for (IGroupDataManagerPlay** play : {&m_singlePlay, &m_motionPlay, &m_earsPlay, &m_eyesPlay})
-        if (*play) {
-            (*play)->Release();
-            *play = nullptr;
-        }
+    if (OnWindowThread()) {
+        PlayFinished(layerType);
+        return;
+    }
+    // From a tick thread: queued behind the positions it posted before.
+    uint64_t seq = 0;
+    {
+        std::lock_guard lock(m_finishMutex);
+        seq = ++m_finishSeq;
+        m_pendingFinishes.push_back({seq, layerType});
+    }
+    PostPlayFinished(seq);
 }
 
-void CUILayerManager::OnPlayFinished(int layerType)
+void CUILayerManager::HandlePlayFinishes(uint64_t upTo)
+{
+    std::vector<PendingFinish> due;
+    {
+        std::lock_guard lock(m_finishMutex);
+        auto it = m_pendingFinishes.begin();
+        while (it != m_pendingFinishes.end() && it->seq <= upTo)
+            ++it;
+        due.assign(m_pendingFinishes.begin(), it);
+        m_pendingFinishes.erase(m_pendingFinishes.begin(), it);
+    }
+    for (const PendingFinish& finish : due)
+        PlayFinished(finish.layerType);
+}
+
+void CUILayerManager::PlayFinished(int layerType)
 {
     m_singlePlaying = 0;
     m_playAll = 0;
@@ -66,10 +177,7 @@ void CUILayerManager::OnPlayFinished(int layerType)
     if (layerType == LAYER_MOTION) m_motionPlaying = 0;
     if (layerType == LAYER_EARS_LED) m_earsPlaying = 0;
     if (layerType == LAYER_EYES_LED) m_eyesPlaying = 0;
-    if (OnWindowThread())
-        LayerPlayFinished(layerType);
-    else
-        PostLayerPlayFinished(layerType);
+    LayerPlayFinished(layerType);
 }
 
 void CUILayerManager::LayerPlayFinished(int layerType)

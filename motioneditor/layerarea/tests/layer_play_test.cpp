@@ -8,7 +8,9 @@
 
 #include <QTest>
 
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace qor::motion;
 using namespace qor::motion::testing;
@@ -68,23 +70,38 @@ TEST_F(LayerPlayTest, ThePostedPlayPositionArrivesOnTheWindowThread)
     EXPECT_EQ(qor::SendMessage(hwnd, WM_MSG_PLAY_POSITION, WPARAM(LAYER_EYES_LED), LPARAM(13)), LRESULT(1));
 }
 
-TEST_F(LayerPlayTest, TheEndOfAPlayOnATickThreadGivesTheLayerItsPanelBackOnTheWindowThread)
+TEST_F(LayerPlayTest, TheEndOfAPlayOnATickThreadIsHandledOnTheWindowThreadAfterThePositionsBeforeIt)
 {
     PanelMock* eyesPanel = panelOf(2);
-    std::thread::id sinkThread;
-    std::thread::id panelThread;
-    EXPECT_CALL(sink, OnPlayFinished(2)).WillOnce([&](int) { sinkThread = std::this_thread::get_id(); });
+    std::vector<std::pair<std::string, std::thread::id>> seen;
+    EXPECT_CALL(sink, OnPlayPosition(_)).WillRepeatedly([&](int cell) {
+        seen.emplace_back("position " + std::to_string(cell), std::this_thread::get_id());
+    });
+    EXPECT_CALL(sink, OnPlayFinished(2)).WillOnce([&](int) {
+        seen.emplace_back("finished", std::this_thread::get_id());
+    });
     EXPECT_CALL(*eyesPanel, EnableWindow(TRUE)).WillOnce([&](BOOL) {
-        panelThread = std::this_thread::get_id();
+        seen.emplace_back("panel", std::this_thread::get_id());
         return TRUE;
     });
-    std::thread tick([this] { manager->OnPlayFinished(2); });
-    const std::thread::id tickThread = tick.get_id();
+    auto* layer = static_cast<CUILayerCommonImpl*>(manager->GetLayerByType(2));
+    layer->SetPlaying(1);
+    const HWND hwnd = qor::windowHandle(window());
+    std::thread tick([&] {
+        qor::PostMessage(hwnd, WM_MSG_PLAY_POSITION, WPARAM(LAYER_MOTION), LPARAM(7));
+        manager->OnPlayFinished(2);
+    });
     tick.join();
-    EXPECT_EQ(sinkThread, tickThread);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panelThread != std::thread::id(); }, 20000));
-    EXPECT_EQ(panelThread, std::this_thread::get_id());
+    EXPECT_TRUE(seen.empty()); // nothing ran on the tick thread
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.size() == 3; }, 20000));
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].first, "position 7");
+    EXPECT_EQ(seen[1].first, "finished");
+    EXPECT_EQ(seen[2].first, "panel");
+    for (const auto& [what, thread] : seen)
+        EXPECT_EQ(thread, std::this_thread::get_id()) << what;
     EXPECT_FALSE(manager->IsPlaying());
+    EXPECT_FALSE(layer->IsPlaying());
 }
 
 TEST_F(LayerPlayTest, TheEndOfAPlayOnTheWindowThreadIsHandledAtOnce)
@@ -112,4 +129,11 @@ TEST_F(LayerPlayTest, StoppingEndsThePreviewsOfTheMotionAndLedLayersOnly)
     manager->StopPlay();
     manager->StopAll();
     EXPECT_FALSE(manager->IsPlaying());
+    for (PlacedLayer* layer : layers)
+        ::testing::Mock::VerifyAndClearExpectations(layer);
+    // A layer taken away ends its preview first; the music layer has no output to end.
+    EXPECT_CALL(*layers[0], StopPlay());
+    EXPECT_CALL(*layers[2], StopPlay()).Times(0);
+    manager->DeleteLayer(2);
+    manager->DeleteLayer(4);
 }

@@ -1,0 +1,339 @@
+// The layer area playing its layers through the play engine: one layer or the motion and LED
+// layers together, the ends of plays on the window thread after their positions, stopping, and
+// taking layers away while they play.
+#include "common/testing/manual_clock.h"
+#include "motioneditor/layerarea/tests/layer_area_fixture.h"
+#include "motioneditor/layers/layer_common_impl.h"
+#include "play_fixture.h"
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <thread>
+
+using namespace qor::motion;
+using namespace qor::motion::testing;
+using qor::testing::FakeRobotSession;
+using qor::testing::ManualClock;
+using ::testing::_;
+using ::testing::AnyNumber;
+
+namespace
+{
+
+// A thread-safe list of what happened, in order.
+class EventList
+{
+public:
+    void add(std::string what)
+    {
+        std::lock_guard lock(m_mutex);
+        m_events.push_back(std::move(what));
+    }
+    std::vector<std::string> events() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_events;
+    }
+    bool has(const std::string& what) const
+    {
+        const auto all = events();
+        return std::find(all.begin(), all.end(), what) != all.end();
+    }
+    // The position of the first `what`, -1 when it never happened.
+    int indexOf(const std::string& what) const
+    {
+        const auto all = events();
+        const auto it = std::find(all.begin(), all.end(), what);
+        return it == all.end() ? -1 : int(it - all.begin());
+    }
+    int lastIndexOf(const std::string& what) const
+    {
+        const auto all = events();
+        const auto it = std::find(all.rbegin(), all.rend(), what);
+        return it == all.rend() ? -1 : int(all.rend() - it) - 1;
+    }
+    void clear()
+    {
+        std::lock_guard lock(m_mutex);
+        m_events.clear();
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_events;
+};
+
+using LedPanel = PreviewPanel;
+
+class LayerPlayEngineTest : public LayerAreaTest
+{
+protected:
+    LayerPlayEngineTest()
+        : m_ledMakers{{LAYER_EYES_LED, [this] { return newLedPanel(LAYER_EYES_LED); }},
+                      {LAYER_EARS_LED, [this] { return newLedPanel(LAYER_EARS_LED); }}}
+    {
+        manager->SetRobot3dView(&view);
+        manager->SetRobotSession(&session);
+        manager->SetMsPerCell(20);
+        EXPECT_CALL(sink, OnPlayFinished(_)).Times(AnyNumber()).WillRepeatedly([this](int type) {
+            log.add("finished " + std::to_string(type) + (onThisThread() ? "" : " off the window thread"));
+        });
+        EXPECT_CALL(sink, OnPlayPosition(_)).Times(AnyNumber()).WillRepeatedly([this](int cell) {
+            log.add("position " + std::to_string(cell));
+        });
+        EXPECT_CALL(sink, RemoveOptionHandler(_))
+            .Times(AnyNumber())
+            .WillRepeatedly([this](ILayerOptionHandler* p) {
+                log.add("remove panel " + std::to_string(typeOfPanel(p)));
+            });
+    }
+    ~LayerPlayEngineTest() override
+    {
+        // The LED panels go with this fixture: the manager releases them first.
+        if (manager) manager->Release();
+        manager = nullptr;
+    }
+
+    // Adds the layers and gives each data layer one group at 0 of one block of `run` ticks.
+    void addLayers(const std::vector<std::pair<int, int>>& typeAndRun)
+    {
+        manager->AddLayer(LAYER_TIME_RULER);
+        for (const auto& [type, run] : typeAndRun) {
+            manager->AddLayer(type);
+            auto* group = new CActionBlockGroupManager;
+            group->id = 1;
+            auto* block = new CActionBlockData;
+            block->id = 1;
+            block->runTime = run;
+            const QByteArray ext = type == LAYER_MOTION     ? pose(7)
+                                   : type == LAYER_EYES_LED ? eyesRecord(0xFF, 0xC8, 9, 7, 2, 3)
+                                                            : earsRecord(0xFF, 0x0F, 5, 2, 2);
+            block->SetExtData(ext.constData(), int(ext.size()));
+            group->AddBlock(block);
+            group->RecalcEndTime();
+            groupsOf(type)->AddGroup(group);
+        }
+    }
+    LedPanel* ledPanel(int type)
+    {
+        for (auto it = m_ledPanels.rbegin(); it != m_ledPanels.rend(); ++it)
+            if (it->first == type) return it->second.get();
+        return nullptr;
+    }
+    CUILayerCommonImpl* layer(int type)
+    {
+        return dynamic_cast<CUILayerCommonImpl*>(manager->GetLayerByType(type));
+    }
+    bool onThisThread() const { return std::this_thread::get_id() == m_thread; }
+    // Waits, without handling any message, until the session was asked for op.
+    bool sessionGot(const std::string& op)
+    {
+        for (int i = 0; i < 20000; ++i) {
+            if (!session.callsOf(op).empty()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    ManualClock clock; // before any tick thread
+    OrderedView view;
+    FakeRobotSession session;
+    EventList log;
+
+private:
+    int typeOfPanel(ILayerOptionHandler* p)
+    {
+        for (const auto& [type, panel] : m_ledPanels)
+            if (panel.get() == p) return type;
+        for (const auto& [type, panel] : m_panels)
+            if (panel.get() == p) return type;
+        return -1;
+    }
+    ILayerOptionHandler* newLedPanel(int type)
+    {
+        auto panel = std::make_unique<LedPanel>();
+        LedPanel* raw = panel.get();
+        raw->onCall = [this, type](const std::string& op) { log.add(op + " " + std::to_string(type)); };
+        ON_CALL(*raw, EnableWindow(_)).WillByDefault([this, type](BOOL on) {
+            log.add((on ? "enable " : "disable ") + std::to_string(type));
+            return TRUE;
+        });
+        ON_CALL(*raw, Release()).WillByDefault([this, type] {
+            log.add("release panel " + std::to_string(type));
+        });
+        m_ledPanels.emplace_back(type, std::move(panel));
+        return raw;
+    }
+
+    std::thread::id m_thread = std::this_thread::get_id();
+    std::vector<std::pair<int, std::unique_ptr<LedPanel>>> m_ledPanels;
+    ScopedOptionPanelMaker m_ledMakers[2];
+};
+
+} // namespace
+
+TEST_F(LayerPlayEngineTest, ALayerPlaysOnItsTickThreadAndEndsOnTheWindowThreadAfterItsPositions)
+{
+    addLayers({{LAYER_MOTION, 3}});
+    EXPECT_CALL(*panelOf(LAYER_MOTION), EnableWindow(FALSE));
+    manager->StartPlay(LAYER_MOTION, nullptr);
+    EXPECT_TRUE(manager->IsPlaying());
+    EXPECT_TRUE(layer(LAYER_MOTION)->IsPlaying());
+    ASSERT_EQ(view.poses().size(), 1u);
+    EXPECT_EQ(view.poses()[0].timeMs, 60);
+    ::testing::Mock::VerifyAndClearExpectations(panelOf(LAYER_MOTION));
+
+    EXPECT_CALL(*panelOf(LAYER_MOTION), EnableWindow(TRUE));
+    ASSERT_TRUE(ManualClock::waitForSleepers(1));
+    for (int tick = 1; tick <= 3; ++tick) {
+        clock.advance(20);
+        const std::string position = "position " + std::to_string(tick + 1);
+        ASSERT_TRUE(qor::pumpingWait([&] { return log.has(position); }, 20000)) << position;
+        EXPECT_EQ(manager->GetCurrentCell(), tick + 1);
+        if (tick < 3) {
+            ASSERT_TRUE(ManualClock::waitForSleepers(1));
+        }
+    }
+    // The last tick ends the group: its end comes after the positions posted before it.
+    EXPECT_EQ(log.events(), (std::vector<std::string>{"position 1", "position 2", "position 3", "finished 1",
+                                                      "position 4"}));
+    EXPECT_FALSE(manager->IsPlaying());
+    EXPECT_FALSE(layer(LAYER_MOTION)->IsPlaying());
+}
+
+TEST_F(LayerPlayEngineTest, PlayingAllLayersLeavesTheCursorToTheMotionLayerUntilTheFirstLayerEnds)
+{
+    addLayers({{LAYER_MOTION, 3}, {LAYER_EYES_LED, 6}, {LAYER_EARS_LED, 6}});
+    manager->PlayAll(); // the clock stands: the layers stay at their first cell
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(manager->GetCurrentCell(), 1);
+    for (int type : {LAYER_MOTION, LAYER_EYES_LED, LAYER_EARS_LED})
+        EXPECT_TRUE(layer(type)->IsPlaying()) << type;
+    EXPECT_EQ(session.operations(), (std::vector<std::string>{"SetEarsLed", "SetEyesLed"}));
+
+    manager->OnPlayPosition(4, LAYER_EYES_LED);
+    manager->OnPlayPosition(4, LAYER_EARS_LED);
+    EXPECT_EQ(manager->GetCurrentCell(), 1);
+    manager->OnPlayPosition(2, LAYER_MOTION);
+    EXPECT_EQ(manager->GetCurrentCell(), 2);
+
+    // The motion layer ends: from now on every layer's position moves the cursor.
+    manager->OnPlayFinished(LAYER_MOTION);
+    EXPECT_TRUE(manager->IsPlaying());
+    manager->OnPlayPosition(5, LAYER_EYES_LED);
+    EXPECT_EQ(manager->GetCurrentCell(), 5);
+
+    manager->StopAll();
+    EXPECT_FALSE(manager->IsPlaying());
+    EXPECT_EQ(session.callsOf("StopEyesLed").size(), 1u);
+    EXPECT_EQ(session.callsOf("StopEarsLed").size(), 1u);
+    for (int type : {LAYER_MOTION, LAYER_EYES_LED, LAYER_EARS_LED})
+        EXPECT_FALSE(layer(type)->IsPlaying()) << type;
+}
+
+TEST_F(LayerPlayEngineTest, PlayingAllWithoutALayerToPlayLeavesNothingPlaying)
+{
+    manager->AddLayer(LAYER_TIME_RULER);
+    manager->AddLayer(LAYER_MUSIC);
+    manager->PlayAll();
+    EXPECT_FALSE(manager->IsPlaying());
+}
+
+TEST_F(LayerPlayEngineTest, StopPlayStopsTheLedOutputAndTheNextPlayStartsAtCellOne)
+{
+    addLayers({{LAYER_MOTION, 3}, {LAYER_EYES_LED, 4}});
+    manager->StartPlay(LAYER_EYES_LED, nullptr);
+    ASSERT_TRUE(ManualClock::waitForSleepers(1));
+    clock.advance(20);
+    ASSERT_TRUE(qor::pumpingWait([&] { return manager->GetCurrentCell() == 2; }, 20000));
+
+    manager->StopPlay();
+    EXPECT_EQ(session.operations(), (std::vector<std::string>{"SetEyesLed", "StopEyesLed"}));
+    EXPECT_EQ(ledPanel(LAYER_EYES_LED)->previewOps(),
+              (std::vector<std::string>{"StartPreview", "StopPreview"}));
+    EXPECT_EQ(log.events(),
+              (std::vector<std::string>{"disable 2", "StartPreview 2", "position 1", "position 2",
+                                        "StopPreview 2", "finished 2", "enable 2"}));
+    EXPECT_FALSE(manager->IsPlaying());
+    EXPECT_FALSE(layer(LAYER_EYES_LED)->IsPlaying());
+
+    manager->StartPlay(LAYER_EYES_LED, nullptr);
+    ASSERT_TRUE(qor::pumpingWait([&] { return manager->GetCurrentCell() == 1; }, 20000));
+    EXPECT_TRUE(manager->IsPlaying());
+}
+
+TEST_F(LayerPlayEngineTest, AnEndStillOnItsWayIsHandledBeforeTheNextPlayStarts)
+{
+    addLayers({{LAYER_MOTION, 3}, {LAYER_EYES_LED, 1}});
+    manager->StartPlay(LAYER_EYES_LED, nullptr);
+    ASSERT_TRUE(ManualClock::waitForSleepers(1));
+    clock.advance(20); // the only block ends: the tick thread reports the end and stops the LEDs
+    ASSERT_TRUE(sessionGot("StopEyesLed"));
+    EXPECT_FALSE(log.has("finished 2"));
+
+    manager->StartPlay(LAYER_EYES_LED, nullptr);
+    EXPECT_EQ(log.indexOf("finished 2"), log.indexOf("enable 2") - 1);
+    EXPECT_TRUE(manager->IsPlaying());
+    // The message that carried the end finds it handled: the new play goes on.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(manager->IsPlaying());
+    EXPECT_TRUE(layer(LAYER_EYES_LED)->IsPlaying());
+    const auto events = log.events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "finished 2"), 1);
+    EXPECT_GT(log.lastIndexOf("disable 2"), log.lastIndexOf("enable 2"));
+}
+
+TEST_F(LayerPlayEngineTest, DeletingALayerWhileAllLayersPlayStopsItsPlayBeforeTheLayerGoes)
+{
+    addLayers({{LAYER_MOTION, 5}, {LAYER_EYES_LED, 5}, {LAYER_EARS_LED, 5}});
+    manager->PlayAll();
+    ASSERT_TRUE(manager->DeleteLayer(LAYER_EYES_LED));
+    const int stopped = log.indexOf("StopPreview 2");
+    ASSERT_GE(stopped, 0);
+    EXPECT_LT(stopped, log.indexOf("finished 2"));
+    EXPECT_LT(log.indexOf("finished 2"), log.indexOf("enable 2"));
+    EXPECT_LT(log.indexOf("enable 2"), log.indexOf("remove panel 2"));
+    EXPECT_LT(log.indexOf("remove panel 2"), log.indexOf("release panel 2"));
+    EXPECT_EQ(session.callsOf("StopEyesLed").size(), 1u);
+    EXPECT_EQ(session.callsOf("StopEarsLed").size(), 0u);
+    // The other layers play on.
+    EXPECT_TRUE(manager->IsPlaying());
+    EXPECT_TRUE(layer(LAYER_MOTION)->IsPlaying());
+    EXPECT_TRUE(layer(LAYER_EARS_LED)->IsPlaying());
+    manager->StopAll();
+    EXPECT_FALSE(manager->IsPlaying());
+}
+
+TEST_F(LayerPlayEngineTest, LoadingATimelineOrReleasingWhileLayersPlayStopsEveryPlayFirst)
+{
+    for (const bool release : {false, true}) {
+        SCOPED_TRACE(release ? "Release" : "SetData");
+        addLayers({{LAYER_MOTION, 5}, {LAYER_EYES_LED, 5}, {LAYER_EARS_LED, 5}});
+        manager->PlayAll();
+        if (release) {
+            manager->Release();
+            manager = nullptr;
+        } else {
+            load(QByteArray());
+            EXPECT_FALSE(manager->IsPlaying());
+            EXPECT_EQ(layerTypes(), (std::vector<int>{0, 1}));
+            EXPECT_FALSE(layer(LAYER_MOTION)->IsPlaying());
+        }
+        for (int type : {LAYER_MOTION, LAYER_EYES_LED, LAYER_EARS_LED}) {
+            const std::string finished = "finished " + std::to_string(type);
+            ASSERT_GE(log.indexOf(finished), 0) << type;
+            EXPECT_LT(log.indexOf(finished), log.indexOf("remove panel " + std::to_string(type))) << type;
+        }
+        for (int type : {LAYER_EYES_LED, LAYER_EARS_LED})
+            EXPECT_LT(log.indexOf("StopPreview " + std::to_string(type)),
+                      log.indexOf("release panel " + std::to_string(type)));
+        EXPECT_EQ(session.callsOf("StopEyesLed").size(), 1u);
+        EXPECT_EQ(session.callsOf("StopEarsLed").size(), 1u);
+        session.clearCalls();
+        if (!release) {
+            manager->RemoveAllLayers();
+            log.clear();
+        }
+    }
+}
