@@ -5,8 +5,8 @@
 // Rules:
 // - The slot order of LayerUI_Event followed by IUILayerManager is fixed: 41 operations in all.
 //   A layer reaches every operation it uses (up to GetHost) through LayerUI_Event.
-// - Window thread only, except OnPlayFinished of IUILayerManager_Event, which can arrive on a
-//   play manager's tick thread when a layer runs out of groups.
+// - Window thread only; IUILayerManager_Event too: the end of a play that a tick thread reports
+//   reaches the sink on the window thread, after the play positions posted before it.
 // - The setters of the time scale, the line and cell widths and the cell count only store the
 //   value; their callers repaint and call UpdateLayout themselves.
 #pragma once
