@@ -2,6 +2,7 @@
 // music player's kept values, and the players' place in their interfaces.
 #include "motioneditor/play/block_players.h"
 #include "motioneditor/play/group_data_manager_play.h"
+#include "motioneditor/testing/slot_order.h"
 #include "play_fixture.h"
 
 #include <climits>
@@ -203,4 +204,15 @@ TEST(GroupPlayers, APlayerWithoutBlocksEndsInStartAndOneNeverStartedIgnoresTicks
     EXPECT_TRUE(dynamic_cast<CGroupDataPlayThread*>(player)->IsFinished());
     EXPECT_EQ(panel.previewOps(), std::vector<std::string>{"StopPreview"});
     player->Release();
+}
+
+TEST(GroupPlayers, BlockHandlerAndPreviewOperationsInSlotOrder)
+{
+    EXPECT_EQ((std::vector<std::ptrdiff_t>{SLOT_OF(CActionBlockProcess, ProcessBlock),
+                                           SLOT_OF(CActionBlockProcess, StopProcess),
+                                           SLOT_OF(CActionBlockProcess, StopPlayer)}),
+              firstSlots(3));
+    EXPECT_EQ((std::vector<std::ptrdiff_t>{SLOT_OF(ILedBlockPreview, StartPreview),
+                                           SLOT_OF(ILedBlockPreview, StopPreview)}),
+              firstSlots(2));
 }
