@@ -48,6 +48,7 @@ TEST_F(PlayThreadTest, TheTickThreadTicksOncePerPeriodOfTheCurrentTimeScaleAndEn
     play->Start();
     ASSERT_TRUE(ManualClock::waitForSleepers(1));
     const auto positions = [&] { return window.messagesOf(WM_MSG_PLAY_POSITION).size(); };
+    ASSERT_TRUE(window.waitFor(WM_MSG_PLAY_POSITION, 1));
     EXPECT_EQ(positions(), 1u);
 
     for (size_t tick = 1; tick <= 3; ++tick)
