@@ -337,3 +337,46 @@ TEST_F(LayerPlayEngineTest, LoadingATimelineOrReleasingWhileLayersPlayStopsEvery
         }
     }
 }
+
+TEST_F(LayerPlayEngineTest, ANewPlayEndsTheOneStillRunningSoItsLayerIsBack)
+{
+    addLayers({{LAYER_MOTION, 3}, {LAYER_EYES_LED, 4}});
+    manager->StartPlay(LAYER_EYES_LED, nullptr);
+    manager->StartPlay(LAYER_MOTION, nullptr);
+    EXPECT_EQ(session.operations(), (std::vector<std::string>{"SetEyesLed", "StopEyesLed"}));
+    EXPECT_LT(log.indexOf("StopPreview 2"), log.indexOf("finished 2"));
+    EXPECT_LT(log.indexOf("finished 2"), log.indexOf("enable 2"));
+    EXPECT_FALSE(layer(LAYER_EYES_LED)->IsPlaying());
+    EXPECT_TRUE(layer(LAYER_MOTION)->IsPlaying());
+    EXPECT_TRUE(manager->IsPlaying());
+
+    // The same for a play of all layers started again.
+    manager->StopPlay();
+    manager->PlayAll();
+    log.clear();
+    manager->PlayAll();
+    EXPECT_LT(log.indexOf("StopPreview 2"), log.indexOf("finished 2"));
+    EXPECT_LT(log.indexOf("finished 2"), log.lastIndexOf("disable 2"));
+    EXPECT_TRUE(layer(LAYER_EYES_LED)->IsPlaying());
+    EXPECT_TRUE(manager->IsPlaying());
+}
+
+TEST_F(LayerPlayEngineTest, StopPlayLeavesAPlayOfAllLayersAndAnEndedPlayAlone)
+{
+    addLayers({{LAYER_MOTION, 3}, {LAYER_EYES_LED, 1}});
+    manager->StartPlay(LAYER_EYES_LED, nullptr);
+    ASSERT_TRUE(ManualClock::waitForSleepers(1));
+    clock.advance(20); // the eyes play ends by itself
+    ASSERT_TRUE(qor::pumpingWait([&] { return log.has("finished 2"); }, 20000));
+    const size_t stops = session.callsOf("StopEyesLed").size();
+
+    manager->PlayAll();
+    manager->StopPlay(); // the editor's stop: not the tools bar's play of all layers
+    EXPECT_EQ(session.callsOf("StopEyesLed").size(), stops);
+    EXPECT_TRUE(manager->IsPlaying());
+    EXPECT_TRUE(layer(LAYER_EYES_LED)->IsPlaying());
+    EXPECT_TRUE(layer(LAYER_MOTION)->IsPlaying());
+    manager->StopAll();
+    EXPECT_EQ(session.callsOf("StopEyesLed").size(), stops + 1);
+    EXPECT_FALSE(manager->IsPlaying());
+}
