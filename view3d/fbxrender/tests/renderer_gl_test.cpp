@@ -7,6 +7,7 @@
 #include "view3d/fbxrender/fbxrender.h"
 #include "view3d/fbxrender/glut_window.h"
 #include "view3d/fbxrender/renderer_internal.h"
+#include "view3d/fbxrender/scene_input.h"
 #include "view3d/fbxrender/tests/gl_test_support.h"
 
 #include <QDir>
@@ -322,6 +323,30 @@ TEST_F(Renderer, DragReportPostsTheStoredPairEvery200msOfTheClockUntilStopped)
     EXPECT_EQ(reportsAfter(200), 3u);
     fbxrender::SetDragReport(false);
     EXPECT_EQ(reportsAfter(1000), 3u) << "none after the stop";
+}
+
+// A pose played on the model, then a drag of the part: the drag starts where the pose left it,
+// not where the part stood before (the angle of the first report goes to the robot).
+TEST_F(Renderer, ADragStartsWhereAPlayedMoveLeftThePart)
+{
+    loadAt(100, 100);
+    auto headEntry = [] {
+        for (const ModelScene::PickMotor& p : fbxrender::Scene()->pickingCopy())
+            if (p.name == "head2") return p;
+        return ModelScene::PickMotor{};
+    };
+    const MotorSpec& head = motor("head2");
+    ASSERT_EQ(headEntry().current, 0.0f) << "servo 120 with offset -120";
+    PlaySetRotation1(head.axisCode, 30.0f, "head2", 100);
+    EXPECT_EQ(headEntry().target, 30.0f);
+    fbxrender::Scene()->CommitTargets(); // what a press does
+    const std::vector<fbxrender::DragTurn> turns =
+        fbxrender::DragRotation("head2", 10, 0, fbxrender::Scene()->pickingCopy());
+    ASSERT_EQ(turns.size(), 1u);
+    EXPECT_EQ(turns[0].servoAngle, 140) << "servo 150 less the 10 pixels to the right";
+    PlaySetRotation1(head.axisCode, 30.0f, "no such motor", 100);
+    ManualSetRotation1(head.axisCode, -5.0f, "head2", 0);
+    EXPECT_EQ(headEntry().target, -5.0f);
 }
 
 TEST_F(Renderer, RefreshKindsAndTeardown)
