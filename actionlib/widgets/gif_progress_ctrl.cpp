@@ -51,5 +51,6 @@ void CGifProgressCtrl::layoutControls()
 {
     if (!m_pLabel) return;
     m_pAnimation->setGeometry(rect());
-    m_pLabel->setGeometry((width() - kLabelWidth) / 2, (height() - kLabelHeight) / 2, kLabelWidth, kLabelHeight);
+    m_pLabel->setGeometry((width() - kLabelWidth) / 2, (height() - kLabelHeight) / 2, kLabelWidth,
+                          kLabelHeight);
 }

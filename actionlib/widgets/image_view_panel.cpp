@@ -96,5 +96,6 @@ void CImageViewPanel::layoutControls()
         m_pBrowser->setGeometry((w - m_nAreaWidth) / 2, (h - m_nAreaHeight) / 2, m_nAreaWidth, m_nAreaHeight);
     const int y = (h - kPageButtonHeight) / 2;
     m_pBtnLeft->setGeometry(kPageButtonMargin, y, kPageButtonWidth, kPageButtonHeight);
-    m_pBtnRight->setGeometry(w - kPageButtonWidth - kPageButtonMargin, y, kPageButtonWidth, kPageButtonHeight);
+    m_pBtnRight->setGeometry(w - kPageButtonWidth - kPageButtonMargin, y, kPageButtonWidth,
+                             kPageButtonHeight);
 }

@@ -54,7 +54,8 @@ void CMyScrollHelper::AttachWnd(QWidget* wnd)
         bar->setRange(0, 0);
         bar->setSingleStep(kScrollLinePixels);
     }
-    QObject::connect(m_vbar, &QAbstractSlider::actionTriggered, m_vbar, [this](int action) { onVBarAction(action); });
+    QObject::connect(m_vbar, &QAbstractSlider::actionTriggered, m_vbar,
+                     [this](int action) { onVBarAction(action); });
     // Horizontal requests move nothing: the thumb stays where the position is.
     QObject::connect(m_hbar, &QAbstractSlider::actionTriggered, m_hbar,
                      [this](int) { m_hbar->setSliderPosition(m_nScrollPosX); });
@@ -114,7 +115,8 @@ bool CMyScrollHelper::RouteWheelEvent(QWheelEvent* event)
     if (!m_pAttachWnd) return false;
     const int dy = event->angleDelta().y();
     if (dy == 0) return false;
-    const int limited = std::clamp(dy, int(std::numeric_limits<short>::min()), int(std::numeric_limits<short>::max()));
+    const int limited =
+        std::clamp(dy, int(std::numeric_limits<short>::min()), int(std::numeric_limits<short>::max()));
     if (!OnWheel(short(limited))) return false;
     event->accept();
     return true;

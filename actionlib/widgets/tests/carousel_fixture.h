@@ -44,7 +44,8 @@ protected:
 };
 
 // A picture w x h of one colour; its path.
-inline QString plainPicture(const QTemporaryDir& dir, const QString& name, QColor colour, int w = 800, int h = 200)
+inline QString plainPicture(const QTemporaryDir& dir, const QString& name, QColor colour, int w = 800,
+                            int h = 200)
 {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(colour);

@@ -133,13 +133,14 @@ TEST_P(ProgressScreenshot, ProgressWindowAtFortyPercent)
     save(shot, QStringLiteral("progress-window-%1.png").arg(QLatin1String(t.file)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ProgressScreenshot,
-                         ::testing::Values(Texts{"en", qor::kLanguageEnglish,
-                                                 QStringLiteral("Synchronising actions with the robot: 4 of 10"),
-                                                 QStringLiteral("Cancel")},
-                                           Texts{"zh", qor::kLanguageChinese,
-                                                 QStringLiteral("正在与机器人同步动作：第 4 个，共 10 个"),
-                                                 QStringLiteral("取消")}),
-                         [](const ::testing::TestParamInfo<Texts>& info) { return std::string(info.param.file); });
+INSTANTIATE_TEST_SUITE_P(
+    Languages, ProgressScreenshot,
+    ::testing::Values(Texts{"en", qor::kLanguageEnglish,
+                            QStringLiteral("Synchronising actions with the robot: 4 of 10"),
+                            QStringLiteral("Cancel")},
+                      Texts{"zh", qor::kLanguageChinese,
+                            QStringLiteral("正在与机器人同步动作：第 4 个，共 10 个"),
+                            QStringLiteral("取消")}),
+    [](const ::testing::TestParamInfo<Texts>& info) { return std::string(info.param.file); });
 
 } // namespace

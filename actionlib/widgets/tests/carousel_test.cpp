@@ -31,14 +31,14 @@ TEST(CarouselStrip, FitTable)
         QSize picture, client, fitted;
     };
     const Row rows[] = {
-        {{800, 200}, {800, 200}, {800, 200}},   // same aspect: the client area
-        {{800, 200}, {400, 200}, {400, 100}},   // relatively wider: full width
-        {{800, 200}, {1000, 200}, {800, 200}},  // relatively taller: full height
+        {{800, 200}, {800, 200}, {800, 200}},  // same aspect: the client area
+        {{800, 200}, {400, 200}, {400, 100}},  // relatively wider: full width
+        {{800, 200}, {1000, 200}, {800, 200}}, // relatively taller: full height
         {{800, 200}, {1000, 220}, {880, 220}},
-        {{300, 200}, {100, 100}, {100, 66}},    // truncated
-        {{800, 200}, {800, 0}, {}},             // no height: nothing to lay out
+        {{300, 200}, {100, 100}, {100, 66}}, // truncated
+        {{800, 200}, {800, 0}, {}},          // no height: nothing to lay out
         {{800, 200}, {0, 200}, {}},
-        {{0, 0}, {800, 200}, {}},               // a picture that did not load
+        {{0, 0}, {800, 200}, {}}, // a picture that did not load
         {{800, 0}, {800, 200}, {}},
     };
     for (const Row& r : rows) {
@@ -61,15 +61,12 @@ TEST(CarouselStrip, StepTable)
         int currentAfter;
     };
     const Row rows[] = {
-        {"ABC", 0, -1, "ABC", 1}, // next
-        {"ABC", 1, -1, "ABC", 2},
-        {"ABC", 2, -1, "BCA", 2}, // past the last: the first moves to the back
-        {"BCA", 2, -1, "CAB", 2},
-        {"ABC", 2, 1, "ABC", 1},  // previous
-        {"ABC", 0, 1, "CAB", 0},  // before the first: the last moves to the front
-        {"A", 0, -1, "A", 0},     // one picture returns to itself
-        {"A", 0, 1, "A", 0},
-        {"ABC", 1, 0, "ABC", 1},  // no direction
+        {"ABC", 0, -1, "ABC", 1},                           // next
+        {"ABC", 1, -1, "ABC", 2}, {"ABC", 2, -1, "BCA", 2}, // past the last: the first moves to the back
+        {"BCA", 2, -1, "CAB", 2}, {"ABC", 2, 1, "ABC", 1},  // previous
+        {"ABC", 0, 1, "CAB", 0},                            // before the first: the last moves to the front
+        {"A", 0, -1, "A", 0},                               // one picture returns to itself
+        {"A", 0, 1, "A", 0},      {"ABC", 1, 0, "ABC", 1},  // no direction
         {"", 0, -1, "", 0},
     };
     for (const Row& r : rows) {

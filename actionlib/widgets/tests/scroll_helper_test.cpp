@@ -52,12 +52,11 @@ TEST(ScrollAxis, StepClamp)
         int p, d, m, applied;
     };
     const Row rows[] = {
-        {0, -60, 1100, 0},   // at the top nothing scrolls up
-        {30, -60, 1100, -30}, // up to the top
-        {590, 60, 600, 10},  // down to the limit
-        {600, 60, 600, 0},   // at the limit
-        {300, 60, 600, 60},
-        {0, -20, -50, -50}, // both limits apply: the upper one wins
+        {0, -60, 1100, 0},                        // at the top nothing scrolls up
+        {30, -60, 1100, -30},                     // up to the top
+        {590, 60, 600, 10},                       // down to the limit
+        {600, 60, 600, 0},                        // at the limit
+        {300, 60, 600, 60},   {0, -20, -50, -50}, // both limits apply: the upper one wins
     };
     for (const Row& r : rows)
         EXPECT_EQ(ClampScrollStep(r.p, r.d, r.m), r.applied) << r.p << " " << r.d << " " << r.m;
@@ -79,9 +78,9 @@ TEST(ScrollAxis, RequestsAndWheelSteps)
         WheelSteps steps;
     };
     const Row rows[] = {
-        {120, 3, {1, -60}},  {240, 3, {2, -60}},   {60, 3, {1, -60}},  {-120, 3, {1, 60}},
-        {120, -1, {1, -400}}, {-120, -1, {1, 400}}, {360, 1, {1, -60}}, {0, 3, {1, 60}},
-        {-32768, 3, {273, 60}},
+        {120, 3, {1, -60}}, {240, 3, {2, -60}},   {60, 3, {1, -60}},
+        {-120, 3, {1, 60}}, {120, -1, {1, -400}}, {-120, -1, {1, 400}},
+        {360, 1, {1, -60}}, {0, 3, {1, 60}},      {-32768, 3, {273, 60}},
     };
     for (const Row& r : rows)
         EXPECT_EQ(WheelScrollSteps(r.delta, r.lines, 400), r.steps) << r.delta << " " << r.lines;
@@ -244,8 +243,8 @@ TEST_F(ScrollPanelTest, PageRequestsAndTheHorizontalBar)
     QScrollBar* across = panel->GetHScrollBar();
     EXPECT_TRUE(across->isVisible());
     EXPECT_EQ(panel->GetHScrollInfo(), (ScrollBarInfo{0, 299, 200, 0}));
-    EXPECT_EQ(across->geometry(), QRect(0, 400 - across->height(), 200 - panel->GetVScrollBar()->width(),
-                                        across->height()));
+    EXPECT_EQ(across->geometry(),
+              QRect(0, 400 - across->height(), 200 - panel->GetVScrollBar()->width(), across->height()));
     QTest::mouseClick(across, Qt::LeftButton, {}, QPoint(across->width() - 40, across->height() / 2));
     EXPECT_EQ(panel->GetScrollPos().x(), 0);
     EXPECT_EQ(panel->rows.front()->x(), 0);
