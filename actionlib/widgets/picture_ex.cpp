@@ -4,7 +4,7 @@
 #include "actionlib/widgets/widget_owner.h"
 #include "platform/message.h"
 
-#include <QMovie>
+#include <QImageReader>
 
 CPictureEx::CPictureEx(QWidget* parent) : QLabel(parent)
 {
@@ -31,18 +31,28 @@ void CPictureEx::Create(const QRect& rect, QWidget* parent, UINT id)
 BOOL CPictureEx::Load(const QString& path)
 {
     UnLoad();
-    auto movie = std::make_unique<QMovie>(path);
-    // Frames are stepped by hand, on the message layer's clock.
-    movie->setCacheMode(QMovie::CacheAll);
-    if (!movie->isValid() || !movie->jumpToFrame(0) || movie->currentImage().isNull()) return FALSE;
-    m_movie = std::move(movie);
+    // Every frame with its delay, read once: the delays are the picture's own, whatever the
+    // reading took.
+    QImageReader reader(path);
+    std::vector<QPixmap> frames;
+    std::vector<int> delays;
+    while (int(frames.size()) < kMaxFrames) {
+        const QImage image = reader.read();
+        if (image.isNull()) break;
+        frames.push_back(QPixmap::fromImage(image));
+        delays.push_back(reader.nextImageDelay());
+    }
+    if (frames.empty()) return FALSE;
+    m_frames = std::move(frames);
+    m_delays = std::move(delays);
+    m_nFrame = 0;
     return TRUE;
 }
 
 BOOL CPictureEx::Draw()
 {
-    if (!m_movie) return FALSE;
-    m_movie->jumpToFrame(0);
+    if (m_frames.empty()) return FALSE;
+    m_nFrame = 0;
     showFrame();
     m_bPlaying = TRUE;
     updateTimer();
@@ -58,7 +68,9 @@ void CPictureEx::Stop()
 void CPictureEx::UnLoad()
 {
     Stop();
-    m_movie.reset();
+    m_frames.clear();
+    m_delays.clear();
+    m_nFrame = 0;
     clear();
 }
 
@@ -73,17 +85,17 @@ void CPictureEx::SetBkColor(COLORREF color)
 
 BOOL CPictureEx::IsLoaded() const
 {
-    return m_movie != nullptr;
+    return !m_frames.empty();
 }
 
 int CPictureEx::GetFrameCount() const
 {
-    return m_movie ? m_movie->frameCount() : 0;
+    return int(m_frames.size());
 }
 
 int CPictureEx::GetCurrentFrame() const
 {
-    return m_movie ? m_movie->currentFrameNumber() : -1;
+    return m_frames.empty() ? -1 : m_nFrame;
 }
 
 void CPictureEx::showEvent(QShowEvent* event)
@@ -100,28 +112,28 @@ void CPictureEx::hideEvent(QHideEvent* event)
 
 void CPictureEx::nextFrame()
 {
-    if (!m_movie) return updateTimer();
+    if (m_frames.empty()) return updateTimer();
     // Past the last frame the picture starts over.
-    if (!m_movie->jumpToNextFrame()) m_movie->jumpToFrame(0);
+    m_nFrame = (m_nFrame + 1) % int(m_frames.size());
     showFrame();
     updateTimer();
 }
 
 void CPictureEx::showFrame()
 {
-    setPixmap(m_movie->currentPixmap());
+    setPixmap(m_frames[size_t(m_nFrame)]);
 }
 
 int CPictureEx::frameDelay() const
 {
-    const int delay = m_movie ? m_movie->nextFrameDelay() : 0;
+    const int delay = m_frames.empty() ? 0 : m_delays[size_t(m_nFrame)];
     return delay > 0 ? delay : kDefaultFrameDelayMs;
 }
 
 void CPictureEx::updateTimer()
 {
     const HWND self = qor::windowHandle(this);
-    const bool run = m_bPlaying && m_movie && isVisible();
+    const bool run = m_bPlaying && !m_frames.empty() && isVisible();
     if (!run) {
         if (m_bTimerRunning) qor::KillTimer(self, kFrameTimerId);
         m_bTimerRunning = false;

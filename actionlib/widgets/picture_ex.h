@@ -12,11 +12,10 @@
 #include "common/qor_types.h"
 
 #include <QLabel>
+#include <QPixmap>
 #include <QString>
 
-#include <memory>
-
-class QMovie;
+#include <vector>
 
 class CPictureEx : public QLabel
 {
@@ -24,6 +23,8 @@ public:
     static constexpr UINT_PTR kFrameTimerId = 1;
     // The delay of a frame whose picture gives none.
     static constexpr int kDefaultFrameDelayMs = 100;
+    // Frames read at most from one picture.
+    static constexpr int kMaxFrames = 1000;
 
     explicit CPictureEx(QWidget* parent = nullptr);
     ~CPictureEx() override;
@@ -61,7 +62,9 @@ private:
     void updateTimer();
     int frameDelay() const;
 
-    std::unique_ptr<QMovie> m_movie;
+    std::vector<QPixmap> m_frames;
+    std::vector<int> m_delays; // after each frame, in milliseconds
+    int m_nFrame = 0;
     COLORREF m_clrBk = 0xFFFFFF;
     BOOL m_bPlaying = FALSE;
     bool m_bTimerRunning = false;
