@@ -1,9 +1,10 @@
 #include "platform/ini.h"
 
+#include "platform/file_write.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <mutex>
@@ -84,16 +85,13 @@ IniText readIni(const QString& path)
 bool writeIni(const QString& path, const IniText& t)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
     QByteArray out;
     if (t.bom) out += "\xEF\xBB\xBF";
     for (qsizetype i = 0; i < t.raw.size(); ++i) {
         out += t.raw[i];
         out += t.ends[i];
     }
-    f.write(out);
-    return f.commit();
+    return writeWholeFile(path, out);
 }
 
 std::optional<QString> sectionName(const QString& line)

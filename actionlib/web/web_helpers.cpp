@@ -85,6 +85,5 @@ COLORREF ParseColorText(const QString& text)
 
 int CreateDirectoryPath(const QString& path)
 {
-    if (!path.isEmpty()) QDir().mkpath(path);
-    return 1;
+    return !path.isEmpty() && QDir().mkpath(path) ? 1 : 0;
 }

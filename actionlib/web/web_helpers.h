@@ -30,5 +30,6 @@ QString FormatFileSize(int64_t bytes);
 double FitRectKeepAspect(const QRect& source, const QRect& target, QRect* out);
 // "#RRGGBB" (any letter case) as a COLORREF; fields that do not read as hexadecimal are 0.
 COLORREF ParseColorText(const QString& text);
-// Creates path and every missing folder above it; always 1.
+// Creates path and every missing folder above it: 1 when the folder is there afterwards, 0 when
+// a folder of the path cannot be made (a plain file in the way, no permission) or path is empty.
 int CreateDirectoryPath(const QString& path);

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -110,6 +112,18 @@ TEST(WebHelpers, CreateDirectoryPathMakesEveryLevel)
     EXPECT_EQ(CreateDirectoryPath(deep), 1);
     EXPECT_TRUE(QFileInfo(deep).isDir());
     EXPECT_EQ(CreateDirectoryPath(deep + QLatin1Char('/')), 1); // already there
+}
+
+TEST(WebHelpers, CreateDirectoryPathReportsAFolderItCannotMake)
+{
+    QTemporaryDir tmp;
+    QFile plain(tmp.path() + QStringLiteral("/plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    EXPECT_EQ(CreateDirectoryPath(tmp.path() + QStringLiteral("/plain/sub/")), 0);
+    EXPECT_EQ(CreateDirectoryPath(tmp.path() + QStringLiteral("/plain")), 0);
+    EXPECT_EQ(CreateDirectoryPath(QString()), 0);
+    EXPECT_FALSE(QFileInfo::exists(tmp.path() + QStringLiteral("/plain/sub")));
 }
 
 TEST(WebText, ConversionsTakeValidInputAndRefuseBrokenUtf8)

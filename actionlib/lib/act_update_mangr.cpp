@@ -1,0 +1,82 @@
+#include "actionlib/lib/act_update_mangr.h"
+
+#include "actionlib/web/web_helpers.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "platform/uibase/thread_pool.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+CActUpdateMangr::CActUpdateMangr() = default;
+CActUpdateMangr::~CActUpdateMangr() = default;
+
+CActUpdateMangr g_actUpdateMangr;
+
+QString g_sActPath;
+QString g_sDownloadedInfoPath;
+QString g_sDownloadingInfoPath;
+
+namespace
+{
+
+const QString kConfigSection = QStringLiteral("Config");
+const QString kActPathKey = QStringLiteral("ActPath");
+
+// An absolute folder with a trailing "/"; a relative one lies below the program folder.
+QString folderPath(const QString& value)
+{
+    QString path = QDir::isRelativePath(value) ? GetModuleDir() + value : value;
+    if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
+    return path;
+}
+
+void setPaths(const QString& folder)
+{
+    ActLockHolder hold(g_actUpdateMangr.ListLock());
+    g_sActPath = folderPath(folder);
+    g_sDownloadedInfoPath = g_sActPath + QStringLiteral("downloadedinfo.xml");
+    g_sDownloadingInfoPath = g_sActPath + QStringLiteral("downloadinginfo.xml");
+}
+
+void startManager()
+{
+    LoadActPath();
+    g_threadpool.Run();
+}
+
+// Declared after the manager, so it ends first: no task runs once the manager is gone.
+struct StopPoolAtUnload {
+    ~StopPoolAtUnload() { g_threadpool.Stop(); }
+} g_stopPoolAtUnload;
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(startManager)
+
+ActPaths CurrentActPaths()
+{
+    ActLockHolder hold(g_actUpdateMangr.ListLock());
+    return {g_sActPath, g_sDownloadedInfoPath, g_sDownloadingInfoPath};
+}
+
+void LoadActPath()
+{
+    const QString ini = qor::configIniPath();
+    QString value = qor::GetPrivateProfileString(kConfigSection, kActPathKey, QString(), ini);
+    if (value.isEmpty()) {
+        value = GetModuleDir() + QStringLiteral("actlib/");
+        qor::WritePrivateProfileString(kConfigSection, kActPathKey, value, ini);
+    }
+    setPaths(value);
+}
+
+bool SetActPath(const QString& folder)
+{
+    if (folder.isEmpty()) return false;
+    const QString path = folderPath(folder);
+    const bool written =
+        qor::WritePrivateProfileString(kConfigSection, kActPathKey, path, qor::configIniPath());
+    setPaths(path);
+    return written;
+}
