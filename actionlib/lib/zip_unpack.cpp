@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -305,6 +306,10 @@ bool UnpackZipFromMemory(const void* data, size_t size, const QString& folder)
                                                     QStringLiteral(".unpack-XXXXXX")));
     if (!staging.isValid()) return false;
     if (!Unpacker(archive.get(), staging.path()).run()) return false;
+    // Two downloads of one item may finish together: their moves take turns, so the second
+    // merges into what the first put in place.
+    static std::mutex moves;
+    std::lock_guard lock(moves);
     if (!moveInto(fsPath(staging.path()), fsPath(target))) return false;
     // Renamed away as a whole, or emptied by the merge (then removed as the staging folder).
     return true;

@@ -11,7 +11,8 @@
 //   packed with an unknown method fails the whole unpack and leaves the item folder as it was.
 // - An item folder that exists already is merged into: folders merge, files replace files; a
 //   file where a folder should go (or the reverse), or a symbolic link in the way, fails.
-// - Any thread; two unpacks into the same item folder at once must be avoided by the caller.
+// - Any thread, several at once; unpacks into one item folder put their entries in place one
+//   after the other.
 #pragma once
 
 #include <QString>

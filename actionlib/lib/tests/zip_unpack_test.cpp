@@ -10,6 +10,7 @@
 #include <zip.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -177,6 +178,21 @@ TEST_F(ZipUnpackTest, AnExistingItemFolderIsMergedInto)
     EXPECT_FALSE(unpack(makeZip({{"d/e.txt", "e"}})));
     EXPECT_EQ(readBytes(item() + "/d"), QByteArray("file"));
     EXPECT_EQ(treeOf(acts()).filter(QStringLiteral(".unpack-")), QStringList()) << "no staging folder left";
+}
+
+TEST_F(ZipUnpackTest, UnpacksIntoOneItemFolderAtOnceBothSucceed)
+{
+    const QByteArray zip = makeZip({{"sub/", {}}, {"sub/a.txt", "a"}, {"b.txt", "b"}});
+    for (int round = 0; round < 40; ++round) {
+        QDir(item()).removeRecursively();
+        bool first = false, second = false;
+        std::thread t1([&] { first = unpack(zip); });
+        std::thread t2([&] { second = unpack(zip); });
+        t1.join();
+        t2.join();
+        ASSERT_TRUE(first && second) << round;
+        ASSERT_EQ(treeOf(acts()), QStringList({"item/", "item/b.txt", "item/sub/", "item/sub/a.txt"}));
+    }
 }
 
 TEST(DownloadTarget, TheUrlsLastSegmentNamesTheItemFolder)
