@@ -1,16 +1,28 @@
-// The main window. For now it carries the menu bar of menu 80 (captions from the language
-// texts) and the status bar around an empty view; the panes and components join it later.
+// The main window: the menu bar of menu 80, the "Standard" toolbar, the status bar with the
+// lock indicators, four docking panes around the view, and the frame's components (robot
+// session, discovery, USB/ADB detection, online-info pane, 3D view, template tree, login),
+// released in order when the window closes. The layout and the command bars are kept in the
+// application profile ("NormalLayout", "CommandBars").
 // User-interface thread only.
 #pragma once
 
+#include "app/command_bars.h"
+#include "app/frame_components.h"
 #include "common/qor_types.h"
 
 #include <QMainWindow>
 
+#include <functional>
+#include <map>
 #include <memory>
 
 class COrvelRobotApp;
+class FramePanes;
+class IRobotAction;
+class QDockWidget;
+class QLabel;
 class QMenu;
+class QToolBar;
 
 class CMainFrame : public QMainWindow
 {
@@ -19,27 +31,63 @@ class CMainFrame : public QMainWindow
 public:
     static constexpr UINT kResourceId = 80;
     // Commands of menu 80 that this window or the application handle.
-    static constexpr UINT ID_FILE_NEW = 57600, ID_FILE_OPEN = 57601, ID_FILE_MRU_FILE1 = 57616,
-                          ID_APP_EXIT = 57665, ID_APP_ABOUT = 57664, ID_VIEW_STATUS_BAR = 59393,
-                          ID_SYSTEM_SETTING = 32780;
+    static constexpr UINT ID_FILE_NEW = 57600, ID_FILE_OPEN = 57601, ID_FILE_SAVE = 57603,
+                          ID_FILE_SAVE_AS = 57604, ID_FILE_MRU_FILE1 = 57616, ID_APP_EXIT = 57665,
+                          ID_APP_ABOUT = 57664, ID_VIEW_TOOLBAR = 59392, ID_VIEW_STATUS_BAR = 59393,
+                          ID_SYSTEM_SETTING = 32780, ID_CUSTOMIZE = 35001;
 
+    // The components come from the application's factories (its environment).
     explicit CMainFrame(COrvelRobotApp* app);
     ~CMainFrame() override;
 
-    // Builds the menu bar from menu resource menuId (under the caller's resource guard), the
-    // status bar, the window mark and the captions. False refuses the creation (no menu).
+    // The frame's creation, under the caller's resource guard: the service address into
+    // g_sServer, the status bar, the menu bar from menu resource menuId, the toolbar, the panes
+    // with the saved layout, the components, the window mark and the captions. False refuses
+    // the creation (an empty "Server" setting, no menu).
     bool Create(UINT menuId = kResourceId);
 
     // The name of the window property that marks the main window of the program.
     static const char* windowMark();
 
+    FrameComponents& components() { return *m_components; }
+    QToolBar* toolbar() const { return m_toolbar; }
+    QDockWidget* pane(int paneId) const;
+    // The menu and toolbar actions of a command.
+    QList<QAction*> commandActions(UINT id) const;
+    // Runs a command as its menu item or toolbar button does.
+    void onCommand(UINT id);
+
+    // The active view's action-editing component, which the close asks (none until the view
+    // hosts one).
+    void setActionSource(std::function<IRobotAction*()> source) { m_actionSource = std::move(source); }
+
+    // The command bars' context menu: the toolbar and "Customize..." (command 35001).
+    QMenu* createPopupMenu() override;
+
 protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    void onCommand(UINT id);
+    void createStatusBar();
+    bool createMenuBar(UINT menuId);
+    void createToolbar();
+    void loadCommandBars();
+    void applyShortcuts();
+    void relabelCaptions();
+    void relabelLoginMenu(const QString& menuCaption, const QString& itemCaption);
+    void updateChecks();
+    void updateLockIndicators();
+    void customize();
+    void saveBarsAndLayout();
     void fillRecentFiles(QMenu* file);
 
     COrvelRobotApp* m_app;
+    std::unique_ptr<FrameComponents> m_components;
     std::unique_ptr<QMenu> m_menuResource; // owns the popups shown in the menu bar
+    QToolBar* m_toolbar = nullptr;
+    FramePanes* m_panes = nullptr;
+    QLabel* m_lockLabels[3] = {};
+    qor::CommandBarsState m_commandBars;
+    std::map<UINT, QList<QAction*>> m_commands;
+    std::function<IRobotAction*()> m_actionSource;
 };

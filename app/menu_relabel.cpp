@@ -1,5 +1,7 @@
 #include "app/menu_relabel.h"
 
+#include "app/command_bars.h"
+
 #include <QAction>
 #include <QMenu>
 
@@ -24,6 +26,7 @@ const char* const kTopLevelKeys[] = {"ID_MAINMENU_FILE", "ID_MAINMENU_DEVICE", "
                                      "ID_MAINMENU_VIEW", "ID_MAINMENU_HELP",   "ID_MAINMENU_LOGIN"};
 const char* const kPaneKeys[] = {"ID_PANE_ACTION", "ID_PANE_3D", "ID_PANE_OUTPUT", "ID_PANE_ONLINE"};
 constexpr int kViewPopup = 3;
+constexpr int kLoginPopup = 5;
 constexpr int kPaneSubmenu = 2;
 
 void setIfText(QAction* action, const QString& text)
@@ -60,6 +63,25 @@ void RelabelMainMenu(const QList<QAction*>& topLevel, const TextLookup& text)
                     setIfText(paneItems[i], text(QString::fromLatin1(kPaneKeys[i])));
             }
     }
+}
+
+void RelabelToolbar(const QList<QAction*>& actions, const TextLookup& text)
+{
+    const QList<QAction*> controls = menuControls(actions);
+    for (int pos = 0; pos < int(kToolbar80.size()) && pos < controls.size(); ++pos)
+        controls[pos]->setText(text(QString::fromLatin1(kToolbar80[size_t(pos)].textKey)));
+}
+
+void RelabelLoginMenu(const QList<QAction*>& topLevel, const QString& menuCaption, const QString& itemCaption,
+                      const QString& downloadCaption)
+{
+    QAction* login = menuControls(topLevel).value(kLoginPopup);
+    if (!login) return;
+    login->setText(menuCaption);
+    if (!login->menu()) return;
+    const QList<QAction*> items = menuControls(login->menu()->actions());
+    if (items.size() > 0) items[0]->setText(itemCaption);
+    if (items.size() > 1) items[1]->setText(downloadCaption);
 }
 
 } // namespace qor

@@ -25,4 +25,11 @@ QList<QAction*> menuControls(const QList<QAction*>& actions);
 // topLevel: the menu bar's actions (each opens a popup).
 void RelabelMainMenu(const QList<QAction*>& topLevel, const TextLookup& text);
 
+// The toolbar's controls by position: always set (a name without a text empties the caption).
+void RelabelToolbar(const QList<QAction*>& actions, const TextLookup& text);
+
+// The login menu (top-level position 5): its caption, its first item's and its second item's.
+void RelabelLoginMenu(const QList<QAction*>& topLevel, const QString& menuCaption, const QString& itemCaption,
+                      const QString& downloadCaption);
+
 } // namespace qor

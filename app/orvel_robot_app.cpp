@@ -36,6 +36,7 @@ AppEnvironment AppEnvironment::fromProcess()
         QSettings(QSettings::IniFormat, QSettings::UserScope, kProfileOrganisation, kProgramName).fileName();
     env.dataHome = qor::userDataHome();
     env.systemLocale = QLocale::system();
+    env.frameFactories = FrameFactories::real();
     return env;
 }
 
@@ -153,6 +154,37 @@ void COrvelRobotApp::OnFileOpen()
     options.defaultExtension = QStringLiteral("qor");
     const QString path = qor::getOpenFileName(m_frame.get(), options);
     if (!path.isEmpty()) OpenDocumentFile(path);
+}
+
+bool COrvelRobotApp::OnFileSave()
+{
+    if (!m_doc) return false;
+    return m_doc->GetPathName().isEmpty() ? OnFileSaveAs() : saveDocumentAs(m_doc->GetPathName());
+}
+
+bool COrvelRobotApp::OnFileSaveAs()
+{
+    if (!m_doc) return false;
+    qor::FileDialogOptions options;
+    options.filter = QStringLiteral("QOR Files(.qor)|*.qor||");
+    options.defaultExtension = QStringLiteral("qor");
+    if (!m_doc->GetPathName().isEmpty())
+        options.initialFolder = QFileInfo(m_doc->GetPathName()).absolutePath();
+    options.fileName = m_doc->GetTitle();
+    const QString path = qor::getSaveFileName(m_frame.get(), options);
+    return !path.isEmpty() && saveDocumentAs(path);
+}
+
+bool COrvelRobotApp::saveDocumentAs(const QString& path)
+{
+    if (!m_doc->OnSaveDocument(path)) {
+        qor::AfxMessageBox(frameworkText("AFX_IDP_FAILED_TO_SAVE_DOC", kFailedToSaveDoc) +
+                           QStringLiteral("\n") + QDir::toNativeSeparators(path));
+        return false;
+    }
+    m_recent.Add(m_doc->GetPathName());
+    updateTitle();
+    return true;
 }
 
 void COrvelRobotApp::OnAppAbout()

@@ -3,6 +3,7 @@
 // User-interface thread only.
 #pragma once
 
+#include "app/frame_components.h"
 #include "app/orvel_robot_doc.h"
 #include "app/recent_files.h"
 
@@ -32,6 +33,8 @@ struct AppEnvironment {
     QString dataHome;           // the user's data folder (association files)
     bool refreshDesktopDatabases = true;
     QLocale systemLocale;
+    // The main frame's components (robot session, discovery, detection, panes' components).
+    FrameFactories frameFactories = FrameFactories::real();
 
     static AppEnvironment fromProcess();
 };
@@ -45,7 +48,7 @@ class COrvelRobotApp : public QObject
 
 public:
     static constexpr int kRecentFiles = 4;
-    static constexpr unsigned kFailedToOpenDoc = 61697, kFailedToCreateDoc = 61700;
+    static constexpr unsigned kFailedToOpenDoc = 61697, kFailedToSaveDoc = 61698, kFailedToCreateDoc = 61700;
 
     explicit COrvelRobotApp(AppEnvironment env);
     ~COrvelRobotApp() override;
@@ -62,6 +65,10 @@ public:
     bool OpenDocumentFile(const QString& path);
     bool OnFileNew();
     void OnFileOpen();
+    // Saves the document under its name (asking for one when it has none); true when saved.
+    bool OnFileSave();
+    // Asks for a name and saves the document under it; false when cancelled or not saved.
+    bool OnFileSaveAs();
     void OnAppAbout();
     void OnSettings();
 
@@ -78,6 +85,7 @@ signals:
 
 private:
     bool ensureFrame();
+    bool saveDocumentAs(const QString& path);
     void updateTitle();
     void bringToFront(const QStringList& arguments);
     QString frameworkText(const char* name, unsigned stringId) const;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 bool COrvelRobotDoc::OnNewDocument()
 {
@@ -24,4 +25,12 @@ bool COrvelRobotDoc::OnOpenDocument(const QString& path)
 QString COrvelRobotDoc::GetTitle() const
 {
     return m_path.isEmpty() ? QStringLiteral("Project") : QFileInfo(m_path).fileName();
+}
+
+bool COrvelRobotDoc::OnSaveDocument(const QString& path)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(m_data) != m_data.size() || !f.commit()) return false;
+    m_path = QFileInfo(path).absoluteFilePath();
+    return true;
 }

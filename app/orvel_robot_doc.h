@@ -12,6 +12,9 @@ public:
     bool OnNewDocument();
     // Reads the whole file; false (document unchanged) when it cannot be read.
     bool OnOpenDocument(const QString& path);
+    // Writes the bytes to path (whole, or the file keeps its old content) and takes path as the
+    // document's name; false when it cannot be written.
+    bool OnSaveDocument(const QString& path);
 
     QString GetPathName() const { return m_path; }
     // The file name, or "Project" for a new document.

@@ -1,18 +1,38 @@
 // Under Xvfb with the xcb platform: the main window as a person sees it after start-up, in
-// Chinese (Language 1) and English (Language 2), written as pictures for a person to look at.
+// Chinese (Language 1) and English (Language 2), with its toolbar, its four panes and the real
+// 3D view, written as pictures for a person to look at; and the status bar's lock indicators
+// against the X server's keyboard.
+#include "app/pane_layout.h"
 #include "startup_fixture.h"
 
 #include <QDir>
+#include <QDockWidget>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
+
+// X11 after Qt.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
 
 namespace
 {
 
-using Screenshot = StartupFixture;
+class Screenshot : public StartupFixture
+{
+protected:
+    void SetUp() override
+    {
+        StartupFixture::SetUp();
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs the xcb platform (run under Xvfb)";
+    }
+};
 
 void save(QScreen* screen, const QString& name)
 {
@@ -24,7 +44,7 @@ void save(QScreen* screen, const QString& name)
     std::printf("screenshot: %s\n", qPrintable(dir + "/" + name));
 }
 
-void shoot(CMainFrame* frame, const QString& name)
+void maximised(CMainFrame* frame)
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     // A window manager answers the maximise request by giving the window the work area. Xvfb
@@ -32,6 +52,11 @@ void shoot(CMainFrame* frame, const QString& name)
     const QRect available = frame->screen()->availableGeometry();
     if (!QTest::qWaitFor([&] { return frame->frameGeometry().size() == available.size(); }, 1000))
         frame->setGeometry(available);
+}
+
+void shoot(CMainFrame* frame, const QString& name)
+{
+    maximised(frame);
     QTest::qWait(300);
     save(frame->screen(), name + ".png");
 
@@ -47,23 +72,65 @@ void shoot(CMainFrame* frame, const QString& name)
 
 TEST_F(Screenshot, MainWindowInChineseAndEnglish)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        GTEST_SKIP() << "needs the xcb platform (run under Xvfb)";
-    const std::tuple<const char*, const char*, const char*> cases[] = {
-        {"[Config]\nLanguage=1\n", "文件", "main-window-chs"},
-        {"[Config]\nLanguage=2\n", "File", "main-window-eng"},
+    // The robot model for the 3D view; the session and the view are the real ones.
+    for (const char* f : {"orvel2.fbx", "orvel2.xml", "orvel2_shell.tga", "orvel2_face.tga"})
+        ASSERT_TRUE(QFile::copy(m_realProgramDir + "/Robot/" + f, m_folder.path(QString("Robot/") + f)));
+    factories.session = CreateQORSocketSession;
+    factories.view3d = CreateQORRobot3dView;
+    const std::tuple<const char*, const char*, const char*, const char*> cases[] = {
+        {"[Config]\nLanguage=1\n", "文件", "新建", "main-window-chs"},
+        {"[Config]\nLanguage=2\n", "File", "New", "main-window-eng"},
     };
-    for (const auto& [config, firstMenu, file] : cases) {
+    for (const auto& [config, firstMenu, firstButton, file] : cases) {
         writeConfig(config);
         ASSERT_TRUE(start());
         CMainFrame* frame = app->mainFrame();
         EXPECT_TRUE(frame->isMaximized());
         EXPECT_EQ(frame->menuBar()->actions().value(0)->text(), QString(firstMenu));
+        EXPECT_EQ(frame->toolbar()->actions().value(0)->text(), QString(firstButton));
         shoot(frame, file);
         EXPECT_EQ(frame->size().width(), frame->screen()->availableGeometry().width());
+        for (const qor::PaneSpec& p : qor::kPanes)
+            EXPECT_TRUE(frame->pane(p.id)->isVisible()) << p.id;
+        // The view and its motor panel are in their panes; the others wait for their issues.
+        EXPECT_NE(frame->pane(qor::kPane3dView)->widget(), nullptr);
+        EXPECT_NE(frame->pane(qor::kPaneMotorPanel)->widget(), nullptr);
+        // On a 1280 pixel screen the panes start at 160 and 288 pixels; the motor panel needs
+        // its template's 300.
+        EXPECT_EQ(frame->pane(qor::kPaneTemplateTree)->width(), 160);
+        QWidget* panel = frame->pane(qor::kPaneMotorPanel)->widget();
+        EXPECT_GE(panel->width(), 300);
+        EXPECT_EQ(frame->pane(qor::kPane3dView)->width(), frame->pane(qor::kPaneMotorPanel)->width());
+        ASSERT_TRUE(frame->close());
         app->ExitInstance();
         app.reset();
     }
+}
+
+// Sets the Caps Lock state of the X server's keyboard; false without an X display.
+bool setCapsLock(bool on)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    XkbLockModifiers(display, XkbUseCoreKbd, LockMask, on ? LockMask : 0);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
+TEST_F(Screenshot, CapsLockIndicatorFollowsTheKeyboard)
+{
+    writeConfig("[Config]\nLanguage=2\n");
+    ASSERT_TRUE(start());
+    auto* caps = app->mainFrame()->statusBar()->findChild<QLabel*>("indicatorCaps");
+    ASSERT_NE(caps, nullptr);
+    EXPECT_EQ(caps->text(), QString());
+    ASSERT_TRUE(setCapsLock(true));
+    const bool shown = QTest::qWaitFor([&] { return caps->text() == "CAP"; }, 5000);
+    setCapsLock(false);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return caps->text().isEmpty(); }, 5000));
+    EXPECT_EQ(app->mainFrame()->statusBar()->findChild<QLabel*>("indicatorScroll")->text(), QString());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // A program folder of its own for each test (the test kit's, with Robot/Config.ini removed so
 // that each test writes its own), with its own single-instance socket, profile and data folder,
-// scripted message boxes that answer OK, and scripted file dialogs.
+// scripted message boxes that answer OK, and scripted file dialogs. The main frame's components
+// come from `factories`, which makes none unless a test fills it.
 #pragma once
 
 #include "app/main_frame.h"
@@ -63,6 +64,7 @@ protected:
         env.dataHome = path("data");
         env.refreshDesktopDatabases = false;
         env.systemLocale = locale;
+        env.frameFactories = factories;
         return env;
     }
 
@@ -76,6 +78,7 @@ protected:
     qor::testing::ProgramFolder m_folder;
     qor::testing::ScriptedMessageBoxes boxes;
     qor::testing::ScriptedFileDialogs fileDialogs;
+    FrameFactories factories;
     std::unique_ptr<COrvelRobotApp> app;
     QString m_realProgramDir;
 };

@@ -1,15 +1,18 @@
-// Start to shown main window.
+// Start to shown main window, with its toolbar, panes and components (robot session, USB/ADB
+// detection, discovery, the 3D view in its pane).
 //   cold: a fresh process each time (dynamic loading, Qt's platform, the resource library, the
 //         texts, the window), measured from process start until the child reports the window
 //         exposed. The child is this binary with --child, running the program's start-up.
 //   warm: the start-up again inside one process whose libraries are loaded already.
 // The program folder is the build's; the profile, the association files and the instance
 // socket go to a temporary folder. Platform: QT_QPA_PLATFORM (offscreen when unset; run under
-// xvfb-run with QT_QPA_PLATFORM=xcb for a real X server).
+// xvfb-run with QT_QPA_PLATFORM=xcb for a real X server, where the 3D view draws). Discovery
+// searches on loopback only.
 #include "app/main_frame.h"
 #include "app/orvel_robot_app.h"
 #include "platform/paths.h"
 #include "platform/uibase/language.h"
+#include "robotlink/socket/broadcast_adapters.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -91,10 +94,26 @@ void BM_StartupCold(benchmark::State& state)
 BENCHMARK(BM_StartupCold)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_StartupWarm)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+void searchOnLoopbackOnly()
+{
+    qorsocket::SetAdapterReaderForTesting([] {
+        qorsocket::NetsAdaptersInfo lo;
+        lo.name = lo.description = QStringLiteral("lo");
+        lo.type = QStringLiteral("LOOPBACK");
+        lo.addresses << QStringLiteral("127.0.0.1");
+        lo.masks << QStringLiteral("255.0.0.0");
+        lo.gateways << QStringLiteral("0.0.0.0");
+        lo.usable.push_back(true);
+        lo.addressCount = 1;
+        return std::vector{lo};
+    });
+}
+
 int runChild(int argc, char** argv)
 {
     QApplication application(argc, argv);
     qor::setProgramDirForTesting(QStringLiteral(QOR_PROGRAM_DIR));
+    searchOnLoopbackOnly();
     std::unique_ptr<COrvelRobotApp> app;
     const bool shown = startOnce(QString::fromLocal8Bit(argv[2]), app);
     std::printf(shown ? "shown\n" : "failed\n");
@@ -111,6 +130,7 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "--child") == 0) return runChild(argc, argv);
     QApplication application(argc, argv);
     qor::setProgramDirForTesting(QStringLiteral(QOR_PROGRAM_DIR));
+    searchOnLoopbackOnly();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

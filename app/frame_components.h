@@ -1,0 +1,101 @@
+// The long-lived components of the main frame (robot session, discovery, USB/ADB detection,
+// online-info pane, 3D view, template tree, login object): made through factory seams, created
+// in the frame's order, their windows handed to the panes on first show, released in the close
+// order. Also the frame's flags that other threads read (monitor running, under GlobalLock()).
+//
+// Rules:
+// - User-interface thread, except monitorRunning(), which any thread may read.
+// - A factory that is empty or fails leaves its member null; every step that needs that member
+//   is then skipped.
+// - Whatever close() has not released when the object ends is released then, in the same order.
+#pragma once
+
+#include "app/frame_events.h"
+#include "common/robot_action.h"
+
+#include <functional>
+#include <mutex>
+
+class QWidget;
+
+// The factories of the components. real() has the libraries' own; a component whose library is
+// not part of the program yet has none (its pane stays empty, as after a failed factory).
+struct FrameFactories {
+    std::function<bool(CIQORSocketSession**)> session;
+    std::function<bool(CIQORBroadcastSocket**)> discovery;
+    std::function<bool(IQORUsbDetection**)> detection;
+    std::function<bool(IShowOrvelInfo**)> onlineInfo;
+    std::function<bool(IQORRobot3dView**)> view3d;
+    std::function<bool(ITreeNavigation**)> tree;
+    std::function<bool(ILogin**)> login;
+
+    static FrameFactories real();
+};
+
+class FrameComponents
+{
+public:
+    explicit FrameComponents(FrameFactories factories);
+    ~FrameComponents();
+    FrameComponents(const FrameComponents&) = delete;
+    FrameComponents& operator=(const FrameComponents&) = delete;
+
+    CMainFrameEvents& events() { return m_events; }
+
+    // The frame's creation steps after the panes: the session (unless the view made one), the
+    // detection object initialised with kUsbDetectionInitMode, discovery started, the online-info
+    // pane created in frame and told that no robot is connected. frameWnd receives the
+    // components' messages.
+    void create(QWidget* frame, HWND frameWnd);
+
+    // The window a pane shows, made on the pane's first show (null: the pane stays empty for
+    // now). 101 creates the 3D view in frame; 102 is the 3D view's motor panel, so it stays empty
+    // until 101 was shown; 117 is the online-info pane's window; 4000 creates the template tree.
+    QWidget* paneWindow(int paneId, QWidget* frame);
+
+    // The one robot session: the frame's, the view's or the connect dialog's, whichever made it.
+    CIQORSocketSession* session() const { return m_session; }
+    CIQORSocketSession* ensureSession();
+    CIQORBroadcastSocket* discovery() const { return m_discovery; }
+    IQORUsbDetection* detection() const { return m_detection; }
+    bool detectionInitialised() const { return m_detectionInitialised; }
+    IShowOrvelInfo* onlineInfo() const { return m_onlineInfo; }
+    IQORRobot3dView* view3d() const { return m_view3d; }
+    ITreeNavigation* tree() const { return m_tree; }
+    ILogin* login() const { return m_login; }
+    // Made once, on the first login command.
+    ILogin* ensureLogin();
+    // Held while the connect dialog is destroyed.
+    std::mutex& frameLock() { return m_frameLock; }
+
+    bool connected() const { return m_connected; }
+    void setConnected(bool connected) { m_connected = connected; }
+    bool closing() const { return m_closing; }
+
+    // The ADB monitor runs while this is true; starts true.
+    bool monitorRunning() const;
+    void setMonitorRunning(bool running);
+
+    // Marks the close irreversible and releases, in this order: the action component's session
+    // (it gets a null one), discovery, session, 3D view, online-info pane, detection, template
+    // tree, login. Each member is null afterwards.
+    void close(IRobotAction* action);
+
+private:
+    void releaseAll();
+
+    FrameFactories m_factories;
+    CMainFrameEvents m_events;
+    CIQORSocketSession* m_session = nullptr;
+    CIQORBroadcastSocket* m_discovery = nullptr;
+    IQORUsbDetection* m_detection = nullptr;
+    bool m_detectionInitialised = false;
+    IShowOrvelInfo* m_onlineInfo = nullptr;
+    IQORRobot3dView* m_view3d = nullptr;
+    ITreeNavigation* m_tree = nullptr;
+    ILogin* m_login = nullptr;
+    std::mutex m_frameLock;
+    bool m_connected = false;
+    bool m_closing = false;
+    bool m_monitorRunning = true; // under GlobalLock()
+};
