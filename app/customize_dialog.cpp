@@ -76,6 +76,9 @@ CCustomizeDialog::CCustomizeDialog(QMenu* menu, std::map<UINT, QString> shortcut
         });
     }
     m_tree->expandAll();
+    // The first command is the current one, for the clear button.
+    if (m_tree->topLevelItemCount() > 0 && m_tree->topLevelItem(0)->childCount() > 0)
+        m_tree->setCurrentItem(m_tree->topLevelItem(0)->child(0));
     m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_tree->header()->setStretchLastSection(true);
 
@@ -93,7 +96,7 @@ CCustomizeDialog::CCustomizeDialog(QMenu* menu, std::map<UINT, QString> shortcut
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tree);
     layout->addLayout(bottom);
-    resize(460, 420);
+    resize(480, 580);
 }
 
 QKeySequenceEdit* CCustomizeDialog::editorOf(UINT command) const

@@ -39,7 +39,7 @@ void CLanguageChooseDialog::accept()
     const int index = m_list->currentIndex();
     const int language = index < 0 ? -1 : m_list->itemData(index).toInt();
     WriteIniInt(QStringLiteral("Config"), QStringLiteral("Language"), language, m_configPath);
-    qor::MessageBox(this, language_loadstringa("IDS_SURE_RESTARTAPPLY"), language_loadstringa("AFX_IDS_APP_TITLE"),
-                    MB_OK | MB_ICONINFORMATION);
+    qor::MessageBox(this, language_loadstringa("IDS_SURE_RESTARTAPPLY"),
+                    language_loadstringa("AFX_IDS_APP_TITLE"), MB_OK | MB_ICONINFORMATION);
     QDialog::accept();
 }

@@ -1,6 +1,9 @@
-// Caps Lock, Num Lock and Scroll Lock as the X server's keyboard shows them, for the status
-// bar's indicators. User-interface thread; all off without an X11 display (offscreen).
+// Caps Lock, Num Lock and Scroll Lock as the X server's keyboard shows them, and the status
+// bar's indicators that follow them. User-interface thread; all off without an X11 display
+// (offscreen).
 #pragma once
+
+class QStatusBar;
 
 namespace qor
 {
@@ -14,5 +17,9 @@ struct LockIndicators {
 };
 
 LockIndicators readLockIndicators();
+
+// Adds the three indicators ("indicatorCaps", "indicatorNum", "indicatorScroll": the texts of
+// strings 59137 to 59139 while on, blank while off) to the bar, kept up to date by polling.
+void addLockIndicators(QStatusBar* bar);
 
 } // namespace qor

@@ -1,7 +1,7 @@
 #include "app/main_frame.h"
 
 #include "app/close_sequence.h"
-#include "app/customize_dialog.h"
+#include "app/frame_command_bars.h"
 #include "app/frame_panes.h"
 #include "app/lock_indicators.h"
 #include "app/menu_relabel.h"
@@ -17,21 +17,16 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 
 namespace
 {
 constexpr UINT kIdleMessage = 57345;
-// Status bar indicators: Caps Lock, Num Lock, Scroll Lock (their texts are string resources).
-constexpr UINT kIndicators[] = {59137, 59138, 59139};
-constexpr int kLockPollMs = 250;
 
 QString text(const char* name)
 {
@@ -41,21 +36,11 @@ QString text(const char* name)
 // Commands with a handler here or in the application; the others wait for theirs.
 bool handled(UINT id)
 {
-    static const UINT ids[] = {CMainFrame::ID_FILE_NEW,
-                               CMainFrame::ID_FILE_OPEN,
-                               CMainFrame::ID_FILE_SAVE,
-                               CMainFrame::ID_FILE_SAVE_AS,
-                               CMainFrame::ID_FILE_MRU_FILE1,
-                               CMainFrame::ID_APP_EXIT,
-                               CMainFrame::ID_APP_ABOUT,
-                               CMainFrame::ID_VIEW_TOOLBAR,
-                               CMainFrame::ID_VIEW_STATUS_BAR,
-                               CMainFrame::ID_SYSTEM_SETTING,
-                               32784,
-                               32786,
-                               32788,
-                               32813};
-    return std::find(std::begin(ids), std::end(ids), id) != std::end(ids);
+    static const UINT ids[] = {
+        CMainFrame::ID_FILE_NEW,     CMainFrame::ID_FILE_OPEN,       CMainFrame::ID_FILE_SAVE,
+        CMainFrame::ID_FILE_SAVE_AS, CMainFrame::ID_APP_EXIT,        CMainFrame::ID_APP_ABOUT,
+        CMainFrame::ID_VIEW_TOOLBAR, CMainFrame::ID_VIEW_STATUS_BAR, CMainFrame::ID_SYSTEM_SETTING};
+    return std::find(std::begin(ids), std::end(ids), id) != std::end(ids) || qor::paneOfCommand(id);
 }
 } // namespace
 
@@ -69,7 +54,7 @@ CMainFrame::~CMainFrame()
     // The window's end hides the panes and the toolbar: their signals must not reach this
     // frame (or the components) any more.
     if (m_panes) m_panes->shutDown();
-    if (m_toolbar) m_toolbar->disconnect(this);
+    if (m_bars) m_bars->disconnect(this);
     // The components' windows live in the panes: release them while the panes exist.
     m_components.reset();
 }
@@ -84,10 +69,18 @@ bool CMainFrame::Create(UINT menuId)
     g_sServer = qor::ReadServerSetting(m_app->configPath());
     if (g_sServer.isEmpty()) return false;
 
-    createStatusBar();
+    QString idle = language_loadstringa("AFX_IDS_IDLEMESSAGE");
+    if (idle.isEmpty()) idle = qor::loadString(kIdleMessage);
+    statusBar()->showMessage(idle);
+    qor::addLockIndicators(statusBar());
+
+    m_bars = new FrameCommandBars(
+        this, [this](UINT id) { onCommand(id); }, handled);
     if (!createMenuBar(menuId)) return false;
-    createToolbar();
-    loadCommandBars();
+    m_bars->createToolbar();
+    QSettings profile(m_app->environment().profilePath, QSettings::IniFormat);
+    m_bars->load(profile.value(QLatin1String(qor::kProfileCommandBars)).toByteArray());
+    connect(m_bars, &FrameCommandBars::toolbarShownChanged, this, &CMainFrame::updateChecks);
 
     m_panes = new FramePanes(this, *m_components);
     connect(m_panes, &FramePanes::openChanged, this, &CMainFrame::updateChecks);
@@ -95,7 +88,6 @@ bool CMainFrame::Create(UINT menuId)
     // The size it is shown at (maximised), so that the panes start at their widths.
     if (screen) resize(screen->availableGeometry().size());
     m_panes->create(screen ? screen->geometry().width() : 1600);
-    QSettings profile(m_app->environment().profilePath, QSettings::IniFormat);
     m_panes->restoreLayout(profile.value(QLatin1String(qor::kProfileNormalLayout)).toByteArray());
 
     m_components->create(this, qor::windowHandle(this));
@@ -108,62 +100,21 @@ bool CMainFrame::Create(UINT menuId)
     return true;
 }
 
-void CMainFrame::createStatusBar()
-{
-    QString idle = language_loadstringa("AFX_IDS_IDLEMESSAGE");
-    if (idle.isEmpty()) idle = qor::loadString(kIdleMessage);
-    statusBar()->showMessage(idle);
-    const char* const names[] = {"indicatorCaps", "indicatorNum", "indicatorScroll"};
-    for (int i = 0; i < 3; ++i) {
-        m_lockLabels[i] = new QLabel(statusBar());
-        m_lockLabels[i]->setObjectName(QLatin1String(names[i]));
-        // Room for the text while it is off, so that the bar does not jump.
-        const QString shown = qor::loadString(kIndicators[i]);
-        m_lockLabels[i]->setMinimumWidth(m_lockLabels[i]->fontMetrics().horizontalAdvance(shown) + 12);
-        m_lockLabels[i]->setAlignment(Qt::AlignCenter);
-        statusBar()->addPermanentWidget(m_lockLabels[i]);
-    }
-    auto* poll = new QTimer(this);
-    connect(poll, &QTimer::timeout, this, &CMainFrame::updateLockIndicators);
-    poll->start(kLockPollMs);
-    updateLockIndicators();
-}
-
-void CMainFrame::updateLockIndicators()
-{
-    const qor::LockIndicators now = qor::readLockIndicators();
-    const bool on[] = {now.caps, now.num, now.scroll};
-    for (int i = 0; i < 3; ++i)
-        m_lockLabels[i]->setText(on[i] ? qor::loadString(kIndicators[i]) : QString());
-}
-
 bool CMainFrame::createMenuBar(UINT menuId)
 {
     m_menuResource.reset(qor::loadMenu(menuId));
     if (!m_menuResource) return false;
     for (QAction* popup : m_menuResource->actions())
         menuBar()->addAction(popup);
-
-    std::function<void(QMenu*)> wire = [&](QMenu* menu) {
-        for (QAction* a : menu->actions()) {
-            if (QMenu* sub = a->menu()) {
-                wire(sub);
-                continue;
-            }
-            const UINT id = qor::menuCommandId(a);
-            if (id == 0) continue;
-            a->setEnabled(handled(id));
-            m_commands[id] << a;
-            connect(a, &QAction::triggered, this, [this, id] { onCommand(id); });
-        }
-    };
-    wire(m_menuResource.get());
-    for (UINT checkable : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, 32784u, 32786u, 32788u, 32813u})
-        for (QAction* a : commandActions(checkable))
-            a->setCheckable(true);
+    m_bars->wireMenu(m_menuResource.get());
     if (QMenu* file = qor::GetSubMenu(m_menuResource.get(), 0))
         connect(file, &QMenu::aboutToShow, this, [this, file] { fillRecentFiles(file); });
+    createView();
+    return true;
+}
 
+void CMainFrame::createView()
+{
     QIcon icon = qor::loadIcon(kResourceId);
     if (!icon.isNull()) setWindowIcon(icon);
     auto* view = new QWidget(this);
@@ -173,48 +124,11 @@ bool CMainFrame::createMenuBar(UINT menuId)
     p.setColor(QPalette::Window, Qt::white);
     view->setPalette(p);
     setCentralWidget(view);
-    return true;
 }
 
-void CMainFrame::createToolbar()
+QToolBar* CMainFrame::toolbar() const
 {
-    m_toolbar = new QToolBar(QLatin1String(qor::kToolbarName), this);
-    m_toolbar->setObjectName(QLatin1String(qor::kToolbarName));
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    m_toolbar->setIconSize(qor::kToolbarImageSize);
-    for (const qor::ToolbarButton& b : qor::kToolbar80) {
-        if (b.groupStart) m_toolbar->addSeparator();
-        QAction* a = m_toolbar->addAction(qor::loadIcon(b.command), QString());
-        a->setData(b.command);
-        a->setEnabled(handled(b.command));
-        m_commands[b.command] << a;
-        const UINT id = b.command;
-        connect(a, &QAction::triggered, this, [this, id] { onCommand(id); });
-    }
-    addToolBar(Qt::TopToolBarArea, m_toolbar);
-    connect(m_toolbar, &QToolBar::visibilityChanged, this, &CMainFrame::updateChecks);
-}
-
-void CMainFrame::loadCommandBars()
-{
-    QSettings profile(m_app->environment().profilePath, QSettings::IniFormat);
-    if (auto state =
-            qor::decodeCommandBars(profile.value(QLatin1String(qor::kProfileCommandBars)).toByteArray()))
-        m_commandBars = *state;
-    m_toolbar->setVisible(m_commandBars.toolbarVisible);
-    applyShortcuts();
-}
-
-void CMainFrame::applyShortcuts()
-{
-    const std::map<UINT, QString> shortcuts = qor::effectiveShortcuts(m_commandBars);
-    for (const auto& [id, actions] : m_commands) {
-        auto it = shortcuts.find(id);
-        const QKeySequence keys = it == shortcuts.end() ? QKeySequence() : QKeySequence(it->second);
-        // The menu item carries the shortcut; the toolbar button shows the same command.
-        for (QAction* a : actions)
-            if (a->parent() != m_toolbar) a->setShortcut(keys);
-    }
+    return m_bars ? m_bars->toolbar() : nullptr;
 }
 
 QDockWidget* CMainFrame::pane(int paneId) const
@@ -224,15 +138,14 @@ QDockWidget* CMainFrame::pane(int paneId) const
 
 QList<QAction*> CMainFrame::commandActions(UINT id) const
 {
-    auto it = m_commands.find(id);
-    return it == m_commands.end() ? QList<QAction*>() : it->second;
+    return m_bars ? m_bars->commandActions(id) : QList<QAction*>();
 }
 
 void CMainFrame::relabelCaptions()
 {
     const qor::TextLookup lookup = [](const QString& name) { return GetLanguageMangr()->GetText(name); };
     qor::RelabelMainMenu(menuBar()->actions(), lookup);
-    qor::RelabelToolbar(m_toolbar->actions(), lookup);
+    m_bars->relabel(lookup);
     m_panes->setTitles(lookup);
 }
 
@@ -243,13 +156,10 @@ void CMainFrame::relabelLoginMenu(const QString& menuCaption, const QString& ite
 
 void CMainFrame::updateChecks()
 {
-    for (QAction* a : commandActions(ID_VIEW_TOOLBAR))
-        a->setChecked(m_toolbar->isVisibleTo(this));
-    for (QAction* a : commandActions(ID_VIEW_STATUS_BAR))
-        a->setChecked(statusBar()->isVisibleTo(this));
+    m_bars->setChecked(ID_VIEW_TOOLBAR, toolbar()->isVisibleTo(this));
+    m_bars->setChecked(ID_VIEW_STATUS_BAR, statusBar()->isVisibleTo(this));
     for (const qor::PaneSpec& spec : qor::kPanes)
-        for (QAction* a : commandActions(spec.toggleCommand))
-            a->setChecked(m_panes && m_panes->isOpen(spec.id));
+        m_bars->setChecked(spec.toggleCommand, m_panes && m_panes->isOpen(spec.id));
 }
 
 void CMainFrame::fillRecentFiles(QMenu* file)
@@ -302,48 +212,23 @@ void CMainFrame::onCommand(UINT id)
         m_app->OnSettings();
         break;
     case ID_VIEW_TOOLBAR:
-        m_toolbar->setVisible(!m_toolbar->isVisibleTo(this));
-        m_commandBars.toolbarVisible = m_toolbar->isVisibleTo(this);
+        m_bars->toggleToolbar();
         break;
     case ID_VIEW_STATUS_BAR:
         statusBar()->setVisible(!statusBar()->isVisibleTo(this));
+        updateChecks();
         break;
     case ID_CUSTOMIZE:
-        customize();
+        if (m_bars) m_bars->customize(m_menuResource.get());
         break;
     default:
         break;
     }
-    updateChecks();
 }
 
 QMenu* CMainFrame::createPopupMenu()
 {
-    // The command bars' context menu: the toolbar and the customize command.
-    auto* menu = new QMenu(this);
-    QAction* bar = menu->addAction(m_toolbar->windowTitle(), this, [this] { onCommand(ID_VIEW_TOOLBAR); });
-    bar->setCheckable(true);
-    bar->setChecked(m_toolbar->isVisibleTo(this));
-    menu->addSeparator();
-    menu->addAction(text("IDS_CUSTOMIZE_MENU"), this, [this] { onCommand(ID_CUSTOMIZE); });
-    return menu;
-}
-
-void CMainFrame::customize()
-{
-    std::map<UINT, QString> shortcuts = qor::effectiveShortcuts(m_commandBars);
-    CCustomizeDialog dialog(m_menuResource.get(), shortcuts, this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    m_commandBars.shortcuts = dialog.shortcuts();
-    applyShortcuts();
-}
-
-void CMainFrame::saveBarsAndLayout()
-{
-    m_commandBars.toolbarVisible = m_toolbar->isVisibleTo(this);
-    QSettings profile(m_app->environment().profilePath, QSettings::IniFormat);
-    profile.setValue(QLatin1String(qor::kProfileCommandBars), qor::encodeCommandBars(m_commandBars));
-    profile.setValue(QLatin1String(qor::kProfileNormalLayout), m_panes->saveLayout());
+    return m_bars ? m_bars->createPopupMenu(this) : nullptr;
 }
 
 void CMainFrame::closeEvent(QCloseEvent* e)
@@ -358,7 +243,9 @@ void CMainFrame::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
-    saveBarsAndLayout();
+    QSettings profile(m_app->environment().profilePath, QSettings::IniFormat);
+    profile.setValue(QLatin1String(qor::kProfileCommandBars), m_bars->save());
+    profile.setValue(QLatin1String(qor::kProfileNormalLayout), m_panes->saveLayout());
     setProperty(windowMark(), QVariant());
     QMainWindow::closeEvent(e);
 }

@@ -6,21 +6,19 @@
 // User-interface thread only.
 #pragma once
 
-#include "app/command_bars.h"
 #include "app/frame_components.h"
 #include "common/qor_types.h"
 
 #include <QMainWindow>
 
 #include <functional>
-#include <map>
 #include <memory>
 
 class COrvelRobotApp;
+class FrameCommandBars;
 class FramePanes;
 class IRobotAction;
 class QDockWidget;
-class QLabel;
 class QMenu;
 class QToolBar;
 
@@ -50,44 +48,34 @@ public:
     static const char* windowMark();
 
     FrameComponents& components() { return *m_components; }
-    QToolBar* toolbar() const { return m_toolbar; }
+    QToolBar* toolbar() const;
     QDockWidget* pane(int paneId) const;
-    // The menu and toolbar actions of a command.
+    // The menu items and toolbar buttons of a command.
     QList<QAction*> commandActions(UINT id) const;
     // Runs a command as its menu item or toolbar button does.
     void onCommand(UINT id);
+    // The bars' context menu: the toolbar and "Customize..." (command 35001).
+    QMenu* createPopupMenu() override;
 
     // The active view's action-editing component, which the close asks (none until the view
     // hosts one).
     void setActionSource(std::function<IRobotAction*()> source) { m_actionSource = std::move(source); }
 
-    // The command bars' context menu: the toolbar and "Customize..." (command 35001).
-    QMenu* createPopupMenu() override;
-
 protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    void createStatusBar();
     bool createMenuBar(UINT menuId);
-    void createToolbar();
-    void loadCommandBars();
-    void applyShortcuts();
+    void createView();
     void relabelCaptions();
     void relabelLoginMenu(const QString& menuCaption, const QString& itemCaption);
     void updateChecks();
-    void updateLockIndicators();
-    void customize();
-    void saveBarsAndLayout();
     void fillRecentFiles(QMenu* file);
 
     COrvelRobotApp* m_app;
     std::unique_ptr<FrameComponents> m_components;
     std::unique_ptr<QMenu> m_menuResource; // owns the popups shown in the menu bar
-    QToolBar* m_toolbar = nullptr;
+    FrameCommandBars* m_bars = nullptr;
     FramePanes* m_panes = nullptr;
-    QLabel* m_lockLabels[3] = {};
-    qor::CommandBarsState m_commandBars;
-    std::map<UINT, QList<QAction*>> m_commands;
     std::function<IRobotAction*()> m_actionSource;
 };

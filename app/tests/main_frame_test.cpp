@@ -276,6 +276,30 @@ TEST_F(MainFrame, CustomizedShortcutsApplyAndAreKept)
     EXPECT_EQ(menuCommand(CMainFrame::ID_FILE_OPEN)->shortcut(), QKeySequence("Ctrl+O"));
 }
 
+TEST_F(MainFrame, ToolbarSaveNamesAnUntitledDocumentAndWritesIt)
+{
+    CMainFrame* f = startIn(2);
+    ASSERT_NE(f, nullptr);
+    QAction* save = nullptr;
+    for (QAction* a : f->toolbar()->actions())
+        if (a->data().toUInt() == CMainFrame::ID_FILE_SAVE) save = a;
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(save->isEnabled());
+
+    fileDialogs.answer({path("work/saved.qor")});
+    save->trigger();
+    ASSERT_EQ(fileDialogs.dialogs().size(), 1u);
+    EXPECT_EQ(fileDialogs.dialogs()[0].kind, qor::FileDialogKind::Save);
+    EXPECT_EQ(fileDialogs.dialogs()[0].options.filter, QString("QOR Files(.qor)|*.qor||"));
+    EXPECT_TRUE(QFileInfo(path("work/saved.qor")).isFile());
+    EXPECT_EQ(f->windowTitle(), QString("saved.qor - ActionStudio"));
+    EXPECT_EQ(app->recentFiles().files().value(0), path("work/saved.qor"));
+
+    // Named now: Save writes without asking.
+    save->trigger();
+    EXPECT_EQ(fileDialogs.dialogs().size(), 1u);
+}
+
 // The close, with an action component that the view would host.
 class MainFrameClose : public MainFrame
 {

@@ -2,7 +2,9 @@
 // Chinese (Language 1) and English (Language 2), with its toolbar, its four panes and the real
 // 3D view, written as pictures for a person to look at; and the status bar's lock indicators
 // against the X server's keyboard.
+#include "app/customize_dialog.h"
 #include "app/pane_layout.h"
+#include "common/testing/when_modal.h"
 #include "startup_fixture.h"
 
 #include <QDir>
@@ -59,6 +61,19 @@ void shoot(CMainFrame* frame, const QString& name)
     maximised(frame);
     QTest::qWait(300);
     save(frame->screen(), name + ".png");
+
+    // The customize dialog of the bars' context menu.
+    std::unique_ptr<QMenu> popup(frame->createPopupMenu());
+    bool shown = false;
+    qor::testing::whenModalOpens<CCustomizeDialog>([&](CCustomizeDialog* dialog) {
+        shown = QTest::qWaitForWindowExposed(dialog);
+        QTest::qWait(300);
+        const QPixmap shot = dialog->grab();
+        shot.save(QStringLiteral(QOR_SCREENSHOT_DIR) + "/" + name + "-customize.png");
+        dialog->reject();
+    });
+    popup->actions().value(2)->trigger();
+    EXPECT_TRUE(shown);
 
     // The File menu open, to show its items' captions.
     QAction* fileAction = frame->menuBar()->actions().value(0);
