@@ -77,10 +77,16 @@ void BM_StartupCold(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         child.start(self, {QStringLiteral("--child"), dir.path()});
-        bool shown = child.waitForStarted(10000);
-        while (shown && !child.canReadLine() && child.state() != QProcess::NotRunning)
-            child.waitForReadyRead(10000);
-        shown = shown && child.readLine().startsWith("shown");
+        // The child's libraries may print lines of their own before its answer.
+        bool started = child.waitForStarted(10000), shown = false, answered = false;
+        while (started && !answered) {
+            while (!child.canReadLine() && child.state() != QProcess::NotRunning)
+                child.waitForReadyRead(10000);
+            if (!child.canReadLine()) break;
+            const QByteArray line = child.readLine();
+            shown = line.endsWith("shown\n");
+            answered = shown || line.endsWith("failed\n");
+        }
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         child.waitForFinished(10000);
         if (!shown) {
