@@ -10,6 +10,7 @@ FrameFactories FrameFactories::real()
     f.discovery = CreateQORBroadcastSocket;
     f.detection = CreateIQORUsbDetection;
     f.view3d = CreateQORRobot3dView;
+    f.login = [](ILogin** out) { return CreateLoginUI(out, nullptr); };
     return f;
 }
 

@@ -1,6 +1,6 @@
 // The main frame with the real components of the program (the 3D view aside: it needs the xcb
-// platform): the robot session, the USB/ADB detection, and discovery searching on loopback,
-// where the robot double listens; everything is released when the window closes.
+// platform): the robot session, the USB/ADB detection, the login object, and discovery searching
+// on loopback, where the robot double listens; everything is released when the window closes.
 #include "robotlink/socket/broadcast_adapters.h"
 #include "robotsim_driver.h"
 #include "common/testing/loopback.h"
@@ -57,11 +57,14 @@ TEST_F(RealComponents, FrameSearchesForRobotsAndReleasesItsComponentsAtClose)
     EXPECT_FALSE(c.detectionInitialised());
     ASSERT_NE(c.discovery(), nullptr);
     EXPECT_EQ(m_sim.waitFor({{"channel", "udp"}, {"event", "datagram"}}, 3).size(), 3);
+    // The login object, as the first login command makes it.
+    EXPECT_NE(c.ensureLogin(), nullptr);
 
     EXPECT_TRUE(app->mainFrame()->close());
     EXPECT_EQ(c.session(), nullptr);
     EXPECT_EQ(c.discovery(), nullptr);
     EXPECT_EQ(c.detection(), nullptr);
+    EXPECT_EQ(c.login(), nullptr);
     EXPECT_FALSE(c.monitorRunning());
 }
 
