@@ -28,6 +28,9 @@ function(qor_add_resources target)
         list(APPEND abs_files ${dir}/${f})
     endforeach()
     if(abs_files)
+        # Templates are read at run time: no ui_<id>.h headers (two targets of one folder that
+        # share a resource folder above theirs would write the same header).
+        set_source_files_properties(${abs_files} TARGET_DIRECTORY ${target} PROPERTIES SKIP_AUTOGEN ON)
         qt_add_resources(${target} "qor_${R_MODULE}_resources"
             PREFIX "/qor/${R_MODULE}" BASE ${dir} FILES ${abs_files})
     endif()

@@ -4,6 +4,8 @@
 #include "platform/uibase/message_box.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 
 #include <algorithm>
 #include <limits>
@@ -59,6 +61,31 @@ bool exchangeIntField(QLineEdit* field, int& value, int min, int max)
     field->setFocus();
     field->selectAll();
     return false;
+}
+
+void limitText(QPlainTextEdit* field, int maxUnits)
+{
+    if (!field) return;
+    maxUnits = std::max(maxUnits, 0);
+    auto apply = [field, maxUnits] {
+        const QString text = field->toPlainText();
+        qsizetype excess = text.size() - maxUnits;
+        if (excess <= 0) return;
+        // What was just put in ends at the cursor: drop its last units, whole characters only.
+        QTextCursor cursor = field->textCursor();
+        qsizetype from = std::max<qsizetype>(0, cursor.position() - excess);
+        if (from + excess > text.size()) from = text.size() - excess;
+        if (from > 0 && text.at(from).isLowSurrogate()) --from, ++excess;
+        cursor.setPosition(int(from));
+        cursor.setPosition(int(from + excess), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        field->setTextCursor(cursor);
+    };
+    if (field->toPlainText().size() > maxUnits) {
+        field->moveCursor(QTextCursor::End); // text already there loses its end
+        apply();
+    }
+    QObject::connect(field, &QPlainTextEdit::textChanged, field, apply);
 }
 
 } // namespace qor

@@ -14,6 +14,7 @@
 #include <optional>
 
 class QLineEdit;
+class QPlainTextEdit;
 
 namespace qor
 {
@@ -28,5 +29,10 @@ QOR_UIBASE_EXPORT std::optional<int> readDialogInt(const QString& text);
 // text "AFX_IDP_PARSE_INT", or "AFX_IDP_PARSE_INT_RANGE" with %1 and %2 filled with min and max),
 // gives the field the focus with its text selected, leaves value as it was and answers false.
 QOR_UIBASE_EXPORT bool exchangeIntField(QLineEdit* field, int& value, int min, int max);
+
+// The text limit of a multi-line edit field (a one-line field has QLineEdit::setMaxLength): from
+// now on the field holds at most maxUnits UTF-16 units; what typing or pasting would put past the
+// limit is dropped where it was put (never half a character), and text already there is cut.
+QOR_UIBASE_EXPORT void limitText(QPlainTextEdit* field, int maxUnits);
 
 } // namespace qor

@@ -1,10 +1,11 @@
 // Integer fields of dialogs: the framework's reading of the text, and the exchange that takes a
-// value in range or refuses it with the framework's message.
+// value in range or refuses it with the framework's message; the text limit of multi-line fields.
 #include "common/testing/program_folder.h"
 #include "platform/uibase/dialog_data.h"
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <climits>
@@ -101,6 +102,57 @@ TEST_F(ExchangeIntField, RefusalIsInTheChosenLanguage)
     field->setText("a");
     EXPECT_FALSE(qor::exchangeIntField(field, value, 1, 50));
     EXPECT_EQ(value, 3);
+}
+
+} // namespace
+
+namespace
+{
+
+class LimitText : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        field = new QPlainTextEdit(&dialog);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        field->setFocus();
+    }
+    QDialog dialog;
+    QPlainTextEdit* field = nullptr;
+};
+
+TEST_F(LimitText, TypingStopsAtTheLimit)
+{
+    qor::limitText(field, 5);
+    QTest::keyClicks(field, "abcdefgh");
+    EXPECT_EQ(field->toPlainText(), "abcde");
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, "XY");
+    EXPECT_EQ(field->toPlainText(), "abcdX");
+}
+
+TEST_F(LimitText, APasteInTheMiddleKeepsWhatFitsAndTheTextAroundIt)
+{
+    qor::limitText(field, 6);
+    QTest::keyClicks(field, "abcd");
+    field->moveCursor(QTextCursor::Start);
+    field->moveCursor(QTextCursor::NextCharacter);
+    field->insertPlainText("12345"); // as a paste: one change
+    EXPECT_EQ(field->toPlainText(), "a12bcd");
+    EXPECT_EQ(field->textCursor().position(), 3);
+}
+
+TEST_F(LimitText, NeverKeepsHalfACharacterAndCutsTextAlreadyThere)
+{
+    field->setPlainText("0123456789");
+    qor::limitText(field, 4);
+    EXPECT_EQ(field->toPlainText(), "0123");
+    field->clear();
+    QTest::keyClicks(field, "abc");
+    field->insertPlainText(QString::fromUtf8("\xF0\x9D\x84\x9E")); // two units, one over
+    EXPECT_EQ(field->toPlainText(), "abc");
 }
 
 } // namespace
