@@ -9,6 +9,7 @@
 #include "platform/uibase/resources.h"
 
 #include <QAbstractButton>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -31,6 +32,11 @@ bool typesNonDigit(const QKeyEvent* key)
     if (text.isEmpty() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
     return std::any_of(text.begin(), text.end(),
                        [](QChar c) { return c.isPrint() && (c < u'0' || c > u'9'); });
+}
+
+bool isDigits(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 } // namespace
@@ -94,6 +100,9 @@ bool CQORForLogicDlg::eventFilter(QObject* watched, QEvent* event)
     if (field && std::find(std::begin(m_fields), std::end(m_fields), field) != std::end(m_fields)) {
         if (event->type() == QEvent::KeyPress && typesNonDigit(static_cast<QKeyEvent*>(event)))
             return true; // digits only
+        if (event->type() == QEvent::InputMethod &&
+            !isDigits(static_cast<QInputMethodEvent*>(event)->commitString()))
+            return true; // nor other text from an input method
         if (event->type() == QEvent::FocusOut) field->setText(forFieldText(field->text()));
     }
     return QDialog::eventFilter(watched, event);

@@ -230,9 +230,10 @@ TEST_F(LogicWindowTest, ForFieldLeftShowsItsValueAsTheDialogTakesIt)
             EXPECT_TRUE(forField(d, 1)->hasFocus());
             EXPECT_EQ(forField(d, 0)->text(), QString(expected)) << typed;
         }
-        // The keyboard types digits only.
+        // The keyboard and an input method type digits only.
         forField(d, 1)->selectAll();
         QTest::keyClicks(forField(d, 1), "7x-8 ");
+        qor::flow::testing::typeText(forField(d, 1), QString::fromUtf8("九"));
         EXPECT_EQ(forField(d, 1)->text(), "78");
         paste(forField(d, 2), "70000");
         QTest::keyClick(forField(d, 2), Qt::Key_Tab);
