@@ -18,17 +18,12 @@ bool BlockWindow::build(UINT templateId, int controlId)
     return true;
 }
 
-void BlockWindow::replaceControl(QWidget* control)
+bool BlockWindow::replaceControl(QWidget* control)
 {
-    if (m_control) {
-        control->setParent(this);
-        qor::SetDlgCtrlID(control, qor::GetDlgCtrlID(m_control));
-        control->setGeometry(m_control->geometry());
-        delete m_control;
-    }
+    if (!m_control || !qor::replaceDlgItem(this, qor::GetDlgCtrlID(m_control), control)) return false;
     m_control = control;
     control->setGeometry(rect());
-    control->show();
+    return true;
 }
 
 void BlockWindow::resizeEvent(QResizeEvent* event)

@@ -19,8 +19,9 @@ public:
     // false when either is missing.
     bool build(UINT templateId, int controlId);
     QWidget* control() const { return m_control; }
-    // Puts control in place of the template's control (same id and place) and lets it fill.
-    void replaceControl(QWidget* control);
+    // Puts control in place of the filling control (qor::replaceDlgItem) and lets it fill; false
+    // (control untouched) when there is none.
+    bool replaceControl(QWidget* control);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -12,8 +12,12 @@ bool CQORSwitchLogicDlg::Create(QWidget* parent, IQORLogicBlockNotify* notify)
 {
     if (!createWindow(parent, notify, IDD, IDC_LIST_CASES)) return false;
     auto* list = new CQOREditListBox;
+    if (!m_window->replaceControl(list)) {
+        delete list;
+        delete m_window;
+        return false;
+    }
     list->setMaxTextLength(kMaxCaseLength);
-    m_window->replaceControl(list);
     list->setTexts(m_settings.cases());
     // The list reports an edit; the settings decide what stays, and the list shows that.
     QObject::connect(list, &CQOREditListBox::newItemEntered, m_window, [this](int row, const QString& text) {

@@ -7,6 +7,7 @@
 #include "flowchart/flowcontrol/boxdialogs/tests/typing.h"
 #include "platform/uibase/resources.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +36,14 @@ QString caption(QWidget* dialog, int id)
     return QStringLiteral("<none>");
 }
 
+// Shown and the active window, as the user's next keys need.
+bool activated(QWidget* window)
+{
+    if (!QTest::qWaitForWindowExposed(window)) return false;
+    window->activateWindow();
+    return QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 20000);
+}
+
 void typeInto(QWidget* field, const QString& text)
 {
     field->setFocus();
@@ -49,7 +58,7 @@ protected:
         auto dialog = std::make_unique<CAddBlockBaseDialog>();
         EXPECT_TRUE(dialog->isBuilt());
         dialog->open();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        EXPECT_TRUE(activated(dialog.get()));
         return dialog;
     }
     static QLineEdit* name(QWidget* d) { return control<QLineEdit>(d, CAddBlockBaseDialog::IDC_EDIT_NAME); }
@@ -204,7 +213,7 @@ protected:
         auto dialog = std::make_unique<CQORCommandBoxDlg>(purpose);
         EXPECT_TRUE(dialog->isBuilt());
         dialog->open();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        EXPECT_TRUE(activated(dialog.get()));
         return dialog;
     }
     static QLineEdit* field(QWidget* d) { return control<QLineEdit>(d, CQORCommandBoxDlg::IDC_EDIT_NAME); }

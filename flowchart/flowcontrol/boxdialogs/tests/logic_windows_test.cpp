@@ -9,6 +9,7 @@
 #include "flowchart/flowcontrol/testing/mock_logic_blocks.h"
 #include "platform/uibase/resources.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,7 +62,7 @@ protected:
     {
         host.resize(300, 200);
         host.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
     }
     // A block made as the page makes it: created in the host, told its node id.
     template <class Block> std::unique_ptr<Block, BlockDeleter> made(int nodeId)
@@ -80,7 +81,15 @@ protected:
         bool ran = false;
         whenModalOpens<Dialog>([&](Dialog* d) {
             ran = true;
+            // Fields lose the focus as the user leaves them only in the active window, which the
+            // platform does not always make of a dialog shown over a window it just activated.
+            d->activateWindow();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == d; }, 20000));
             act(d);
+            if (d->isVisible()) {
+                ADD_FAILURE() << "the dialog was left open";
+                d->reject();
+            }
         });
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_TRUE(ran);

@@ -50,7 +50,7 @@ protected:
     {
         host.resize(300, 300);
         host.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
         ASSERT_TRUE(block->Create(&host, &notify));
         block->SetId(21);
         block->GetCWnd()->resize(200, 220);
@@ -60,7 +60,7 @@ protected:
     void TearDown() override { block->Release(); }
 
     // The field an edit opened; null when none is open.
-    QLineEdit* field() const { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }
+    QLineEdit* field() const { return list->viewport()->findChild<QLineEdit*>(); }
     // Double-clicks the row, types text into the field that opens (replacing what it shows) and
     // ends with key; returns once the field has closed.
     void editRow(int row, const QString& text, Qt::Key key = Qt::Key_Return)
@@ -203,7 +203,7 @@ protected:
     {
         host.resize(300, 200);
         host.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
     }
     QWidget host;
     StrictMock<MockVoiceBlockNotify> notify;
