@@ -18,17 +18,7 @@ protected:
     {
         StartupFixture::SetUp();
         // Searches go to 127.255.255.255 only.
-        qorsocket::SetAdapterReaderForTesting([] {
-            qorsocket::NetsAdaptersInfo lo;
-            lo.name = lo.description = QStringLiteral("lo");
-            lo.type = QStringLiteral("LOOPBACK");
-            lo.addresses << QStringLiteral("127.0.0.1");
-            lo.masks << QStringLiteral("255.0.0.0");
-            lo.gateways << QStringLiteral("0.0.0.0");
-            lo.usable.push_back(true);
-            lo.addressCount = 1;
-            return std::vector{lo};
-        });
+        qorsocket::SearchLoopbackOnlyForTesting();
         RobotSim::Options o;
         o.host = qor::testing::freshLoopbackAddress();
         o.discovery = true;

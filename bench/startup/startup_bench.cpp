@@ -100,26 +100,11 @@ void BM_StartupCold(benchmark::State& state)
 BENCHMARK(BM_StartupCold)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_StartupWarm)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-void searchOnLoopbackOnly()
-{
-    qorsocket::SetAdapterReaderForTesting([] {
-        qorsocket::NetsAdaptersInfo lo;
-        lo.name = lo.description = QStringLiteral("lo");
-        lo.type = QStringLiteral("LOOPBACK");
-        lo.addresses << QStringLiteral("127.0.0.1");
-        lo.masks << QStringLiteral("255.0.0.0");
-        lo.gateways << QStringLiteral("0.0.0.0");
-        lo.usable.push_back(true);
-        lo.addressCount = 1;
-        return std::vector{lo};
-    });
-}
-
 int runChild(int argc, char** argv)
 {
     QApplication application(argc, argv);
     qor::setProgramDirForTesting(QStringLiteral(QOR_PROGRAM_DIR));
-    searchOnLoopbackOnly();
+    qorsocket::SearchLoopbackOnlyForTesting();
     std::unique_ptr<COrvelRobotApp> app;
     const bool shown = startOnce(QString::fromLocal8Bit(argv[2]), app);
     std::printf(shown ? "shown\n" : "failed\n");
@@ -136,7 +121,7 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "--child") == 0) return runChild(argc, argv);
     QApplication application(argc, argv);
     qor::setProgramDirForTesting(QStringLiteral(QOR_PROGRAM_DIR));
-    searchOnLoopbackOnly();
+    qorsocket::SearchLoopbackOnlyForTesting();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -51,19 +51,18 @@ void CMotionDataPlay::ProcessBlock(CActionBlockData* block, int runMs, int /*msP
     m_view->PlayMotorAngles(pose.isEmpty() ? nullptr : pose.constData(), int(pose.size()), runMs);
 }
 
-// Eyes LED
+// Eyes and ears LED
+
+void CLedDataPlay::Start(int groupTicks, void* target)
+{
+    m_preview = previewOf(static_cast<ILayerOptionHandler*>(target));
+    SetBlockProcess(this);
+    CGroupDataPlayThread::Start(groupTicks, target);
+}
 
 CEyesLedDataPlay::~CEyesLedDataPlay()
 {
     EndThread();
-}
-
-void CEyesLedDataPlay::Start(int groupTicks, void* target)
-{
-    m_panel = static_cast<ILayerOptionHandler*>(target);
-    m_preview = previewOf(m_panel);
-    SetBlockProcess(this);
-    CGroupDataPlayThread::Start(groupTicks, target);
 }
 
 void CEyesLedDataPlay::ProcessBlock(CActionBlockData* block, int runMs, int msPerTick)
@@ -71,21 +70,14 @@ void CEyesLedDataPlay::ProcessBlock(CActionBlockData* block, int runMs, int msPe
     records::EyesLedRecord led;
     // Only a whole record, its first word its length, is sent and shown.
     if (!block || !led.read(block->extData().constData(), int(block->extData().size()))) return;
-    m_leftMask = led.leftMask;
-    m_rightMask = led.rightMask;
-    m_brightness = led.brightness;
-    m_colour = led.colour;
-    m_brightTicks = ticksOf(led.brightTime);
-    m_darkTicks = ticksOf(led.darkTime);
-    m_runTicks = block->runTime;
-    m_stopTicks = block->stopTime;
-    m_msPerTick = msPerTick;
+    const int brightTicks = ticksOf(led.brightTime);
+    const int darkTicks = ticksOf(led.darkTime);
     if (m_session)
-        m_session->SetEyesLed(m_leftMask, m_rightMask, m_brightness, m_colour,
-                              TicksToMs(m_brightTicks, msPerTick), TicksToMs(m_darkTicks, msPerTick), runMs);
+        m_session->SetEyesLed(led.leftMask, led.rightMask, led.brightness, led.colour,
+                              TicksToMs(brightTicks, msPerTick), TicksToMs(darkTicks, msPerTick), runMs);
     if (m_preview)
-        m_preview->StartPreview(m_leftMask, m_rightMask, m_colour, m_runTicks, m_stopTicks, m_brightTicks,
-                                m_darkTicks, m_msPerTick);
+        m_preview->StartPreview(led.leftMask, led.rightMask, led.colour, block->runTime, block->stopTime,
+                                brightTicks, darkTicks, msPerTick);
 }
 
 void CEyesLedDataPlay::StopProcess()
@@ -94,40 +86,24 @@ void CEyesLedDataPlay::StopProcess()
     if (m_preview) m_preview->StopPreview();
 }
 
-// Ears LED
-
 CEarsLedDataPlay::~CEarsLedDataPlay()
 {
     EndThread();
-}
-
-void CEarsLedDataPlay::Start(int groupTicks, void* target)
-{
-    m_panel = static_cast<ILayerOptionHandler*>(target);
-    m_preview = previewOf(m_panel);
-    SetBlockProcess(this);
-    CGroupDataPlayThread::Start(groupTicks, target);
 }
 
 void CEarsLedDataPlay::ProcessBlock(CActionBlockData* block, int runMs, int msPerTick)
 {
     records::EarsLedRecord led;
     if (!block || !led.read(block->extData().constData(), int(block->extData().size()))) return;
-    m_leftMask = led.leftMask;
-    m_rightMask = led.rightMask;
-    m_brightness = led.brightness;
-    m_brightTicks = ticksOf(led.brightTime);
-    m_darkTicks = ticksOf(led.darkTime);
-    m_runTicks = block->runTime;
-    m_stopTicks = block->stopTime;
-    m_msPerTick = msPerTick;
+    const int brightTicks = ticksOf(led.brightTime);
+    const int darkTicks = ticksOf(led.darkTime);
     // The ears command takes its bytes as signed values, the run time first.
     if (m_session)
-        m_session->SetEarsLed(runMs, int8_t(m_leftMask), int8_t(m_rightMask), int8_t(m_brightness),
-                              TicksToMs(m_brightTicks, msPerTick), TicksToMs(m_darkTicks, msPerTick));
+        m_session->SetEarsLed(runMs, int8_t(led.leftMask), int8_t(led.rightMask), int8_t(led.brightness),
+                              TicksToMs(brightTicks, msPerTick), TicksToMs(darkTicks, msPerTick));
     if (m_preview)
-        m_preview->StartPreview(m_leftMask, m_rightMask, 0, m_runTicks, m_stopTicks, m_brightTicks,
-                                m_darkTicks, m_msPerTick);
+        m_preview->StartPreview(led.leftMask, led.rightMask, 0, block->runTime, block->stopTime, brightTicks,
+                                darkTicks, msPerTick);
 }
 
 void CEarsLedDataPlay::StopProcess()

@@ -33,50 +33,31 @@ private:
     IQORRobot3dView* m_view = nullptr;
 };
 
-class CEyesLedDataPlay final : public CGroupDataPlayThread, public CActionBlockProcess
+// The eyes and ears players' shared start: the panel's block preview, when it offers one.
+class CLedDataPlay : public CGroupDataPlayThread, public CActionBlockProcess
+{
+public:
+    void Start(int groupTicks, void* target) override;
+    void StopPlayer() override { Stop(); }
+
+protected:
+    ILedBlockPreview* m_preview = nullptr;
+};
+
+class CEyesLedDataPlay final : public CLedDataPlay
 {
 public:
     ~CEyesLedDataPlay() override;
-    void Start(int groupTicks, void* target) override;
     void ProcessBlock(CActionBlockData* block, int runMs, int msPerTick) override;
     void StopProcess() override;
-    void StopPlayer() override { Stop(); }
-
-private:
-    ILayerOptionHandler* m_panel = nullptr;
-    ILedBlockPreview* m_preview = nullptr; // the panel's, when it has one
-    // The last block sent.
-    BYTE m_leftMask = 0;
-    BYTE m_rightMask = 0;
-    BYTE m_brightness = 0;
-    BYTE m_colour = 0;
-    int m_brightTicks = 0;
-    int m_darkTicks = 0;
-    int m_runTicks = 0;
-    int m_stopTicks = 0;
-    int m_msPerTick = 0;
 };
 
-class CEarsLedDataPlay final : public CGroupDataPlayThread, public CActionBlockProcess
+class CEarsLedDataPlay final : public CLedDataPlay
 {
 public:
     ~CEarsLedDataPlay() override;
-    void Start(int groupTicks, void* target) override;
     void ProcessBlock(CActionBlockData* block, int runMs, int msPerTick) override;
     void StopProcess() override;
-    void StopPlayer() override { Stop(); }
-
-private:
-    ILayerOptionHandler* m_panel = nullptr;
-    ILedBlockPreview* m_preview = nullptr;
-    BYTE m_leftMask = 0;
-    BYTE m_rightMask = 0;
-    BYTE m_brightness = 0;
-    int m_brightTicks = 0;
-    int m_darkTicks = 0;
-    int m_runTicks = 0;
-    int m_stopTicks = 0;
-    int m_msPerTick = 0;
 };
 
 class CMusicDataPlay final : public CGroupDataPlayThread, public CActionBlockProcess

@@ -204,4 +204,19 @@ void SetAdapterReaderForTesting(AdapterReader reader)
     g_reader = std::move(reader);
 }
 
+void SearchLoopbackOnlyForTesting()
+{
+    SetAdapterReaderForTesting([] {
+        NetsAdaptersInfo lo;
+        lo.name = lo.description = QStringLiteral("lo");
+        lo.type = QStringLiteral("LOOPBACK");
+        lo.addresses << QStringLiteral("127.0.0.1");
+        lo.masks << QStringLiteral("255.0.0.0");
+        lo.gateways << QStringLiteral("0.0.0.0");
+        lo.usable.push_back(true);
+        lo.addressCount = 1;
+        return std::vector{lo};
+    });
+}
+
 } // namespace qorsocket

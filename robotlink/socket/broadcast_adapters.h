@@ -40,6 +40,9 @@ std::vector<NetsAdaptersInfo> ReadSystemAdapters();
 std::vector<NetsAdaptersInfo> ReadAdapters();
 // Test-only: an empty reader restores the system's list.
 QOR_SOCKET_EXPORT void SetAdapterReaderForTesting(AdapterReader reader);
+// Test-only: discovery sees the loopback adapter 127.0.0.1/8 alone, so searches go to
+// 127.255.255.255 only.
+QOR_SOCKET_EXPORT void SearchLoopbackOnlyForTesting();
 
 // An adapter of one address, filled as the system reader fills it.
 NetsAdaptersInfo MakeAdapter(const QString& name, const QString& address, const QString& mask);
