@@ -3,6 +3,7 @@
 #include "flowchart/records/chart_ids.h"
 #include "flowchart/records/logic_payloads.h"
 
+#include <algorithm>
 #include <set>
 #include <unordered_map>
 
@@ -189,6 +190,38 @@ int32_t FlowChartRecords::addBox(int32_t pageId, std::unique_ptr<CBaseBlock> box
     int32_t id = box->nodeId;
     page->addBox(std::move(box));
     return id;
+}
+
+RemovedBoxTree FlowChartRecords::removeBox(int32_t nodeId)
+{
+    RemovedBoxTree out;
+    FlowPageRecord* page = nullptr;
+    CBaseBlock* box = findBox(nodeId, &page);
+    if (!box)
+        return out;
+    out.removed = true;
+    if (box->type == Motion)
+        out.motionBoxes.push_back(nodeId);
+    if (box->type == FlowChart && box->subPageId != 0 && box->subPageId != page->id && findPage(box->subPageId)) {
+        out.pages.push_back(box->subPageId);
+        for (int32_t p : nestedPages(box->subPageId))
+            out.pages.push_back(p);
+    }
+    std::set<int32_t> gone(out.pages.begin(), out.pages.end());
+    for (int32_t p : out.pages)
+        for (const auto& b : findPage(p)->boxes)
+            if (b->type == Motion)
+                out.motionBoxes.push_back(b->nodeId);
+
+    auto& conns = page->connections;
+    conns.erase(std::remove_if(conns.begin(), conns.end(),
+                               [&](const CPortConnetMap& c) { return c.outNode == nodeId || c.inNode == nodeId; }),
+                conns.end());
+    auto& boxes = page->boxes;
+    boxes.erase(std::find_if(boxes.begin(), boxes.end(), [&](const auto& b) { return b.get() == box; }));
+    pages_.erase(std::remove_if(pages_.begin(), pages_.end(), [&](const auto& p) { return gone.count(p->id) > 0; }),
+                 pages_.end());
+    return out;
 }
 
 QByteArray FlowChartRecords::writeImage() const

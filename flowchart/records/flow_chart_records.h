@@ -21,6 +21,15 @@ inline constexpr char kCommandBoxMarker[] = "qor-customize";
 constexpr int kCommandBoxMarkerSize = 13;
 constexpr uint32_t kCommandBoxVersion = 1;
 
+// What removeBox took away.
+struct RemovedBoxTree {
+    bool removed = false;
+    // The box's sub-page and every page nested below it, depth first.
+    std::vector<int32_t> pages;
+    // Motion boxes that went: the box itself, or those on the removed pages.
+    std::vector<int32_t> motionBoxes;
+};
+
 class FlowChartRecords {
 public:
     // A new chart.
@@ -48,6 +57,9 @@ public:
     // terminal's id gets a new one. A FlowChart box gets a new, empty sub-page whose ports are a
     // copy of the box's.
     int32_t addBox(int32_t pageId, std::unique_ptr<CBaseBlock> box);
+    // Removes a box, the connections of its page that touch it and, for a sub-chart box, its
+    // sub-page with every page nested below it; their page and node ids become free again.
+    RemovedBoxTree removeBox(int32_t nodeId);
 
     // ---- the whole chart: u32 total, u32 page count, per page u32 length and the page record ----
     QByteArray writeImage() const;

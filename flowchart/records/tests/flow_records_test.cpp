@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace qor::records;
 using namespace qor::records::testing;
 
@@ -245,4 +247,50 @@ TEST(FlowChart, OnlyMotionAndSubChartBoxesAreWrittenAsCommandBoxes)
     EXPECT_TRUE(chart.writeCommandBox(0, id).isEmpty());
     int32_t motion = chart.addBox(0, std::make_unique<CBaseBlock>());
     EXPECT_FALSE(chart.writeCommandBox(0, motion).isEmpty());
+}
+
+TEST(FlowChart, RemovingASubChartBoxTakesItsPageTreeAndFreesTheIds)
+{
+    // Page 0: X (motion, 1), S (sub-chart, 2, page 1), Y (motion, 6); page 1: A (sub-chart, 3,
+    // page 2), B (motion, 4); page 2: A1 (motion, 5); page 3 under Y2 (sub-chart, 7) on page 0.
+    QByteArray image = handChart({
+        handPage(0, defaultPorts(),
+                 {handConnection(-1, 0, 2, 0), handConnection(1, 2, 2, 0), handConnection(2, 2, 6, 0),
+                  handConnection(1, 2, 6, 0)},
+                 {box(1), box(2, FlowChart, 1), box(6), box(7, FlowChart, 3)}),
+        page(1, {box(3, FlowChart, 2), box(4)}),
+        page(2, {box(5)}),
+        page(3),
+    });
+    FlowChartRecords chart;
+    ASSERT_TRUE(chart.readImage(image.constData(), int(image.size())));
+
+    RemovedBoxTree gone = chart.removeBox(2);
+    EXPECT_TRUE(gone.removed);
+    EXPECT_EQ(gone.pages, (std::vector<int32_t>{1, 2}));
+    std::sort(gone.motionBoxes.begin(), gone.motionBoxes.end());
+    EXPECT_EQ(gone.motionBoxes, (std::vector<int32_t>{4, 5}));
+    EXPECT_EQ(nodeIds(*chart.findPage(0)), (std::vector<int32_t>{1, 6, 7}));
+    EXPECT_EQ(chart.findPage(1), nullptr);
+    EXPECT_EQ(chart.findPage(2), nullptr);
+    ASSERT_NE(chart.findPage(3), nullptr);
+    // Only the connection between the boxes that stay is kept.
+    EXPECT_EQ(chart.findPage(0)->connections, (std::vector<CPortConnetMap>{{1, 2, 6, 0}}));
+
+    // Freed ids come back smallest first.
+    EXPECT_EQ(chart.nextNodeId(), 2);
+    EXPECT_EQ(chart.nextPageId(), 1);
+    auto sub = std::make_unique<CBaseBlock>();
+    sub->type = FlowChart;
+    EXPECT_EQ(chart.addBox(0, std::move(sub)), 2);
+    EXPECT_EQ(chart.findBox(2)->subPageId, 1);
+    EXPECT_EQ(chart.addBox(1, std::make_unique<CBaseBlock>()), 3);
+
+    // A motion box reports itself; an unknown id changes nothing.
+    RemovedBoxTree motion = chart.removeBox(6);
+    EXPECT_EQ(motion.motionBoxes, (std::vector<int32_t>{6}));
+    EXPECT_TRUE(motion.pages.empty());
+    QByteArray before = chart.writeImage();
+    EXPECT_FALSE(chart.removeBox(99).removed);
+    EXPECT_EQ(chart.writeImage(), before);
 }

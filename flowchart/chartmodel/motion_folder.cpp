@@ -1,0 +1,34 @@
+#include "flowchart/chartmodel/motion_folder.h"
+
+#include "platform/uibase/helpers.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace qor::flow
+{
+
+QString motionFolderPath(int32_t nodeId)
+{
+    return GetFileNameFromExePath(QStringLiteral("Robot/ActionList/Motion%1").arg(nodeId));
+}
+
+void emptyMotionFolder(int32_t nodeId)
+{
+    const QString folder = motionFolderPath(nodeId);
+    QFileInfo info(folder);
+    if (info.isSymLink() || !info.isDir()) return;
+    const QDir dir(folder);
+    const auto entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& e : entries) {
+        // A link goes as a file whatever it points to; removeRecursively removes links inside
+        // subfolders without following them too.
+        if (e.isSymLink() || !e.isDir())
+            QFile::remove(e.absoluteFilePath());
+        else
+            QDir(e.absoluteFilePath()).removeRecursively();
+    }
+}
+
+} // namespace qor::flow
