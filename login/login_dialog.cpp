@@ -4,8 +4,10 @@
 #include "actionlib/widgets/img_view_ctrl.h"
 #include "actionlib/widgets/static_ex.h"
 #include "actionlib/widgets/widget_globals.h"
+#include "login/account_widgets.h"
 #include "login/login_module.h"
 #include "login/login_rules.h"
+#include "login/recovery/get_password_dlg.h"
 #include "login/user_web_api.h"
 #include "platform/ini.h"
 #include "platform/message.h"
@@ -15,8 +17,6 @@
 
 #include <QEvent>
 #include <QLineEdit>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 
 #include <new>
 
@@ -34,37 +34,7 @@ QString ConfigIniPath()
 
 QString Text(const char* name)
 {
-    return language_loadstringa(name);
-}
-
-// The same three looks for every button of the dialog: white with blue text, blue when pressed.
-void ApplyButtonStyles(CColorButton* button)
-{
-    ColorButtonStyle styles[3];
-    const COLORREF white = RGB(0xFF, 0xFF, 0xFF);
-    const COLORREF blueText = RGB(0x18, 0x80, 0xC4);
-    const COLORREF blue = RGB(0x18, 0x60, 0xC4);
-    for (ColorButtonStyle& s : styles) {
-        s.nBorderWidth = 1;
-        s.clrBorder = blue;
-        s.font = QFont();
-    }
-    styles[0].clrBk = styles[1].clrBk = white;
-    styles[0].clrText = styles[1].clrText = blueText;
-    styles[2].clrBk = blue;
-    styles[2].clrText = white;
-    button->SetStateStyles(styles);
-}
-
-QLineEdit* MakeEdit(QWidget* parent, UINT id, bool digitsOnly)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setFrame(true);
-    edit->setFont(LoginEditFont());
-    if (digitsOnly)
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-    CreateChildWindow(edit, parent, QRect(), id);
-    return edit;
+    return LoginText(name);
 }
 
 } // namespace
@@ -132,12 +102,7 @@ BOOL CQORLoginImpl::OnInitDialog()
 
 void CQORLoginImpl::CreateControls()
 {
-    auto button = [this](const char* text, UINT id) {
-        auto* b = new CColorButton(this);
-        b->Create(Text(text), QRect(), this, id);
-        ApplyButtonStyles(b);
-        return b;
-    };
+    auto button = [this](const char* text, UINT id) { return MakeAccountButton(this, text, id); };
     m_pBtnPhoneLogin = button("ID_TEXT_PHONELOGIN", IDC_BTN_PHONELOGIN);
     m_pBtnPhoneLogin->SetMode(kButtonLatch);
     m_pBtnPhoneLogin->SetChecked(TRUE);
@@ -151,12 +116,12 @@ void CQORLoginImpl::CreateControls()
     m_pBtnRegister = button("ID_TEXT_REGISTE", IDC_BTN_REGISTER);
     m_pBtnForgetPwd = button("ID_TEXT_FORGETPWD", IDC_BTN_FORGETPWD);
 
-    m_pZoneCode = MakeEdit(this, IDC_EDIT_ZONECODE, true);
+    m_pZoneCode = MakeAccountEdit(this, IDC_EDIT_ZONECODE, true);
     m_pZoneCode->setText(QStringLiteral("86"));
-    m_pPhone = MakeEdit(this, IDC_EDIT_PHONE, true);
-    m_pMail = MakeEdit(this, IDC_EDIT_EMAIL, false);
+    m_pPhone = MakeAccountEdit(this, IDC_EDIT_PHONE, true);
+    m_pMail = MakeAccountEdit(this, IDC_EDIT_EMAIL, false);
     m_pMail->hide();
-    m_pPassword = MakeEdit(this, IDC_EDIT_PASSWORD, false);
+    m_pPassword = MakeAccountEdit(this, IDC_EDIT_PASSWORD, false);
     m_pPassword->setEchoMode(QLineEdit::Password);
     // The order Tab walks: country code, phone (or e-mail), password.
     setTabOrder(m_pZoneCode, m_pPhone);
@@ -165,27 +130,21 @@ void CQORLoginImpl::CreateControls()
     for (QLineEdit* edit : {m_pZoneCode, m_pPhone, m_pMail, m_pPassword})
         edit->installEventFilter(this);
 
-    auto label = [this](const char* text, UINT id) {
-        auto* l = new CStaticEx(this);
-        l->Create(Text(text), QRect(), this, id);
-        l->setFont(LoginLabelFont());
-        return l;
-    };
+    auto label = [this](const char* text, UINT id) { return MakeAccountLabel(this, text, id); };
     m_pUserNameLabel = label("ID_TEXT_USERNAME", IDC_STATIC_USERNAME);
     m_pAddSymbol = label("ID_TEXT_ADDSYMBOL", IDC_STATIC_ADDSYMBOL);
     m_pPasswordLabel = label("ID_TEXT_PASSWORD", IDC_STATIC_PASSWORD);
 
-    m_pLogo = new CIMGViewCtrl(this);
-    CreateChildWindow(m_pLogo, this, QRect(), IDC_IMG_LOGO);
-    m_pLogo->SetBackColor(0xFF1880C4);
-    m_pLogo->LoadImage(g_sImagesDir + QStringLiteral("Orvel2logo.png"));
+    m_pLogo = MakeAccountLogo(this, IDC_IMG_LOGO);
 }
 
 void CQORLoginImpl::LoadSettings()
 {
     const QString ini = ConfigIniPath();
-    m_pPhone->setText(qor::GetPrivateProfileString(kSection, kPhoneUserKey, QString(), ini).left(kMaxUserChars));
-    m_pMail->setText(qor::GetPrivateProfileString(kSection, kMailUserKey, QString(), ini).left(kMaxUserChars));
+    m_pPhone->setText(
+        qor::GetPrivateProfileString(kSection, kPhoneUserKey, QString(), ini).left(kMaxUserChars));
+    m_pMail->setText(
+        qor::GetPrivateProfileString(kSection, kMailUserKey, QString(), ini).left(kMaxUserChars));
     m_nLanguage = ReadIniInt(kSection, QStringLiteral("Language"), -1, ini);
 }
 
@@ -196,9 +155,9 @@ void CQORLoginImpl::OnDestroy()
     // The login button goes first: without it nothing is laid out while the others go.
     delete m_pBtnLogin;
     m_pBtnLogin = nullptr;
-    QWidget* controls[] = {m_pLogo, m_pZoneCode, m_pPhone, m_pMail, m_pPassword, m_pBtnPhoneLogin,
-                           m_pBtnMailLogin, m_pBtnRegister, m_pBtnForgetPwd, m_pUserNameLabel,
-                           m_pAddSymbol, m_pPasswordLabel};
+    QWidget* controls[] = {m_pLogo,         m_pZoneCode,      m_pPhone,        m_pMail,
+                           m_pPassword,     m_pBtnPhoneLogin, m_pBtnMailLogin, m_pBtnRegister,
+                           m_pBtnForgetPwd, m_pUserNameLabel, m_pAddSymbol,    m_pPasswordLabel};
     for (QWidget* control : controls)
         delete control;
     m_pLogo = nullptr;
@@ -211,20 +170,34 @@ void CQORLoginImpl::OnDestroy()
 QWidget* CQORLoginImpl::Control(UINT id) const
 {
     switch (id) {
-    case IDC_EDIT_ZONECODE: return m_pZoneCode;
-    case IDC_EDIT_PHONE: return m_pPhone;
-    case IDC_EDIT_EMAIL: return m_pMail;
-    case IDC_EDIT_PASSWORD: return m_pPassword;
-    case IDC_STATIC_USERNAME: return m_pUserNameLabel;
-    case IDC_STATIC_ADDSYMBOL: return m_pAddSymbol;
-    case IDC_STATIC_PASSWORD: return m_pPasswordLabel;
-    case IDC_BTN_PHONELOGIN: return m_pBtnPhoneLogin;
-    case IDC_BTN_EMAILLOGIN: return m_pBtnMailLogin;
-    case IDC_BTN_REGISTER: return m_pBtnRegister;
-    case IDC_BTN_LOGIN: return m_pBtnLogin;
-    case IDC_BTN_FORGETPWD: return m_pBtnForgetPwd;
-    case IDC_IMG_LOGO: return m_pLogo;
-    default: return nullptr;
+    case IDC_EDIT_ZONECODE:
+        return m_pZoneCode;
+    case IDC_EDIT_PHONE:
+        return m_pPhone;
+    case IDC_EDIT_EMAIL:
+        return m_pMail;
+    case IDC_EDIT_PASSWORD:
+        return m_pPassword;
+    case IDC_STATIC_USERNAME:
+        return m_pUserNameLabel;
+    case IDC_STATIC_ADDSYMBOL:
+        return m_pAddSymbol;
+    case IDC_STATIC_PASSWORD:
+        return m_pPasswordLabel;
+    case IDC_BTN_PHONELOGIN:
+        return m_pBtnPhoneLogin;
+    case IDC_BTN_EMAILLOGIN:
+        return m_pBtnMailLogin;
+    case IDC_BTN_REGISTER:
+        return m_pBtnRegister;
+    case IDC_BTN_LOGIN:
+        return m_pBtnLogin;
+    case IDC_BTN_FORGETPWD:
+        return m_pBtnForgetPwd;
+    case IDC_IMG_LOGO:
+        return m_pLogo;
+    default:
+        return nullptr;
     }
 }
 
@@ -240,10 +213,7 @@ void CQORLoginImpl::ShowStatus(const char* name)
 
 BOOL CQORLoginImpl::DoLogin()
 {
-    struct Hold {
-        Hold() { g_loginLock.Lock(); }
-        ~Hold() { g_loginLock.Unlock(); }
-    } hold;
+    LoginLockHold hold;
     const QString url = UserServiceUrl(kUserPathLogin);
     const char* check = nullptr;
     int result = 0;
@@ -286,11 +256,21 @@ BOOL CQORLoginImpl::DoLogin()
 
     if (result != 0) {
         switch (result) {
-        case 1001: ShowStatus("ID_TEXT_USERORPWDERROR"); break;
-        case kUserNoReply: ShowStatus("ID_TEXT_REQUEST_NO_RESPONSES"); break;
-        case 1002: ShowStatus("ID_TEXT_PWDERROR"); break;
-        case kUserUnreadable: ShowStatus("ID_TEXT_REQUEST_CONNECT_FAIL"); break;
-        default: ShowStatus("ID_TEXT_UNKNOWNERROR"); break;
+        case 1001:
+            ShowStatus("ID_TEXT_USERORPWDERROR");
+            break;
+        case kUserNoReply:
+            ShowStatus("ID_TEXT_REQUEST_NO_RESPONSES");
+            break;
+        case 1002:
+            ShowStatus("ID_TEXT_PWDERROR");
+            break;
+        case kUserUnreadable:
+            ShowStatus("ID_TEXT_REQUEST_CONNECT_FAIL");
+            break;
+        default:
+            ShowStatus("ID_TEXT_UNKNOWNERROR");
+            break;
         }
         return FALSE;
     }
@@ -374,17 +354,24 @@ BOOL CQORLoginImpl::SwitchToMailLogin()
 BOOL CQORLoginImpl::RunRegistration()
 {
     if (RunRegisterDialog() != IDOK) return FALSE;
-    (m_nLoginMode == kLoginModeMail ? m_pMail : m_pPhone)->setText(g_userinfo.sUserName);
-    m_pPassword->setText(g_userinfo.sPassword);
+    TakeNewAccount();
     return TRUE;
 }
 
 BOOL CQORLoginImpl::RunPasswordRecovery()
 {
+    // A phone account is recovered with the country code shown here, never as the bare number.
+    const QString zoneCode = m_pZoneCode->text();
+    m_ZoneCode = zoneCode.isEmpty() ? QStringLiteral("86") : zoneCode;
     if (RunPasswordDialog() != IDOK) return FALSE;
+    TakeNewAccount();
+    return TRUE;
+}
+
+void CQORLoginImpl::TakeNewAccount()
+{
     (m_nLoginMode == kLoginModeMail ? m_pMail : m_pPhone)->setText(g_userinfo.sUserName);
     m_pPassword->setText(g_userinfo.sPassword);
-    return TRUE;
 }
 
 int CQORLoginImpl::RunRegisterDialog()
@@ -394,7 +381,8 @@ int CQORLoginImpl::RunRegisterDialog()
 
 int CQORLoginImpl::RunPasswordDialog()
 {
-    return IDCANCEL;
+    CQORGetPasswordDlg dialog;
+    return dialog.DoModal();
 }
 
 int CQORLoginImpl::LeftEdge() const
@@ -469,11 +457,13 @@ void CQORLoginImpl::OnPhoneKillFocus()
 
 void CQORLoginImpl::OnMailKillFocus()
 {
-    ShowStatus(m_pMail->text().contains(QLatin1Char('@')) ? "ID_TEXT_USERCANUSE" : "ID_TEXT_EMAILFORMATERROR");
+    ShowStatus(m_pMail->text().contains(QLatin1Char('@')) ? "ID_TEXT_USERCANUSE"
+                                                          : "ID_TEXT_EMAILFORMATERROR");
 }
 
 void CQORLoginImpl::OnPasswordKillFocus()
 {
     const int length = int(m_pPassword->text().length());
-    m_pPasswordLabel->SetText(Text(length >= 6 && length <= 15 ? "ID_TEXT_PWDCANUSE" : "ID_TEXT_PWDLENERROR"));
+    m_pPasswordLabel->SetText(
+        Text(length >= 6 && length <= 15 ? "ID_TEXT_PWDCANUSE" : "ID_TEXT_PWDLENERROR"));
 }

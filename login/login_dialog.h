@@ -102,6 +102,8 @@ private:
     void SaveUserNames();
     void ShowStatus(const char* name);
     void SelectTab(CColorButton* selected, CColorButton* other);
+    // The fields take the account a registration or a recovery left in g_userinfo.
+    void TakeNewAccount();
     void OnZoneCodeKillFocus();
     void OnPhoneKillFocus();
     void OnMailKillFocus();
