@@ -1,9 +1,13 @@
 #include "motioneditor/motionpanel/options_motion_dlg.h"
 
 #include "common/resource_guard.h"
+#include "common/robot3d_view.h"
+#include "motioneditor/motionpanel/frame_picture_list.h"
+#include "motioneditor/motionpanel/load_pic_process_dlg.h"
 #include "motioneditor/motionpanel/motion_frame_grid.h"
 #include "motioneditor/motionpanel/motion_panel_rules.h"
 #include "motioneditor/records/picture_folders.h"
+#include "platform/message.h"
 #include "platform/uibase/language.h"
 #include "platform/uibase/resources.h"
 
@@ -22,6 +26,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <memory>
 
 namespace qor::motion
 {
@@ -30,9 +35,6 @@ namespace
 {
 
 constexpr int kMarkerSize = 16;
-// Horizontal pitch of the pictures, and the room under each for its label.
-constexpr int kPictureSpacingX = 130;
-constexpr int kPictureSpacingY = 30;
 constexpr int kImageRole = Qt::UserRole + 1; // a group row's image: 0 the marker, -1 none
 
 void setText(QWidget* control, const char* name)
@@ -45,11 +47,25 @@ void setText(QWidget* control, const char* name)
 
 } // namespace
 
-COptionsMotionDlg::COptionsMotionDlg() = default;
+COptionsMotionDlg::COptionsMotionDlg() : m_messages(new qor::MessageWindow(this))
+{
+    m_messages->on(WM_MSG_FRAME_PICTURE,
+                   [this](WPARAM groupId, LPARAM frameId) { return OnFramePicture(groupId, frameId); });
+    m_messages->on(WM_TIMER, [this](WPARAM id, LPARAM) {
+        if (id == kPictureTimer) OnPictureTimer();
+        return LRESULT(0);
+    });
+}
 
 COptionsMotionDlg::~COptionsMotionDlg()
 {
+    Stop(); // no picture thread outlives SetData; this only closes a finished one
     delete m_window.data();
+}
+
+HWND COptionsMotionDlg::Hwnd() const
+{
+    return m_messages->hwnd();
 }
 
 bool COptionsMotionDlg::Create(QWidget* parent, ILayerOptionHandler_Event* events)
@@ -142,6 +158,7 @@ void COptionsMotionDlg::OnInitDialog()
         hidden->hide();
     }
     m_bImageMode = 1;
+    m_captureEvent.set();
     if (m_frameGrid) m_frameGrid->hide();
     if (QPushButton* view = Button(IDC_BTN_VIEW)) {
         view->setText(language_loadstringa("IDS_STRING_IMAGE_MODE"));
@@ -186,20 +203,12 @@ void COptionsMotionDlg::SetUpGroupList()
 
 void COptionsMotionDlg::SetUpPictureList()
 {
-    auto* list = new QListWidget;
+    auto* list = new CFramePictureList;
     if (!qor::replaceDlgItem(m_window, IDC_LIST_PICTURE, list)) {
         delete list;
         return;
     }
     m_pictureList = list;
-    list->setViewMode(QListView::IconMode);
-    list->setIconSize(QSize(kPictureSize, kPictureSize));
-    list->setGridSize(QSize(kPictureSpacingX, kPictureSize + kPictureSpacingY));
-    list->setMovement(QListView::Static);
-    list->setResizeMode(QListView::Adjust);
-    list->setWrapping(true);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setFrameShape(QFrame::Box);
     connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { OnPictureClick(item); });
 }
 
@@ -277,6 +286,7 @@ void COptionsMotionDlg::SetData(CActionBlockDataManager* data, int groupId)
 {
     m_pData = data;
     m_nActionId = records::ReadCurrentActionId();
+    if (needsPictureRun(data, m_nActionId)) RunPictures();
     // The same group of the same data is shown already. (The data is compared too: the shown
     // group starts at -1, and the first hand-over of a layer's data must list its groups.)
     if (groupId == m_nCurGroupId && data == m_pShownData) return;
@@ -415,13 +425,115 @@ void COptionsMotionDlg::ShowGroupPictures(const CActionBlockGroupManager* group)
 
 void COptionsMotionDlg::AddFramePictureItem(int groupId, int frameId)
 {
-    if (!m_pictureList || !m_pictureSource) return;
-    const QImage picture = m_pictureSource(groupId, frameId);
+    if (!m_pictureList) return;
+    const QImage picture = loadFramePicture(GetFramePicturePath(groupId, frameId));
     if (picture.isNull()) return;
     auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(picture)),
                                      QStringLiteral("Index %1").arg(m_pictureList->count() + 1));
     item->setData(Qt::UserRole, frameId);
     m_pictureList->addItem(item);
+    for (int i = 0; i < m_pictureList->count(); ++i)
+        if (m_pictureList->item(i)->data(Qt::UserRole).toInt() == frameId) {
+            m_nLastPictureItem = i;
+            break;
+        }
+}
+
+QString COptionsMotionDlg::GetFramePicturePath(int groupId, int frameId) const
+{
+    return framePicturePath(m_nActionId, groupId, frameId);
+}
+
+bool COptionsMotionDlg::AllGroupFoldersExist() const
+{
+    return allGroupFoldersExist(m_pData, m_nActionId);
+}
+
+void COptionsMotionDlg::CaptureFramePicture(int groupId, int frameId)
+{
+    if (!m_p3dView) return;
+    int width = 0;
+    int height = 0;
+    std::unique_ptr<unsigned char[]> pixels(m_p3dView->GetViewportPixels(&width, &height));
+    if (m_bPicturesGenerated) {
+        // The pose handed to the view just before may not be drawn yet: the second read is kept.
+        pixels.reset(m_p3dView->GetViewportPixels(&width, &height));
+    }
+    if (!pixels) return;
+    const QImage picture = framePictureFromViewport(pixels.get(), width, height);
+    if (picture.isNull()) return;
+    saveFramePicture(picture, GetFramePicturePath(groupId, frameId));
+}
+
+void COptionsMotionDlg::StartPictureTimer()
+{
+    qor::SetTimer(Hwnd(), kPictureTimer, kPictureTimerMs);
+}
+
+void COptionsMotionDlg::OnPictureTimer()
+{
+    qor::KillTimer(Hwnd(), kPictureTimer);
+    CaptureFramePicture(m_nCurGroupId, m_nEditFrameId);
+    ShowGroupPictures(m_pShownData ? m_pShownData->FindGroup(m_nCurGroupId) : nullptr);
+}
+
+LRESULT COptionsMotionDlg::OnFramePicture(WPARAM groupId, LPARAM frameId)
+{
+    CaptureFramePicture(int(intptr_t(groupId)), int(frameId));
+    m_captureEvent.set();
+    return 0;
+}
+
+// The picture run: the thread shows and asks for one frame at a time while this thread sits in
+// the progress window's modal loop, where the captures run.
+void COptionsMotionDlg::RunPictures()
+{
+    QWidget* owner = m_window ? m_window->window() : nullptr;
+    auto progress = std::make_unique<LoadPicProcessDlg>(owner);
+    const bool shown = progress->Create();
+    // Made before the thread starts, so that its first progress report finds the window.
+    m_pProgressDlg = progress.get();
+    m_progressHwnd = progress->Hwnd();
+    Start();
+    if (shown)
+        progress->exec();
+    else
+        qor::pumpingWait([this] { return IsStoppedSignalled(); });
+    progress.reset();
+    m_pProgressDlg = nullptr;
+    Stop();
+    m_progressHwnd = nullptr;
+}
+
+void COptionsMotionDlg::Run()
+{
+    GenerateFramePictures(1);
+    m_captureEvent.set();
+}
+
+void COptionsMotionDlg::GenerateFramePictures(int)
+{
+    const CActionBlockDataManager* data = m_pData;
+    if (!data || data->GroupCount() == 0) return;
+    const int total = frameCount(data);
+    m_bPicturesGenerated = true;
+    int done = 0;
+    for (int g = 0; g < data->GroupCount(); ++g) {
+        const CActionBlockGroupManager* group = data->GroupAt(g);
+        for (int f = 0; f < group->BlockCount(); ++f) {
+            const CActionBlockData* frame = group->BlockAt(f);
+            const QByteArray pose = frame->extData(); // a frame without one shows an empty pose
+            if (m_p3dView) m_p3dView->ShowMotorAngles(pose.constData(), int(pose.size()), kPicturePoseMs);
+            m_captureEvent.reset();
+            if (!qor::PostMessage(Hwnd(), WM_MSG_FRAME_PICTURE, WPARAM(group->id), LPARAM(frame->id))) {
+                qor::PostMessage(m_progressHwnd, WM_MSG_PICTURE_PROGRESS, WPARAM(-1), LPARAM(total));
+                return;
+            }
+            m_captureEvent.wait();
+            ++done;
+            qor::PostMessage(m_progressHwnd, WM_MSG_PICTURE_PROGRESS, WPARAM(done), LPARAM(total));
+        }
+    }
 }
 
 // --- user input ---

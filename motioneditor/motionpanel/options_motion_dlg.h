@@ -16,25 +16,35 @@
 //   refresh cycle of the frame commands: put the frame to select in the selection list, set the
 //   shown group to -1 (ForgetShownGroup) and report OnGroupTimeChanged; the layer calls SetData
 //   back before it returns, which rebuilds the panel and selects that frame.
-// - The pictures of the picture list come from the source set with SetFramePictureSource; a
-//   frame whose source gives no picture has no item. The frame commands (Add, Delete, Insert,
-//   Modify, cell edits) attach to the controls this class exposes.
+// - The pictures of the picture list are the files "Robot/ActionList/Motion<A>/Group<G>/
+//   Frame<F>.bmp" (frame_pictures.h), A the "CurrentActionId" read at every SetData; a frame
+//   without a readable file has no item. A hand-over of data in which a group holding frames
+//   has no folder renders every frame anew: the panel's thread shows each pose in the 3D view
+//   and asks the window (WM_MSG_FRAME_PICTURE) to capture it, while SetData sits in the modal
+//   loop of the progress window. No picture thread runs outside SetData.
 // - The window may be destroyed by its parent before Release; every operation then only keeps
 //   its values.
 #pragma once
 
 #include "common/qor_types.h"
+#include "common/threadkit/qor_thread.h"
 #include "motioneditor/interfaces/layer_ui.h"
+#include "motioneditor/motionpanel/frame_pictures.h"
 
 #include <QIcon>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
 class QLabel;
+namespace qor
+{
+class MessageWindow;
+}
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
@@ -46,7 +56,9 @@ namespace qor::motion
 
 class CMotionFrameGrid;
 
-class COptionsMotionDlg : public QObject, public ILayerOptionHandler
+class LoadPicProcessDlg;
+
+class COptionsMotionDlg : public QObject, public ILayerOptionHandler, public QORThread
 {
     Q_OBJECT
 
@@ -69,10 +81,11 @@ public:
     static constexpr UINT IDI_GROUP_MARKER = 10055;
     static constexpr UINT IDR_MENU_GROUP = 10086;
     static constexpr UINT ID_MENU_GROUP_DELETE = 32809;
-    static constexpr int kPictureSize = 128;
-
-    // A frame's picture for the picture list; a null image: the frame has none.
-    using FramePictureSource = std::function<QImage(int groupId, int frameId)>;
+    static constexpr int kPictureSize = kFramePictureSize;
+    static constexpr UINT_PTR kPictureTimer = 101; // captures the frame edited last, once
+    static constexpr UINT kPictureTimerMs = 100;
+    // The 3D view's time for each pose of a picture run.
+    static constexpr int kPicturePoseMs = 10;
 
     COptionsMotionDlg();
     ~COptionsMotionDlg() override;
@@ -90,7 +103,28 @@ public:
     // Enables or disables the window; TRUE when it was disabled before.
     BOOL EnableWindow(BOOL enable) override;
 
-    void SetFramePictureSource(FramePictureSource source) { m_pictureSource = std::move(source); }
+    // --- frame pictures ---
+    // Saves the picture of the pose the 3D view shows now as the frame's file; nothing without
+    // a view or pixels. After a picture run has started the view is read twice (the second read
+    // is kept), so that a pose shown just before has been drawn.
+    void CaptureFramePicture(int groupId, int frameId);
+    // The frame's picture file under the current action id, its folders made on the way.
+    QString GetFramePicturePath(int groupId, int frameId) const;
+    bool AllGroupFoldersExist() const;
+    // The picture thread's work: every frame of every group of the data, shown and captured one
+    // at a time in order; the progress window hears of each. The argument is not used.
+    virtual void GenerateFramePictures(int unused);
+    // Starts (restarts) timer 101: when it fires, the frame m_nEditFrameId of the shown group is
+    // captured and the picture list rebuilt.
+    void StartPictureTimer();
+    void SetEditFrameId(int frameId) { m_nEditFrameId = frameId; }
+    int EditFrameId() const { return m_nEditFrameId; }
+    int LastPictureItem() const { return m_nLastPictureItem; }
+    bool PicturesGenerated() const { return m_bPicturesGenerated; }
+    // The panel's message handle: WM_MSG_FRAME_PICTURE and timer 101 arrive there.
+    HWND Hwnd() const;
+    // The progress window while a picture run shows it; null otherwise.
+    LoadPicProcessDlg* ProgressDlg() const { return m_pProgressDlg; }
 
     // --- what the frame commands build on ---
     // Moves the marker to group-list row r and shows group r of the shown data (-1: shows none).
@@ -135,6 +169,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // QORThread: the picture run, then the capture event is left set.
+    void Run() override;
 
 private:
     void OnInitDialog();
@@ -152,6 +188,9 @@ private:
     void ShowFrameTimes(const CActionBlockData& frame);
     void SetGroupRowImage(int row, int image);
     void ClearFrames();
+    void RunPictures();
+    LRESULT OnFramePicture(WPARAM groupId, LPARAM frameId);
+    void OnPictureTimer();
 
     ILayerOptionHandler_Event* m_pEvents = nullptr;
     QPointer<QWidget> m_window;
@@ -164,14 +203,21 @@ private:
     QIcon m_marker;   // image 0 of the group list
     QIcon m_noMarker; // a blank of the marker's size, so that texts stay aligned
     int m_nSelGroupRow = -1;
+    int m_nLastPictureItem = -1;
     int m_nCurGroupId = -1;
+    int m_nEditFrameId = -1;
     int m_bImageMode = 1;
     std::vector<int> m_vecSelectIds;
     int m_nActionId = -1;
     CActionBlockDataManager* m_pShownData = nullptr;
     CActionBlockDataManager* m_pData = nullptr;
     IQORRobot3dView* m_p3dView = nullptr;
-    FramePictureSource m_pictureSource;
+    LoadPicProcessDlg* m_pProgressDlg = nullptr;
+    HWND m_progressHwnd = nullptr; // read by the picture thread; set before it starts
+    std::atomic<bool> m_bPicturesGenerated{false};
+    CaptureEvent m_captureEvent;
+    // Owned by the panel, so that the picture run and timer 101 work while it has a window.
+    qor::MessageWindow* m_messages = nullptr;
 };
 
 } // namespace qor::motion

@@ -3,10 +3,13 @@
 #pragma once
 
 #include "common/testing/program_folder.h"
+#include "motioneditor/motionpanel/frame_pictures.h"
 #include "motioneditor/motionpanel/motion_frame_grid.h"
 #include "motioneditor/motionpanel/options_motion_dlg.h"
 #include "motioneditor/records/motor_angle_frame_io.h"
 #include "motioneditor/testing/recording_option_events.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -15,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -81,6 +85,32 @@ protected:
         CActionBlockGroupManager* kept = group.get();
         data.AddGroup(group.release());
         return kept;
+    }
+
+    // Stores "CurrentActionId" in the test's Robot/Config.ini.
+    void setActionId(int id)
+    {
+        ASSERT_TRUE(qor::WritePrivateProfileString("Config", "CurrentActionId", QString::number(id),
+                                                   qor::configIniPath()));
+    }
+    // Writes a plain picture file for the frame, as a capture would (action id -1 without the key).
+    static void writePicture(int actionId, int groupId, int frameId, const QColor& colour)
+    {
+        QImage image(kFramePictureSize, kFramePictureSize, QImage::Format_RGB888);
+        image.fill(colour);
+        ASSERT_TRUE(saveFramePicture(image, framePicturePath(actionId, groupId, frameId)));
+    }
+    static QColor frameColour(int frameId) { return QColor::fromHsv(frameId * 40 % 360, 200, 220); }
+    // A picture for every frame of the group but those in `none`.
+    void writePictures(int groupId, std::vector<int> none = {})
+    {
+        const CActionBlockGroupManager* group = data.FindGroup(groupId);
+        ASSERT_NE(group, nullptr);
+        for (int i = 0; i < group->BlockCount(); ++i) {
+            const int id = group->BlockAt(i)->id;
+            if (std::find(none.begin(), none.end(), id) == none.end())
+                writePicture(-1, groupId, id, frameColour(id));
+        }
     }
 
     // The group list row's text and group id.

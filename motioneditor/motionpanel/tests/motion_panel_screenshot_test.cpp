@@ -87,11 +87,7 @@ TEST_F(MotionPanelScreenshot, GridModeWithTwentyMotorFramesInChineseAndEnglish)
 
 TEST_F(MotionPanelScreenshot, ImageModeWithPicturesAndTheDetailGrid)
 {
-    panel->SetFramePictureSource([](int, int frameId) {
-        QImage image(128, 128, QImage::Format_RGB32);
-        image.fill(QColor::fromHsv(frameId * 25 % 360, 90, 235));
-        return image;
-    });
+    writePictures(1);
     show();
     panel->SetData(&data, 1);
     QListWidget* list = panel->PictureList();

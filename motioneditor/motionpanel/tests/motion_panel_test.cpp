@@ -50,17 +50,6 @@ void whenMenuOpens(std::function<void(QMenu*)> act)
     timer->start(10);
 }
 
-// A picture per frame, a plain colour by frame id; the frames in `none` have none.
-COptionsMotionDlg::FramePictureSource pictures(std::vector<int> none = {})
-{
-    return [none](int, int frameId) {
-        if (std::find(none.begin(), none.end(), frameId) != none.end()) return QImage();
-        QImage image(128, 128, QImage::Format_RGB32);
-        image.fill(QColor::fromHsv(frameId * 40 % 360, 200, 220));
-        return image;
-    };
-}
-
 TEST_F(MotionPanel, WindowHasItsControlsInImageModeWithTheLanguageTexts)
 {
     QWidget* w = panel->GetCWnd();
@@ -420,8 +409,9 @@ TEST_F(MotionPanel, LayoutFollowsTheSizeAndTheMode)
 
 TEST_F(MotionPanel, PicturesComeFromTheSourceAndAClickShowsTheFrameInTheDetailGrid)
 {
-    panel->SetFramePictureSource(pictures({2}));
     addThreeGroups();
+    writePictures(1, {2});
+    writePictures(3, {2});
     panel->SetData(&data, 1);
     QListWidget* list = panel->PictureList();
     ASSERT_EQ(list->count(), 2); // frame 2 has no picture
@@ -451,7 +441,6 @@ TEST_F(MotionPanel, PicturesComeFromTheSourceAndAClickShowsTheFrameInTheDetailGr
 
 TEST_F(MotionPanel, RefreshCycleRebuildsThePanelAndSelectsTheNamedFrame)
 {
-    panel->SetFramePictureSource(pictures());
     addThreeGroups();
     panel->SetData(&data, 1);
     clickViewButton();
@@ -465,6 +454,7 @@ TEST_F(MotionPanel, RefreshCycleRebuildsThePanelAndSelectsTheNamedFrame)
     CActionBlockGroupManager* group = data.FindGroup(1);
     ASSERT_TRUE(qor::records::InsertBlockBefore(group, 2, inserted));
     const int newId = inserted->id;
+    writePictures(1);
     panel->SetSelectList({newId});
     panel->ForgetShownGroup();
     events.OnGroupTimeChanged(1, 8);
