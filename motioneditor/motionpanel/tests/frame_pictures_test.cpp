@@ -371,7 +371,8 @@ TEST_F(FramePictures, Timer101CapturesTheFrameEditedLastOnceItsTimeHasPassed)
     QListWidget* list = panel->PictureList();
     ASSERT_EQ(list->count(), 2);
     int rebuilds = 0;
-    QObject::connect(list->model(), &QAbstractItemModel::modelReset, [&] { ++rebuilds; });
+    const QMetaObject::Connection counting =
+        QObject::connect(list->model(), &QAbstractItemModel::modelReset, [&] { ++rebuilds; });
     view.setPixels([](int w, int h) { return topRowPixels(w, h, Qt::yellow, Qt::yellow); });
 
     panel->SetEditFrameId(2);
@@ -397,6 +398,7 @@ TEST_F(FramePictures, Timer101CapturesTheFrameEditedLastOnceItsTimeHasPassed)
     EXPECT_EQ(view.captures(), 1);
     clock.advance(40);
     EXPECT_EQ(view.captures(), 2);
+    QObject::disconnect(counting);
 }
 
 } // namespace

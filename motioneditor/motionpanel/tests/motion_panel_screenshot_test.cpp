@@ -3,9 +3,12 @@
 // build/screenshots/motioneditor/ for a person to look at.
 #include "motion_panel_fixture.h"
 
+#include "motioneditor/motionpanel/load_pic_process_dlg.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 
@@ -96,6 +99,34 @@ TEST_F(MotionPanelScreenshot, ImageModeWithPicturesAndTheDetailGrid)
     ASSERT_EQ(panel->DetailGrid()->GetRowCount(), 2);
     expectCaptionsFit();
     save("motion-panel-image-eng.png");
+}
+
+TEST_F(MotionPanelScreenshot, ProgressWindowOfAPictureRunInBothLanguages)
+{
+    const std::pair<int, const char*> cases[] = {{qor::kLanguageChinese, "picture-progress-chs.png"},
+                                                 {qor::kLanguageEnglish, "picture-progress-eng.png"}};
+    for (const auto& [language, file] : cases) {
+        SCOPED_TRACE(file);
+        folder.useLanguage(language);
+        LoadPicProcessDlg progress;
+        ASSERT_TRUE(progress.Create());
+        EXPECT_EQ(progress.size(), QSize(474, 65)); // 316 x 40 dialog units
+        progress.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress));
+        progress.OnPictureProgress(2, 5);
+        EXPECT_EQ(progress.Progress()->value(), 2);
+        EXPECT_TRUE(progress.Progress()->text().startsWith(
+            language == qor::kLanguageChinese ? QString::fromUtf8("正在加载图片") : QString("Loading pictures")));
+        progress.repaint();
+        QCoreApplication::processEvents();
+        const QString dir = QStringLiteral(MOTION_SCREENSHOT_DIR);
+        ASSERT_TRUE(QDir().mkpath(dir));
+        const QRect area = progress.frameGeometry();
+        const QPixmap shot = progress.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        ASSERT_TRUE(shot.save(dir + "/" + file));
+        progress.OnPictureProgress(5, 5);
+        EXPECT_EQ(progress.result(), int(QDialog::Accepted));
+    }
 }
 
 } // namespace
