@@ -1,0 +1,136 @@
+// The editor as a user sees it in a flow-chart dialog, in a real window under Xvfb, in both
+// languages: all five layers with their groups and the motion layer's panel below, and the same
+// with the motion row playing. Pictures go to build/screenshots/motioneditor/.
+#include "common/testing/manual_clock.h"
+#include "common/testing/program_folder.h"
+#include "motioneditor/layercontrol/layer_control.h"
+#include "motioneditor/layercontrol/layer_control_manager.h"
+#include "motioneditor/layercontrol/layer_rows.h"
+#include "motioneditor/records/byte_io.h"
+#include "motioneditor/records/motor_angle_frame_io.h"
+#include "motioneditor/shell/motion_editor_layout.h"
+#include "platform/uibase/language.h"
+
+#include <QDir>
+#include <QTest>
+#include <QToolButton>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace qor::motion;
+
+namespace
+{
+
+QByteArray group(int id, int start, std::vector<int> runs, const QString& name, bool pose)
+{
+    CActionBlockGroupManager g;
+    g.id = id;
+    g.startTime = start;
+    g.setName(name);
+    int blockId = 1;
+    for (int run : runs) {
+        auto* b = new CActionBlockData;
+        b->id = blockId++;
+        b->runTime = run;
+        if (pose) {
+            MotorAngleFrame frame;
+            for (uint32_t m = 1; m <= 20; ++m)
+                frame.pairs.push_back({m, int32_t(100 + m + blockId)});
+            const QByteArray bytes = qor::records::writeMotorAngleFrame(frame);
+            b->SetExtData(bytes.constData(), int(bytes.size()));
+        }
+        g.AddBlock(b);
+    }
+    g.RecalcEndTime();
+    return g.toBytes();
+}
+
+QByteArray list(const std::vector<QByteArray>& groups)
+{
+    qor::records::ByteWriter w;
+    const qsizetype at = w.beginLength();
+    w.u32(uint32_t(groups.size()));
+    for (const QByteArray& g : groups)
+        w.nested(g);
+    w.endLength(at);
+    return w.take();
+}
+
+QByteArray image(const QStringList& n)
+{
+    qor::records::ByteWriter ruler;
+    ruler.i32(50);
+    ruler.i32(300);
+    const std::vector<std::pair<uint32_t, QByteArray>> layers = {
+        {0, ruler.take()},
+        {1, list({group(1, 0, {4, 4, 4}, n[0], true), group(2, 14, {6, 6, 6}, n[1], true),
+                  group(3, 40, {5, 4}, n[2], true)})},
+        {2, list({group(1, 3, {16}, n[3], false)})},
+        {3, list({group(1, 20, {30}, n[4], false)})},
+        {4, list({group(1, 0, {60}, n[5], false)})}};
+    qor::records::ByteWriter w;
+    const qsizetype at = w.beginLength();
+    w.u32(uint32_t(layers.size()));
+    for (const auto& [type, payload] : layers) {
+        w.u32(type);
+        w.nested(payload);
+    }
+    w.endLength(at);
+    return w.take();
+}
+
+class EditorScreenshotTest : public qor::testing::UiTest
+{
+protected:
+    void shoot(const QStringList& names, const QString& prefix)
+    {
+        qor::testing::ManualClock clock; // the play stands still for the picture
+        QWidget dialog;
+        dialog.setWindowTitle(QStringLiteral("Motion"));
+        dialog.resize(1000, 600);
+        auto* page = new QWidget(&dialog);
+        page->setGeometry(dialog.rect());
+        auto* editor = new CQORMotionEditorLayout;
+        ASSERT_TRUE(editor->Create(page));
+        editor->GetCWnd()->setGeometry(page->rect());
+        const QByteArray bytes = image(names);
+        editor->SetData(bytes.constData(), int(bytes.size()));
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        editor->UpdateLayout();
+        QTest::qWait(50);
+        ASSERT_TRUE(QDir().mkpath(QStringLiteral(MOTION_SCREENSHOT_DIR)));
+        const QString dir = QStringLiteral(MOTION_SCREENSHOT_DIR "/");
+        EXPECT_TRUE(dialog.grab().save(dir + prefix + QStringLiteral(".png")));
+
+        auto* row =
+            dynamic_cast<CUIDataLayerControl*>(editor->Column()->RowManager()->RowOfType(LAYER_MOTION));
+        ASSERT_NE(row, nullptr);
+        QTest::mouseClick(row->PlayButton(), Qt::LeftButton);
+        ASSERT_TRUE(editor->IsPlaying());
+        QTest::qWait(50);
+        EXPECT_TRUE(dialog.grab().save(dir + prefix + QStringLiteral("_playing.png")));
+        QTest::mouseClick(row->PlayButton(), Qt::LeftButton);
+        EXPECT_FALSE(editor->IsPlaying());
+        editor->Release();
+    }
+};
+
+TEST_F(EditorScreenshotTest, English)
+{
+    shoot({QStringLiteral("Wave"), QStringLiteral("Bow deeply"), QStringLiteral("Step"),
+           QStringLiteral("Blink"), QStringLiteral("Glow blue"), QStringLiteral("Birthday song")},
+          QStringLiteral("motion_editor_en"));
+}
+
+TEST_F(EditorScreenshotTest, Chinese)
+{
+    folder.useLanguage(qor::kLanguageChinese);
+    shoot({QStringLiteral("挥手"), QStringLiteral("深鞠躬"), QStringLiteral("迈步"), QStringLiteral("眨眼"),
+           QStringLiteral("蓝光"), QStringLiteral("生日歌")},
+          QStringLiteral("motion_editor_zh"));
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+// The editor as the flow-chart editor drives it, through the shared library's one export: made,
+// created in the dialog's page, given a 3D view and a host, loaded with a stored five-layer
+// timeline, dropped on, read back and released.
+#include "common/motion_editor.h"
+#include "common/testing/fake_flowchart_host.h"
+#include "common/testing/fake_robot3d_view.h"
+#include "common/testing/program_folder.h"
+#include "motioneditor/records/motor_angle_frame_io.h"
+#include "motioneditor/records/timeline_image.h"
+#include "platform/uibase/resources.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPointer>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace qor::records;
+
+namespace
+{
+
+QByteArray storedFiveLayers()
+{
+    QFile f(QStringLiteral(MOTION_TIMELINE_CORPUS_DIR "/five_layers"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A ".bbc" template: one motion group of one pose block of 6 ticks.
+QByteArray waveTemplate()
+{
+    CActionBlockGroupManager group;
+    group.id = 1;
+    group.startTime = 0;
+    group.setName(QStringLiteral("wave"));
+    auto* block = new CActionBlockData;
+    block->id = 1;
+    block->runTime = 6;
+    MotorAngleFrame frame;
+    for (uint32_t id = 1; id <= 20; ++id)
+        frame.pairs.push_back({id, int32_t(120)});
+    const QByteArray pose = writeMotorAngleFrame(frame);
+    block->SetExtData(pose.constData(), int(pose.size()));
+    group.AddBlock(block);
+    group.RecalcEndTime();
+    return group.toBytes();
+}
+
+QByteArray dataOf(IQORMotionEditor* editor)
+{
+    char* data = nullptr;
+    int len = 0;
+    EXPECT_TRUE(editor->GetData(&data, &len));
+    QByteArray bytes(data, data ? len : 0);
+    delete[] data;
+    return bytes;
+}
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+class MotionEditorEndToEndTest : public qor::testing::UiTest
+{
+};
+
+} // namespace
+
+TEST_F(MotionEditorEndToEndTest, TheFlowChartEditorsRoundTripThroughTheExportedEditor)
+{
+    QWidget dialog;
+    dialog.resize(1000, 600);
+    auto* page = new QWidget(&dialog);
+    page->setGeometry(dialog.rect());
+    qor::testing::FakeRobot3dView view;
+    qor::testing::FakeFlowChartHost host;
+
+    IQORMotionEditor* editor = nullptr;
+    ASSERT_TRUE(CreateQORMotionEditor(&editor));
+    ASSERT_TRUE(editor->Create(page));
+    QPointer<QWidget> window = editor->GetCWnd();
+    ASSERT_FALSE(window.isNull());
+    editor->UpdateLayout();
+    editor->SetRobot3dView(&view);
+    editor->SetHost(&host);
+
+    const QByteArray stored = storedFiveLayers();
+    ASSERT_FALSE(stored.isEmpty());
+    EXPECT_FALSE(editor->SetData(stored.constData(), int(stored.size())));
+    window->setGeometry(dialog.rect());
+    dialog.show();
+    settle();
+    editor->UpdateLayout();
+    EXPECT_EQ(dataOf(editor).toHex(), stored.toHex());
+
+    // A free motion cell: past the motion layer's last group.
+    TimelineImage before;
+    ASSERT_EQ(before.read(stored.constData(), int(stored.size())), TimelineImage::ReadResult::Read);
+    const CActionBlockDataManager* motion = before.layer(qor::records::LayerType::Motion)->groups.get();
+    int end = 0;
+    for (int i = 0; i < motion->GroupCount(); ++i)
+        end = std::max(end, motion->GroupAt(i)->endTime);
+    const int cell = end + 4;
+    QWidget* area = qor::GetDlgItem(window, kMotionEditorLayerWindowId);
+    ASSERT_NE(area, nullptr);
+    ASSERT_LT(1 + (cell - 1) * 9 + 4, area->width());
+    const QPoint at = area->mapToGlobal(QPoint(1 + (cell - 1) * 9 + 4, 30)); // the motion band
+
+    // An eyes template over the motion band adds nothing.
+    const QByteArray wave = waveTemplate();
+    editor->DropFile(wave.constData(), int(wave.size()), &at, QStringLiteral("eye/x.bbc"));
+    EXPECT_EQ(dataOf(editor).toHex(), stored.toHex());
+
+    editor->DropFile(wave.constData(), int(wave.size()), &at, QStringLiteral("action/wave.bbc"));
+    const QByteArray after = dataOf(editor);
+    TimelineImage edited;
+    ASSERT_EQ(edited.read(after.constData(), int(after.size())), TimelineImage::ReadResult::Read);
+    const CActionBlockDataManager* groups = edited.layer(qor::records::LayerType::Motion)->groups.get();
+    ASSERT_EQ(groups->GroupCount(), motion->GroupCount() + 1);
+    const CActionBlockGroupManager* added = groups->GroupAt(groups->GroupCount() - 1);
+    EXPECT_GE(added->startTime, end);
+    EXPECT_LE(added->startTime, cell);
+    EXPECT_EQ(added->endTime - added->startTime, 6);
+    EXPECT_EQ(added->name(), QStringLiteral("wave"));
+    for (qor::records::LayerType other :
+         {qor::records::LayerType::EyesLed, qor::records::LayerType::EarsLed, qor::records::LayerType::Music})
+        EXPECT_EQ(edited.layer(other)->groups->toBytes(), before.layer(other)->groups->toBytes());
+
+    EXPECT_FALSE(editor->IsPlaying());
+    editor->StopPlay();
+    editor->Release();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(host.saved().empty());
+}
