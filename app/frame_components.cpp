@@ -16,6 +16,15 @@ FrameFactories FrameFactories::real()
 
 namespace
 {
+// Each step runs once.
+void runStep(std::function<void()>& step)
+{
+    if (!step) return;
+    auto run = std::move(step);
+    step = nullptr;
+    run();
+}
+
 template <class T> T* make(const std::function<bool(T**)>& factory)
 {
     T* made = nullptr;
@@ -45,6 +54,7 @@ ILogin* FrameComponents::ensureLogin()
 
 void FrameComponents::create(QWidget* frame, HWND frameWnd)
 {
+    m_frameWnd = frameWnd;
     ensureSession();
     m_detection = make(m_factories.detection);
     if (m_detection) m_detectionInitialised = m_detection->Init(kUsbDetectionInitMode, &m_events, frameWnd);
@@ -102,14 +112,17 @@ void FrameComponents::releaseAll()
     m_discovery = nullptr;
     if (m_session) m_session->Release();
     m_session = nullptr;
+    runStep(m_releaseSteps.afterSession);
     if (m_view3d) m_view3d->Release();
     m_view3d = nullptr;
     if (m_onlineInfo) m_onlineInfo->Release();
     m_onlineInfo = nullptr;
+    runStep(m_releaseSteps.beforeDetection);
     if (m_detection) m_detection->Release();
     m_detection = nullptr;
     if (m_tree) m_tree->Release();
     m_tree = nullptr;
+    runStep(m_releaseSteps.afterTree);
     if (m_login) m_login->Release();
     m_login = nullptr;
 }

@@ -13,10 +13,21 @@
 #include "app/frame_events.h"
 #include "common/robot_action.h"
 
+#include <QString>
+
+#include <atomic>
 #include <functional>
 #include <mutex>
 
 class QWidget;
+
+// The robot's command port, reached over USB through an ADB forward of the same local port.
+constexpr int kRobotCommandPort = 6100;
+// The robot session's time-out in seconds (connect and each frame read).
+constexpr int kRobotConnectTimeoutSeconds = 20;
+// The link kinds: no link, USB link through the ADB port forward.
+constexpr int16_t kLinkKindNone = 0;
+constexpr int16_t kLinkKindUsb = 2;
 
 // The factories of the components. real() has the libraries' own; a component whose library is
 // not part of the program yet has none (its pane stays empty, as after a failed factory).
@@ -68,17 +79,54 @@ public:
     // Held while the connect dialog is destroyed.
     std::mutex& frameLock() { return m_frameLock; }
 
-    bool connected() const { return m_connected; }
-    void setConnected(bool connected) { m_connected = connected; }
+    // The frame window given to create(): the session's status messages and the components'
+    // posts go there.
+    HWND frameWindow() const { return m_frameWnd; }
+    // Where the robot's forwarded port is reached: "127.0.0.1"; tests give a loopback address of
+    // their own, where their robot double listens.
+    QString loopbackAddress() const { return m_loopbackAddress; }
+    void setLoopbackAddressForTesting(const QString& address) { m_loopbackAddress = address; }
+
+    // Read also on the session's thread (its callbacks).
+    bool connected() const { return m_connected.load(); }
+    void setConnected(bool connected) { m_connected.store(connected); }
     bool closing() const { return m_closing; }
+    // Guards remote-robot operations; nothing in this program sets it.
+    bool remoteControl() const { return m_remoteControl; }
+    // A robot was seen on USB. Written by the ADB monitor, device notifications and the connect
+    // dialog: any thread.
+    bool robotPresent() const { return m_robotPresent.load(); }
+    void setRobotPresent(bool present) { m_robotPresent.store(present); }
+    // Sets the flag and returns what it was.
+    bool exchangeRobotPresent(bool present) { return m_robotPresent.exchange(present); }
+    // The link the connect dialog made (kLinkKindUsb) or none; its target text.
+    // The kind is read also on the session's thread.
+    int16_t linkKind() const { return m_linkKind.load(); }
+    void setLink(int16_t kind, const QString& target)
+    {
+        m_linkKind.store(kind);
+        m_linkTarget = target;
+    }
+    QString linkTarget() const { return m_linkTarget; }
+
+    // Steps of the close owned by the frame's helpers, run in their place of the release order:
+    // after the session (the connect dialog), before the detection object (the ADB monitor's
+    // end), after the template tree (the device popups).
+    struct ReleaseSteps {
+        std::function<void()> afterSession;
+        std::function<void()> beforeDetection;
+        std::function<void()> afterTree;
+    };
+    void setReleaseSteps(ReleaseSteps steps) { m_releaseSteps = std::move(steps); }
 
     // The ADB monitor runs while this is true; starts true.
     bool monitorRunning() const;
     void setMonitorRunning(bool running);
 
     // Marks the close irreversible and releases, in this order: the action component's session
-    // (it gets a null one), discovery, session, 3D view, online-info pane, detection, template
-    // tree, login. Each member is null afterwards.
+    // (it gets a null one), discovery, session, [afterSession], 3D view, online-info pane,
+    // [beforeDetection], detection, template tree, [afterTree], login. Each member is null
+    // afterwards.
     void close(IRobotAction* action);
 
 private:
@@ -95,7 +143,14 @@ private:
     ITreeNavigation* m_tree = nullptr;
     ILogin* m_login = nullptr;
     std::mutex m_frameLock;
-    bool m_connected = false;
+    HWND m_frameWnd = nullptr;
+    QString m_loopbackAddress = QStringLiteral("127.0.0.1");
+    std::atomic<bool> m_connected{false};
     bool m_closing = false;
+    bool m_remoteControl = false;
+    std::atomic<bool> m_robotPresent{false};
+    std::atomic<int16_t> m_linkKind{kLinkKindNone};
+    QString m_linkTarget;
+    ReleaseSteps m_releaseSteps;
     bool m_monitorRunning = true; // under GlobalLock()
 };

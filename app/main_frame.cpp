@@ -1,6 +1,7 @@
 #include "app/main_frame.h"
 
 #include "app/close_sequence.h"
+#include "app/connect/frame_connect.h"
 #include "app/frame_command_bars.h"
 #include "app/frame_panes.h"
 #include "app/lock_indicators.h"
@@ -9,6 +10,7 @@
 #include "app/pane_layout.h"
 #include "app/server_setting.h"
 #include "common/login.h"
+#include "common/main_frame.h"
 #include "platform/message.h"
 #include "platform/uibase/language.h"
 #include "platform/uibase/resources.h"
@@ -39,7 +41,8 @@ bool handled(UINT id)
     static const UINT ids[] = {
         CMainFrame::ID_FILE_NEW,     CMainFrame::ID_FILE_OPEN,       CMainFrame::ID_FILE_SAVE,
         CMainFrame::ID_FILE_SAVE_AS, CMainFrame::ID_APP_EXIT,        CMainFrame::ID_APP_ABOUT,
-        CMainFrame::ID_VIEW_TOOLBAR, CMainFrame::ID_VIEW_STATUS_BAR, CMainFrame::ID_SYSTEM_SETTING};
+        CMainFrame::ID_VIEW_TOOLBAR, CMainFrame::ID_VIEW_STATUS_BAR, CMainFrame::ID_SYSTEM_SETTING,
+        kCommandConnect};
     return std::find(std::begin(ids), std::end(ids), id) != std::end(ids) || qor::paneOfCommand(id);
 }
 } // namespace
@@ -55,8 +58,10 @@ CMainFrame::~CMainFrame()
     // frame (or the components) any more.
     if (m_panes) m_panes->shutDown();
     if (m_bars) m_bars->disconnect(this);
-    // The components' windows live in the panes: release them while the panes exist.
+    // The components' windows live in the panes: release them while the panes exist. Their
+    // close runs the connect helper's steps, so it goes after them.
     m_components.reset();
+    m_connect.reset();
 }
 
 const char* CMainFrame::windowMark()
@@ -91,12 +96,17 @@ bool CMainFrame::Create(UINT menuId)
     m_panes->restoreLayout(profile.value(QLatin1String(qor::kProfileNormalLayout)).toByteArray());
 
     m_components->create(this, qor::windowHandle(this));
+    m_connect = std::make_unique<FrameConnect>(this, *m_components);
+    FrameConnect* connect = m_connect.get();
+    m_components->setReleaseSteps({[connect] { connect->releaseDialog(); }, nullptr,
+                                   [connect] { connect->releasePopups(); }});
     m_components->events().setLoginCaptions(
         [this](const QString& menu, const QString& item) { relabelLoginMenu(menu, item); });
 
     setProperty(windowMark(), 1);
     relabelCaptions();
     updateChecks();
+    updateDeviceCommands();
     return true;
 }
 
@@ -162,6 +172,13 @@ void CMainFrame::updateChecks()
         m_bars->setChecked(spec.toggleCommand, m_panes && m_panes->isOpen(spec.id));
 }
 
+void CMainFrame::updateDeviceCommands()
+{
+    const bool connected = m_components->connected();
+    for (QAction* a : commandActions(kCommandConnect))
+        a->setEnabled(!connected);
+}
+
 void CMainFrame::fillRecentFiles(QMenu* file)
 {
     // The placeholder item stands (disabled) while the list is empty; the entries go before it.
@@ -217,6 +234,9 @@ void CMainFrame::onCommand(UINT id)
     case ID_VIEW_STATUS_BAR:
         statusBar()->setVisible(!statusBar()->isVisibleTo(this));
         updateChecks();
+        break;
+    case kCommandConnect:
+        if (m_connect) m_connect->OnConnect();
         break;
     case ID_CUSTOMIZE:
         if (m_bars) m_bars->customize(m_menuResource.get());

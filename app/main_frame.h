@@ -16,6 +16,7 @@
 
 class COrvelRobotApp;
 class FrameCommandBars;
+class FrameConnect;
 class FramePanes;
 class IRobotAction;
 class QDockWidget;
@@ -48,6 +49,8 @@ public:
     static const char* windowMark();
 
     FrameComponents& components() { return *m_components; }
+    // The connect dialog and the device popups.
+    FrameConnect& connection() { return *m_connect; }
     QToolBar* toolbar() const;
     QDockWidget* pane(int paneId) const;
     // The menu items and toolbar buttons of a command.
@@ -70,10 +73,13 @@ private:
     void relabelCaptions();
     void relabelLoginMenu(const QString& menuCaption, const QString& itemCaption);
     void updateChecks();
+    // Connect is enabled while not connected.
+    void updateDeviceCommands();
     void fillRecentFiles(QMenu* file);
 
     COrvelRobotApp* m_app;
     std::unique_ptr<FrameComponents> m_components;
+    std::unique_ptr<FrameConnect> m_connect;
     std::unique_ptr<QMenu> m_menuResource; // owns the popups shown in the menu bar
     FrameCommandBars* m_bars = nullptr;
     FramePanes* m_panes = nullptr;

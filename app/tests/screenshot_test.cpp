@@ -2,7 +2,13 @@
 // Chinese (Language 1) and English (Language 2), with its toolbar, its four panes and the real
 // 3D view, written as pictures for a person to look at; and the status bar's lock indicators
 // against the X server's keyboard.
+#include "app/connect/connect_dialog.h"
+#include "app/connect/frame_connect.h"
+#include "app/connect/popup_notifier.h"
 #include "app/customize_dialog.h"
+#include "common/main_frame.h"
+#include "common/testing/fake_robot_session.h"
+#include "common/testing/mock_main_program.h"
 #include "app/pane_layout.h"
 #include "common/testing/when_modal.h"
 #include "startup_fixture.h"
@@ -13,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
@@ -21,6 +28,9 @@
 // X11 after Qt.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+
+#include <future>
+#include <mutex>
 
 namespace
 {
@@ -116,6 +126,72 @@ TEST_F(Screenshot, MainWindowInChineseAndEnglish)
         QWidget* panel = frame->pane(qor::kPaneMotorPanel)->widget();
         EXPECT_GE(panel->width(), 300);
         EXPECT_EQ(frame->pane(qor::kPane3dView)->width(), frame->pane(qor::kPaneMotorPanel)->width());
+        ASSERT_TRUE(frame->close());
+        app->ExitInstance();
+        app.reset();
+    }
+}
+
+TEST_F(Screenshot, ConnectDialogAndDevicePopupsInChineseAndEnglish)
+{
+    using ::testing::Return;
+    const std::tuple<int, const char*> cases[] = {{1, "chs"}, {2, "eng"}};
+    for (const auto& [language, suffix] : cases) {
+        qor::testing::FakeRobotSession session;
+        ::testing::NiceMock<qor::testing::MockIQORUsbDetection> detection;
+        std::promise<void> cancelled;
+        std::shared_future<void> stop = cancelled.get_future().share();
+        ON_CALL(detection, GetDeviceState()).WillByDefault(Return(1));
+        ON_CALL(detection, StartRobotService()).WillByDefault([stop] {
+            stop.wait();
+            return kUsbResultInterrupted;
+        });
+        std::once_flag once;
+        ON_CALL(detection, Cancel()).WillByDefault([&] {
+            std::call_once(once, [&] { cancelled.set_value(); });
+        });
+        factories.session = [&](CIQORSocketSession** out) {
+            *out = &session;
+            return true;
+        };
+        factories.detection = [&](IQORUsbDetection** out) {
+            *out = &detection;
+            return true;
+        };
+        writeConfig("[Config]\nLanguage=" + QByteArray::number(language) + "\n");
+        ASSERT_TRUE(start());
+        CMainFrame* frame = app->mainFrame();
+        maximised(frame);
+        const QString dir = QStringLiteral(QOR_SCREENSHOT_DIR) + "/";
+        QDir().mkpath(dir);
+
+        frame->onCommand(kCommandConnect);
+        CConnectDlg* dialog = frame->connection().dialog();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        QTest::qWait(300);
+        EXPECT_TRUE(dialog->grab().save(dir + "connect-idle-" + suffix + ".png"));
+
+        dialog->button(CConnectDlg::IDC_START_SERVICE)->click();
+        EXPECT_EQ(dialog->button(CConnectDlg::IDC_START_SERVICE)->text(),
+                  language_loadstringa("IDS_STRING_ADBSTOPACTION"));
+        EXPECT_TRUE(dialog->busyShown());
+        QTest::qWait(300);
+        EXPECT_TRUE(dialog->grab().save(dir + "connect-starting-service-" + suffix + ".png"));
+        const size_t before = boxes.count();
+        dialog->button(CConnectDlg::IDC_START_SERVICE)->click();
+        ASSERT_TRUE(boxes.waitForBoxes(before + 1));
+        dialog->hide();
+
+        CPopupNotifier* popups = frame->connection().popups();
+        popups->ShowDevicePopup();
+        popups->ShowDevicePopup();
+        QTest::qWait(600);
+        save(frame->screen(), QStringLiteral("connect-popups-%1.png").arg(suffix));
+        const QRect area = frame->screen()->availableGeometry();
+        for (const CDevicePopup* p : popups->popups())
+            EXPECT_TRUE(area.contains(p->geometry())) << p->geometry().y();
+
         ASSERT_TRUE(frame->close());
         app->ExitInstance();
         app.reset();
