@@ -210,6 +210,8 @@ void CDlgUnitBase::ResizeCtrls()
     // cut in half.
     const int line = std::max(1, QFontMetrics(m_font).lineSpacing());
     const auto descHeight = [&](int top) { return std::max(1, (h - 2 - top) / line) * line; };
+    // The name label at least one line of its font high, the description under it.
+    const int nameH = std::max(third, QFontMetrics(g_fontLib).height());
     QRect right;
     if (m_pCheckbox) {
         const int cw = kCheckSize;
@@ -217,13 +219,15 @@ void CDlgUnitBase::ResizeCtrls()
         m_pCheckbox->setGeometry(2, (h - ch) / 2, cw, ch);
         m_pCheckbox->show();
         m_pPicture->setGeometry(cw + 4, 2, h, h - 4);
-        m_pName->setGeometry(cw + h + 6, 2, w / 2, third);
-        m_pDesc->setGeometry(cw + h + 6, third + 4, w / 2, descHeight(third + 4));
+        m_pName->setGeometry(cw + h + 6, 2, w / 2, nameH);
+        const int descTop = std::max(third + 4, 2 + nameH);
+        m_pDesc->setGeometry(cw + h + 6, descTop, w / 2, descHeight(descTop));
         right = QRect(w - h - 2, 2, h, h - 4);
     } else {
         m_pPicture->setGeometry(2, 2, h, h - 4);
-        m_pName->setGeometry(h + 4, 2, w / 2, third);
-        if (m_bAction) m_pDesc->setGeometry(h + 4, third + 9, w / 2, descHeight(third + 9));
+        m_pName->setGeometry(h + 4, 2, w / 2, nameH);
+        const int descTop = std::max(third + 9, 2 + nameH);
+        if (m_bAction) m_pDesc->setGeometry(h + 4, descTop, w / 2, descHeight(descTop));
         right = QRect(w - kButtonW - 2, (h - kButtonH) / 2, kButtonW, kButtonH);
     }
     for (QWidget* c : {static_cast<QWidget*>(m_pBtnDownload), static_cast<QWidget*>(m_pBtnOpen),

@@ -1,0 +1,661 @@
+#include "actionlib/detail/dlg_act_more_list.h"
+
+#include "actionlib/detail/detail_rules.h"
+#include "actionlib/home/dlg_unit.h"
+#include "actionlib/home/library_window.h"
+#include "actionlib/home/option_bars.h"
+#include "actionlib/lib/act_list.h"
+#include "actionlib/lib/act_tasks.h"
+#include "actionlib/lib/act_update_mangr.h"
+#include "actionlib/lib/module_resources.h"
+#include "actionlib/lib/registered_names.h"
+#include "actionlib/widgets/color_button.h"
+#include "actionlib/widgets/my_button.h"
+#include "actionlib/widgets/static_ex.h"
+#include "actionlib/widgets/widget_globals.h"
+#include "common/login.h"
+#include "platform/message.h"
+#include "platform/uibase/language.h"
+#include "platform/uibase/message_box.h"
+#include "platform/uibase/resources.h"
+#include "platform/uibase/thread_pool.h"
+
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRegularExpressionValidator>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace
+{
+
+QString image(const char* name)
+{
+    return g_sImagesDir + QLatin1String(name);
+}
+
+// The ten filter buttons: text, row (0 none, 1 type, 2 sort), value, shown.
+struct FilterButton {
+    const char* text;
+    int row;
+    int value;
+    bool visible;
+};
+constexpr FilterButton kFilters[10] = {
+    {"ID_TEXT_ALL", 0, 0, false},         {"ID_TEXT_OFFIACTION", 0, 0, false},
+    {"ID_TEXT_ALL", 1, 0, true},          {"ID_TEXT_BASICACT", 1, 1, true},
+    {"ID_TEXT_MUSICACT", 1, 2, true},     {"ID_TEXT_STORYACT", 1, 3, true},
+    {"ID_TEXT_ALL", 2, 0, false},         {"ID_TEXT_LASTUPDATE", 2, 2, true},
+    {"ID_TEXT_HOTRECOMMEND", 2, 3, true}, {"ID_TEXT_MOSTCOMMENT", 2, 4, true},
+};
+constexpr size_t kAllTypes = 2;
+constexpr size_t kAllSorts = 6;
+
+void pageBarButtonStyles(ColorButtonStyle styles[3], const QFont& font)
+{
+    for (int i = 0; i < 3; ++i) {
+        styles[i].clrBk = RGB(0xFF, 0xFF, 0xFF);
+        styles[i].clrText = RGB(0x46, 0x46, 0x46);
+        styles[i].font = font;
+        styles[i].nBorderWidth = 1;
+        styles[i].clrBorder = RGB(0xDC, 0xDC, 0xDC);
+    }
+    styles[2].clrBk = RGB(0xDC, 0xDC, 0xDC);
+    styles[2].clrText = RGB(0x18, 0x80, 0xC4);
+}
+
+bool askLoginIfNeeded()
+{
+    if (g_userinfo.bLogin) return false;
+    qor::AfxMessageBox(language_loadstringa("ID_TEXT_ASKLOGIN"));
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// CDlgActMoreListOptionBar
+
+CDlgActMoreListOptionBar::CDlgActMoreListOptionBar() : CColorPanel(0xFFFFFF) {}
+
+CDlgActMoreListOptionBar::~CDlgActMoreListOptionBar()
+{
+    RemoveAllSubscribe();
+    if (m_hWnd) qor::KillTimer(m_hWnd, kTimerId);
+}
+
+int CDlgActMoreListOptionBar::OnCreate()
+{
+    m_hWnd = qor::windowHandle(this);
+    m_font24 = CreateLogFont(QStringLiteral("Arial"), 24, 400);
+    m_font14 = CreateLogFont(QStringLiteral("Arial"), 14, 400);
+    m_pReturn = new CMyButton;
+    m_pReturn->Create(this, kReturnId);
+    m_pReturn->SetImages(image("return.png"), QString(), QSize(25, 46), 2, 0xFFFFFFFF);
+    m_pTitle = new CStaticEx;
+    m_pTitle->Create(QString(), QRect(), this, kTitleId, Qt::AlignCenter);
+    m_pTitle->setFont(m_font24);
+    m_pTitle->SetTextColor(g_clrLibText);
+
+    ColorButtonStyle typeStyles[3];
+    FilterButtonStyles(typeStyles, g_fontLib);
+    ColorButtonStyle sortStyles[3];
+    FilterButtonStyles(sortStyles, m_font14);
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        auto* b = new CColorButton;
+        b->Create(language_loadstringa(kFilters[i].text), QRect(), this, kFirstFilterId + UINT(i));
+        b->SetStateStyles(kFilters[i].row == 2 ? sortStyles : typeStyles);
+        b->SetMode(kButtonLatch);
+        b->setVisible(kFilters[i].visible);
+        m_buttons[i] = b;
+    }
+    selectInRow(kAllTypes);
+    selectInRow(kAllSorts);
+
+    qor::MessageWindow* w = qor::messageWindow(this);
+    w->on(WM_MSG_COLORBTN_CLICK, [this](WPARAM a, LPARAM b) { return onFilterClick(a, b); });
+    w->on(WM_TIMER, [this](WPARAM a, LPARAM b) { return onTimer(a, b); });
+    w->on(WM_MSG_IMGBUTTON_CLICK, [this](WPARAM, LPARAM l) -> LRESULT {
+        if (reinterpret_cast<CMyButton*>(l) == m_pReturn)
+            qor::PostMessage(GetLibraryWindow(), WM_MSG_ACTLIB_ACTINFO_RETURN_CLICKED,
+                             reinterpret_cast<WPARAM>(parentWidget()),
+                             reinterpret_cast<LPARAM>(static_cast<QWidget*>(this)));
+        return 0;
+    });
+    w->on(NOTIFY_MSG_ACTLIB_QUERYLIST_RECV, [this](WPARAM, LPARAM l) -> LRESULT {
+        const auto* reply = reinterpret_cast<const ListReplyParam*>(l);
+        if (reply && OwnerTakesReply(GetOwner(), reply->requester)) m_bBusy = false;
+        return 0;
+    });
+    AddSubscribe(&g_actUpdateMangr, 0, TRUE);
+    layoutControls();
+    return 0;
+}
+
+void CDlgActMoreListOptionBar::OnNotify(const qmLib::qmObserverSubjectBase*, int msgId, DWORD dwData,
+                                        UINT wParam, LPARAM lParam)
+{
+    if (UINT(msgId) == NOTIFY_MSG_ACTLIB_QUERYLIST_RECV)
+        SendNotification(m_hWnd, msgId, dwData, wParam, lParam);
+}
+
+CColorButton* CDlgActMoreListOptionBar::GetFilterButton(UINT id) const
+{
+    if (id < kFirstFilterId || id >= kFirstFilterId + m_buttons.size()) return nullptr;
+    return m_buttons[id - kFirstFilterId];
+}
+
+void CDlgActMoreListOptionBar::selectInRow(size_t index)
+{
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        if (kFilters[i].row != kFilters[index].row) continue;
+        const bool on = i == index;
+        m_buttons[i]->SetChecked(on ? TRUE : FALSE);
+        m_buttons[i]->SetState(on ? kButtonPressed : kButtonNormal);
+    }
+}
+
+void CDlgActMoreListOptionBar::SelectSortKind(int sortKind)
+{
+    if (!m_buttons[0]) return;
+    for (size_t i = 0; i < m_buttons.size(); ++i)
+        if (kFilters[i].row == 2 && kFilters[i].value == sortKind && sortKind != 1) {
+            selectInRow(i);
+            return;
+        }
+}
+
+void CDlgActMoreListOptionBar::SelectAllTypes()
+{
+    if (m_buttons[0]) selectInRow(kAllTypes);
+}
+
+int CDlgActMoreListOptionBar::GetSortKind() const
+{
+    for (size_t i = 0; i < m_buttons.size(); ++i)
+        if (kFilters[i].row == 2 && m_buttons[i] && m_buttons[i]->GetChecked()) return kFilters[i].value;
+    return 0;
+}
+
+int CDlgActMoreListOptionBar::GetActionType() const
+{
+    for (size_t i = 0; i < m_buttons.size(); ++i)
+        if (kFilters[i].row == 1 && m_buttons[i] && m_buttons[i]->GetChecked()) return kFilters[i].value;
+    return 0;
+}
+
+void CDlgActMoreListOptionBar::setEnabled(bool enabled)
+{
+    for (CColorButton* b : m_buttons)
+        b->QWidget::setEnabled(enabled);
+    m_pReturn->QWidget::setEnabled(enabled);
+}
+
+LRESULT CDlgActMoreListOptionBar::onFilterClick(WPARAM, LPARAM lParam)
+{
+    const auto it = std::find(m_buttons.begin(), m_buttons.end(), reinterpret_cast<CColorButton*>(lParam));
+    if (it == m_buttons.end()) return 0;
+    const size_t index = size_t(it - m_buttons.begin());
+    if (kFilters[index].row == 0) return 0;
+    selectInRow(index);
+    setEnabled(false);
+    m_bBusy = true;
+    m_nBusyMs = 0;
+    qor::SetTimer(m_hWnd, kTimerId, kTimerPeriod);
+    PostToOwner(NOTIFY_MSG_ACTLIB_QUERYLIST_SEND, WPARAM(GetSortKind()), LPARAM(GetActionType()));
+    return 0;
+}
+
+LRESULT CDlgActMoreListOptionBar::onTimer(WPARAM id, LPARAM)
+{
+    if (id != kTimerId) return 0;
+    if (m_bBusy && m_nBusyMs < kBusyLimit) {
+        m_nBusyMs += int(kTimerPeriod);
+        return 0;
+    }
+    qor::KillTimer(m_hWnd, kTimerId);
+    m_nBusyMs = 0;
+    m_bBusy = false;
+    setEnabled(true);
+    return 0;
+}
+
+void CDlgActMoreListOptionBar::layoutControls()
+{
+    if (!m_pTitle) return;
+    const int h = height();
+    const QSize text = QFontMetrics(m_font24).size(Qt::TextSingleLine, m_pTitle->GetText());
+    const int tw = text.width() + 100;
+    m_pTitle->setGeometry((width() - tw) / 2, (h - text.height() - 10) / 2, tw, text.height() + 10);
+    m_pReturn->move(5, (h - 46) / 2);
+    int typeX = 45;
+    int sortX = 45;
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        if (!kFilters[i].visible) continue;
+        if (kFilters[i].row == 1) {
+            m_buttons[i]->setGeometry(typeX, 5, 180, 30);
+            typeX += 179;
+        } else {
+            m_buttons[i]->setGeometry(sortX, h - 20, 180, 20);
+            sortX += 179;
+        }
+    }
+}
+
+void CDlgActMoreListOptionBar::moveEvent(QMoveEvent* event)
+{
+    CColorPanel::moveEvent(event);
+    layoutControls();
+}
+
+void CDlgActMoreListOptionBar::resizeEvent(QResizeEvent* event)
+{
+    CColorPanel::resizeEvent(event);
+    layoutControls();
+}
+
+// ---------------------------------------------------------------------------------------------
+// CDlgActMoreListPageBar
+
+CDlgActMoreListPageBar::CDlgActMoreListPageBar() : CColorPanel(0xFFFFFF) {}
+
+CDlgActMoreListPageBar::~CDlgActMoreListPageBar()
+{
+    RemoveAllSubscribe();
+}
+
+int CDlgActMoreListPageBar::OnCreate()
+{
+    m_hWnd = qor::windowHandle(this);
+    m_font = CreateLogFont(QStringLiteral("Arial"), 16, 400);
+    const QRgb white = 0xFFFFFFFF;
+    m_pSelectAll = new CMyButton;
+    m_pSelectAll->Create(this, kSelectAllId);
+    m_pSelectAll->SetImages(image("uncheck.png"), image("check.png"), QSize(30, 30), 1, white);
+    m_pSelectAll->SetMode(kButtonToggle);
+    m_pSelectAll->SetText(language_loadstringa("ID_UPDATEACT_ACTLIST_BTN_SELECTALL_TEXT"), &m_font,
+                          g_clrLibText);
+
+    ColorButtonStyle styles[3];
+    pageBarButtonStyles(styles, m_font);
+    m_pDownload = new CColorButton;
+    m_pDownload->Create(language_loadstringa("ID_TEXT_DOWNLOAD"), QRect(), this, kDownloadId);
+    m_pDownload->SetStateStyles(styles);
+    m_pPrev = new CMyButton;
+    m_pPrev->Create(this, kPrevId);
+    m_pPrev->SetImages(image("pageleft.png"), QString(), QSize(10, 18), 2, white);
+    m_pNext = new CMyButton;
+    m_pNext->Create(this, kNextId);
+    m_pNext->SetImages(image("pageright.png"), QString(), QSize(10, 18), 2, white);
+    m_pLabel = new CStaticEx;
+    m_pLabel->Create(QString(), QRect(), this, kLabelId, Qt::AlignCenter);
+    m_pLabel->setFont(m_font);
+    m_pLabel->SetTextColor(g_clrLibText);
+    m_pJump = new QLineEdit(this);
+    qor::SetDlgCtrlID(m_pJump, int(kJumpId));
+    m_pJump->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), m_pJump));
+    m_pJump->show();
+    m_pGo = new CColorButton;
+    m_pGo->Create(language_loadstringa("ID_TEXT_GOTO"), QRect(), this, kGoId);
+    m_pGo->SetStateStyles(styles);
+
+    qor::MessageWindow* w = qor::messageWindow(this);
+    w->on(WM_MSG_IMGBUTTON_CLICK, [this](WPARAM a, LPARAM b) { return onClick(a, b); });
+    w->on(WM_MSG_COLORBTN_CLICK, [this](WPARAM a, LPARAM b) { return onClick(a, b); });
+    w->on(WM_MSG_ALLCHECK_CLICKED, [this](WPARAM, LPARAM l) -> LRESULT {
+        m_pSelectAll->SetChecked(l ? TRUE : FALSE);
+        return 0;
+    });
+    w->on(NOTIFY_MSG_ACTLIB_QUERYLIST_RECV, [this](WPARAM total, LPARAM l) -> LRESULT {
+        const auto* reply = reinterpret_cast<const ListReplyParam*>(l);
+        if (!reply || !OwnerTakesReply(GetOwner(), reply->requester)) return 0;
+        m_nTotal = int(total);
+        updateLabel();
+        return 0;
+    });
+    AddSubscribe(&g_actUpdateMangr, 0, TRUE);
+    updateLabel();
+    layoutControls();
+    return 0;
+}
+
+void CDlgActMoreListPageBar::OnNotify(const qmLib::qmObserverSubjectBase*, int msgId, DWORD dwData,
+                                      UINT wParam, LPARAM lParam)
+{
+    if (UINT(msgId) == NOTIFY_MSG_ACTLIB_QUERYLIST_RECV)
+        SendNotification(m_hWnd, msgId, dwData, wParam, lParam);
+}
+
+void CDlgActMoreListPageBar::SetPage(int current, int total)
+{
+    m_nCurrent = current;
+    m_nTotal = total;
+    updateLabel();
+}
+
+QString CDlgActMoreListPageBar::GetLabelText() const
+{
+    return m_pLabel ? m_pLabel->GetText() : QString();
+}
+
+void CDlgActMoreListPageBar::updateLabel()
+{
+    if (m_pLabel) m_pLabel->SetText(QStringLiteral("%1/%2").arg(m_nCurrent).arg(m_nTotal));
+}
+
+LRESULT CDlgActMoreListPageBar::onClick(WPARAM, LPARAM lParam)
+{
+    const auto* widget = reinterpret_cast<const QWidget*>(lParam);
+    if (widget == m_pSelectAll) {
+        PostToOwner(WM_MSG_ALLCHECK_CLICKED, 0, m_pSelectAll->GetChecked() ? 1 : 0);
+    } else if (widget == m_pDownload) {
+        PostToOwner(WM_MSG_ACTLIB_DOWNLOAD_CLICKED, 0, 0);
+    } else if (widget == m_pPrev) {
+        if (m_nCurrent > 1) PostToOwner(WM_MSG_PAGELEFT, WPARAM(--m_nCurrent), 0);
+    } else if (widget == m_pNext) {
+        if (m_nCurrent < m_nTotal) PostToOwner(WM_MSG_PAGERIGHT, WPARAM(++m_nCurrent), 0);
+    } else if (widget == m_pGo) {
+        jump();
+    }
+    return 0;
+}
+
+void CDlgActMoreListPageBar::jump()
+{
+    const int page = ParsePageNumber(m_pJump->text());
+    if (page < 1 || page > m_nTotal) {
+        qor::AfxMessageBox(language_loadstringa("ID_TEXT_JUMP_PAGE_TIP"));
+        return;
+    }
+    m_nCurrent = page;
+    PostToOwner(WM_MSG_PAGING, WPARAM(page), 0);
+}
+
+void CDlgActMoreListPageBar::layoutControls()
+{
+    if (!m_pLabel) return;
+    const int w = width();
+    const int h = height();
+    m_pSelectAll->move(5, (h - m_pSelectAll->height()) / 2);
+    m_pSelectAll->resize(m_pSelectAll->width() + 5, m_pSelectAll->height());
+    m_pDownload->setGeometry(m_pSelectAll->geometry().right() + 1 + 5, (h - 30) / 2, 150, 30);
+    const QRect label((w - 64) / 2, (h - 20) / 2, 64, 20);
+    m_pLabel->setGeometry(label);
+    m_pPrev->move(label.left() - 5 - m_pPrev->width(), (h - m_pPrev->height()) / 2);
+    m_pNext->move(label.right() + 1 + 5, (h - m_pNext->height()) / 2);
+    m_pJump->setGeometry(label.right() + 1 + 50, (h - 20) / 2, 64, 20);
+    m_pGo->setGeometry(label.right() + 1 + 119, (h - 30) / 2, 80, 30);
+}
+
+void CDlgActMoreListPageBar::moveEvent(QMoveEvent* event)
+{
+    CColorPanel::moveEvent(event);
+    layoutControls();
+}
+
+void CDlgActMoreListPageBar::resizeEvent(QResizeEvent* event)
+{
+    CColorPanel::resizeEvent(event);
+    layoutControls();
+}
+
+// ---------------------------------------------------------------------------------------------
+// CDlgActMoreListPanel
+
+CDlgActMoreListPanel::CDlgActMoreListPanel(CDlgActMoreListOptionBar* filterBar,
+                                           CDlgActMoreListPageBar* pageBar)
+    : CColorPanel(RGB(0xDC, 0xDC, 0xDC)), m_pFilterBar(filterBar), m_pPageBar(pageBar)
+{
+}
+
+CDlgActMoreListPanel::~CDlgActMoreListPanel()
+{
+    RemoveAllSubscribe();
+    Clear();
+    DetachWnd();
+}
+
+int CDlgActMoreListPanel::OnCreate()
+{
+    m_hWnd = qor::windowHandle(this);
+    AttachWnd(this);
+    qor::MessageWindow* w = qor::messageWindow(this);
+    w->on(NOTIFY_MSG_ACTLIB_QUERYLIST_SEND, [this](WPARAM a, LPARAM b) { return OnFilterQuery(a, b); });
+    for (UINT page : {WM_MSG_PAGELEFT, WM_MSG_PAGERIGHT, WM_MSG_PAGING})
+        w->on(page, [this](WPARAM a, LPARAM b) { return OnPageQuery(a, b); });
+    w->on(NOTIFY_MSG_ACTLIB_QUERYLIST_RECV, [this](WPARAM a, LPARAM b) { return OnListRecv(a, b); });
+    w->on(NOTIFY_MSG_ACTLIB_DOWNLOAD_READY, [this](WPARAM a, LPARAM b) { return OnDownloadReady(a, b); });
+    w->on(NOTIFY_MSG_ACTLIB_DOWNLOAD_PROGRESS,
+          [this](WPARAM a, LPARAM b) { return OnDownloadProgress(a, b); });
+    w->on(NOTIFY_MSG_ACTLIB_DOWNLOAD_RESULT, [this](WPARAM a, LPARAM b) { return OnDownloadResult(a, b); });
+    w->on(WM_MSG_ACTLIB_DOWNLOAD_CLICKED, [this](WPARAM a, LPARAM b) { return OnDownloadClicked(a, b); });
+    w->on(WM_MSG_ACTLIB_ACTUNIT_CLICKED, [this](WPARAM a, LPARAM b) { return OnTileClicked(a, b); });
+    w->on(WM_MSG_ACTLIB_CHECK_CLICKED, [this](WPARAM a, LPARAM b) { return OnCheckClicked(a, b); });
+    w->on(WM_MSG_ALLCHECK_CLICKED, [this](WPARAM a, LPARAM b) { return OnAllCheck(a, b); });
+    AddSubscribe(&g_actUpdateMangr, 0, TRUE);
+    m_bCreated = true;
+    layoutTiles();
+    return 0;
+}
+
+void CDlgActMoreListPanel::OnNotify(const qmLib::qmObserverSubjectBase*, int msgId, DWORD dwData, UINT wParam,
+                                    LPARAM lParam)
+{
+    SendNotification(m_hWnd, msgId, dwData, wParam, lParam);
+}
+
+void CDlgActMoreListPanel::OpenFromLink(int sortKind)
+{
+    if (m_pFilterBar) {
+        m_pFilterBar->SelectSortKind(sortKind);
+        m_pFilterBar->SelectAllTypes();
+    }
+    Clear();
+    query(sortKind, 0, 1);
+}
+
+void CDlgActMoreListPanel::query(int sortKind, int actionType, int page)
+{
+    m_dwLatestQuery = NewRequesterToken();
+    g_threadpool.AddTask(
+        new CActQueryTask(&g_actUpdateMangr, sortKind, actionType, page, kPageSize, m_dwLatestQuery));
+}
+
+void CDlgActMoreListPanel::Clear()
+{
+    for (Entry& e : m_entries)
+        delete e.tile;
+    m_entries.clear();
+    layoutTiles();
+}
+
+std::vector<CDlgActUnit*> CDlgActMoreListPanel::GetTiles() const
+{
+    std::vector<CDlgActUnit*> out;
+    for (const Entry& e : m_entries)
+        out.push_back(e.tile);
+    return out;
+}
+
+LRESULT CDlgActMoreListPanel::OnFilterQuery(WPARAM sortKind, LPARAM actionType)
+{
+    if (m_pPageBar) m_pPageBar->SetPage(1, 1);
+    Clear();
+    query(int(sortKind), int(actionType), 1);
+    return 0;
+}
+
+LRESULT CDlgActMoreListPanel::OnPageQuery(WPARAM page, LPARAM)
+{
+    const int sort = m_pFilterBar ? m_pFilterBar->GetSortKind() : 0;
+    const int type = m_pFilterBar ? m_pFilterBar->GetActionType() : 0;
+    Clear();
+    query(sort, type, int(page));
+    return 0;
+}
+
+UINT CDlgActMoreListPanel::freeTileId() const
+{
+    for (UINT id = kFirstTileId;; ++id)
+        if (std::none_of(m_entries.begin(), m_entries.end(),
+                         [id](const Entry& e) { return UINT(qor::GetDlgCtrlID(e.tile)) == id; }))
+            return id;
+}
+
+LRESULT CDlgActMoreListPanel::OnListRecv(WPARAM, LPARAM lParam)
+{
+    const auto* reply = reinterpret_cast<const ListReplyParam*>(lParam);
+    if (!reply || !reply->items || !IsLatestQuery(reply->requester)) return 0;
+    std::vector<ActItemData> downloaded;
+    ReadActList(downloaded);
+    Clear();
+    for (const ActItemData& item : *reply->items) {
+        auto* tile = new CDlgActUnit(nullptr, RGB(0xFF, 0xFF, 0xFF));
+        tile->Create(QRect(2, 2, std::max(0, width() - 4), 50), this, freeTileId());
+        tile->SetBkColor(RGB(0xF2, 0xF7, 0xF8));
+        tile->EnableCheckbox(TRUE);
+        tile->ResizeCtrls();
+        m_entries.push_back({tile, item});
+        layoutTiles();
+        tile->SetOwner(this);
+        tile->show();
+        tile->SetActData(item);
+        const bool done = std::any_of(downloaded.begin(), downloaded.end(),
+                                      [&](const ActItemData& d) { return d.nItemId == item.nItemId; });
+        if (done)
+            tile->ShowDownloaded();
+        else
+            tile->ShowNotDownloaded();
+    }
+    return 0;
+}
+
+CDlgActMoreListPanel::Entry* CDlgActMoreListPanel::entryOf(LPARAM tile)
+{
+    for (Entry& e : m_entries)
+        if (reinterpret_cast<LPARAM>(e.tile) == tile) return &e;
+    return nullptr;
+}
+
+CDlgActMoreListPanel::Entry* CDlgActMoreListPanel::entryWithGuid(const QString& guid)
+{
+    for (Entry& e : m_entries)
+        if (e.item.sGuid.compare(guid, Qt::CaseInsensitive) == 0) return &e;
+    return nullptr;
+}
+
+LRESULT CDlgActMoreListPanel::OnDownloadReady(WPARAM wParam, LPARAM lParam)
+{
+    const auto* item = reinterpret_cast<const ActItemData*>(lParam);
+    if (!wParam || !item) return 0;
+    if (Entry* e = entryWithGuid(item->sGuid)) e->tile->ShowDownloading(0);
+    return 0;
+}
+
+LRESULT CDlgActMoreListPanel::OnDownloadProgress(WPARAM itemId, LPARAM percent)
+{
+    for (Entry& e : m_entries)
+        if (e.item.nItemId == uint32_t(itemId)) {
+            e.tile->ShowDownloading(int(percent));
+            break;
+        }
+    return 0;
+}
+
+LRESULT CDlgActMoreListPanel::OnDownloadResult(WPARAM success, LPARAM lParam)
+{
+    const auto* item = reinterpret_cast<const ActItemData*>(lParam);
+    if (!item) return 0;
+    Entry* e = entryWithGuid(item->sGuid);
+    if (!e) return 0;
+    if (success)
+        e->tile->ShowDownloaded();
+    else
+        e->tile->ShowNotDownloaded();
+    return 0;
+}
+
+LRESULT CDlgActMoreListPanel::OnDownloadClicked(WPARAM, LPARAM tile)
+{
+    if (askLoginIfNeeded()) return 0;
+    std::vector<ActItemData> items;
+    if (tile) {
+        if (Entry* e = entryOf(tile)) items.push_back(e->item);
+    } else {
+        for (const Entry& e : m_entries)
+            if (e.tile->GetCheck() && !static_cast<QWidget*>(e.tile->GetDownloadButton())->isHidden())
+                items.push_back(e.item);
+    }
+    for (const ActItemData& item : items) {
+        OnDownloadReady(1, reinterpret_cast<LPARAM>(&item));
+        AddDownloadTask(item);
+    }
+    return 0;
+}
+
+LRESULT CDlgActMoreListPanel::OnTileClicked(WPARAM, LPARAM tile)
+{
+    if (entryOf(tile)) qor::PostMessage(GetLibraryWindow(), WM_MSG_ACTLIB_ACTUNIT_CLICKED, 0, tile);
+    return 0;
+}
+
+LRESULT CDlgActMoreListPanel::OnCheckClicked(WPARAM checked, LPARAM tile)
+{
+    if (!entryOf(tile)) return 0;
+    if (!checked) {
+        PostToOwner(WM_MSG_ALLCHECK_CLICKED, 0, 0);
+        return 0;
+    }
+    const bool all =
+        std::all_of(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.tile->GetCheck(); });
+    if (all) PostToOwner(WM_MSG_ALLCHECK_CLICKED, 0, 1);
+    return 0;
+}
+
+LRESULT CDlgActMoreListPanel::OnAllCheck(WPARAM, LPARAM checked)
+{
+    for (Entry& e : m_entries)
+        e.tile->SetCheck(checked ? TRUE : FALSE);
+    return 0;
+}
+
+void CDlgActMoreListPanel::layoutTiles()
+{
+    if (!m_bCreated) return;
+    const int w = width();
+    const int scroll = GetScrollPos().y();
+    int bottom = 0;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const int y = 2 + int(i) * 52;
+        m_entries[i].tile->setGeometry(2, y - scroll, std::max(0, w - 4), 50);
+        bottom = y + 50;
+    }
+    SetDisplaySize(w, bottom);
+    UpdateScrollBars();
+}
+
+void CDlgActMoreListPanel::moveEvent(QMoveEvent* event)
+{
+    CColorPanel::moveEvent(event);
+    layoutTiles();
+}
+
+void CDlgActMoreListPanel::resizeEvent(QResizeEvent* event)
+{
+    CColorPanel::resizeEvent(event);
+    layoutTiles();
+}
+
+void CDlgActMoreListPanel::wheelEvent(QWheelEvent* event)
+{
+    if (!RouteWheelEvent(event)) CColorPanel::wheelEvent(event);
+}
+
+void CDlgActMoreListPanel::mousePressEvent(QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    CColorPanel::mousePressEvent(event);
+}

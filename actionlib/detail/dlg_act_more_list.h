@@ -1,0 +1,199 @@
+// The paged action list that a group box's more-items link opens: a filter bar with a return
+// button, a row of type buttons and a row of sort buttons (CDlgActMoreListOptionBar); the list of
+// action tiles with check boxes, ten a page (CDlgActMoreListPanel); and a page bar with select-all,
+// a download button for the checked tiles, previous and next, the page label and a page-jump box
+// (CDlgActMoreListPageBar). The list panel owns the bars' clicks (their owner); its own owner is
+// the container, which passes its select-all state on to the page bar.
+//
+// Rules:
+// - User-interface thread only; the manager's notifications arrive on pool threads and are sent
+//   on to the windows (list_reply.h).
+// - The list and both bars take only replies to the list's own latest query.
+// - A download result puts its tile into the downloaded state, or back to not downloaded when it
+//   failed.
+// - The filter bar's busy spell runs on timer 1 of the message layer as the home bars' does.
+#pragma once
+
+#include "actionlib/home/list_reply.h"
+#include "actionlib/widgets/color_panel.h"
+#include "actionlib/widgets/my_scroll_helper.h"
+#include "common/actionlib.h"
+#include "utility/qmobserver.h"
+
+#include <QFont>
+
+#include <array>
+#include <vector>
+
+class CColorButton;
+class CDlgActUnit;
+class CMyButton;
+class CStaticEx;
+class QLineEdit;
+
+class CDlgActMoreListOptionBar : public CColorPanel, public qmLib::qmObserverBase
+{
+public:
+    static constexpr UINT kReturnId = 1001;
+    static constexpr UINT kTitleId = 1002;
+    static constexpr UINT kFirstFilterId = 1003; // ten buttons, 1003 to 1012
+    static constexpr UINT_PTR kTimerId = 1;
+    static constexpr UINT kTimerPeriod = 100;
+    static constexpr int kBusyLimit = 2000;
+
+    CDlgActMoreListOptionBar();
+    ~CDlgActMoreListOptionBar() override;
+
+    // Opening from a more-items link: sort kind 2, 3 or 4 selects its button, 0 the hidden
+    // all-sorts button, 1 changes nothing.
+    void SelectSortKind(int sortKind);
+    // Selects the all-types button.
+    void SelectAllTypes();
+    // The values of the selected buttons (0 for a row's all button).
+    int GetSortKind() const;
+    int GetActionType() const;
+
+    // The button with control id 1003 to 1012.
+    CColorButton* GetFilterButton(UINT id) const;
+    CMyButton* GetReturnButton() const { return m_pReturn; }
+    bool IsBusy() const { return m_bBusy; }
+
+    void OnNotify(const qmLib::qmObserverSubjectBase* subject, int msgId, DWORD dwData, UINT wParam,
+                  LPARAM lParam) override;
+
+protected:
+    int OnCreate() override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    LRESULT onFilterClick(WPARAM wParam, LPARAM lParam);
+    LRESULT onTimer(WPARAM wParam, LPARAM lParam);
+    void selectInRow(size_t index);
+    void setEnabled(bool enabled);
+    void layoutControls();
+
+    CMyButton* m_pReturn = nullptr;
+    CStaticEx* m_pTitle = nullptr;
+    QFont m_font24;
+    QFont m_font14;
+    std::array<CColorButton*, 10> m_buttons{};
+    HWND m_hWnd = nullptr;
+    bool m_bBusy = false;
+    int m_nBusyMs = 0;
+};
+
+class CDlgActMoreListPageBar : public CColorPanel, public qmLib::qmObserverBase
+{
+public:
+    static constexpr UINT kSelectAllId = 1001;
+    static constexpr UINT kDownloadId = 1002;
+    static constexpr UINT kPrevId = 1003;
+    static constexpr UINT kNextId = 1004;
+    static constexpr UINT kLabelId = 1005;
+    static constexpr UINT kJumpId = 1006;
+    static constexpr UINT kGoId = 1007;
+
+    CDlgActMoreListPageBar();
+    ~CDlgActMoreListPageBar() override;
+
+    // The current page and the total; the label shows them.
+    void SetPage(int current, int total);
+    int GetCurrentPage() const { return m_nCurrent; }
+    int GetTotalPages() const { return m_nTotal; }
+    QString GetLabelText() const;
+
+    CMyButton* GetSelectAll() const { return m_pSelectAll; }
+    CColorButton* GetDownloadButton() const { return m_pDownload; }
+    CMyButton* GetPrevButton() const { return m_pPrev; }
+    CMyButton* GetNextButton() const { return m_pNext; }
+    QLineEdit* GetJumpEdit() const { return m_pJump; }
+    CColorButton* GetGoButton() const { return m_pGo; }
+
+    void OnNotify(const qmLib::qmObserverSubjectBase* subject, int msgId, DWORD dwData, UINT wParam,
+                  LPARAM lParam) override;
+
+protected:
+    int OnCreate() override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    LRESULT onClick(WPARAM wParam, LPARAM lParam);
+    void jump();
+    void updateLabel();
+    void layoutControls();
+
+    CMyButton* m_pSelectAll = nullptr;
+    CColorButton* m_pDownload = nullptr;
+    CMyButton* m_pPrev = nullptr;
+    CMyButton* m_pNext = nullptr;
+    CStaticEx* m_pLabel = nullptr;
+    QLineEdit* m_pJump = nullptr;
+    CColorButton* m_pGo = nullptr;
+    QFont m_font;
+    HWND m_hWnd = nullptr;
+    int m_nTotal = 1;
+    int m_nCurrent = 1;
+};
+
+class CDlgActMoreListPanel : public CColorPanel,
+                             public qmLib::qmObserverBase,
+                             public CMyScrollHelper,
+                             public CListQueryOwner
+{
+public:
+    static constexpr UINT kFirstTileId = 1000;
+    static constexpr int kPageSize = 10;
+
+    CDlgActMoreListPanel(CDlgActMoreListOptionBar* filterBar, CDlgActMoreListPageBar* pageBar);
+    ~CDlgActMoreListPanel() override;
+
+    // Opening from a more-items link: the bar selects the sort kind and all types, and page 1 is
+    // queried.
+    void OpenFromLink(int sortKind);
+    // Destroys every tile.
+    void Clear();
+    std::vector<CDlgActUnit*> GetTiles() const;
+
+    bool IsLatestQuery(DWORD token) const override { return token != 0 && token == m_dwLatestQuery; }
+    void OnNotify(const qmLib::qmObserverSubjectBase* subject, int msgId, DWORD dwData, UINT wParam,
+                  LPARAM lParam) override;
+
+    // The message handlers; each returns 0.
+    LRESULT OnFilterQuery(WPARAM sortKind, LPARAM actionType);
+    LRESULT OnPageQuery(WPARAM page, LPARAM lParam);
+    LRESULT OnListRecv(WPARAM totalPages, LPARAM reply);
+    LRESULT OnDownloadReady(WPARAM wParam, LPARAM item);
+    LRESULT OnDownloadProgress(WPARAM itemId, LPARAM percent);
+    LRESULT OnDownloadResult(WPARAM success, LPARAM item);
+    LRESULT OnDownloadClicked(WPARAM wParam, LPARAM tile);
+    LRESULT OnTileClicked(WPARAM wParam, LPARAM tile);
+    LRESULT OnCheckClicked(WPARAM checked, LPARAM tile);
+    LRESULT OnAllCheck(WPARAM wParam, LPARAM checked);
+
+protected:
+    int OnCreate() override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    struct Entry {
+        CDlgActUnit* tile;
+        ActItemData item;
+    };
+    void query(int sortKind, int actionType, int page);
+    void layoutTiles();
+    Entry* entryOf(LPARAM tile);
+    Entry* entryWithGuid(const QString& guid);
+    UINT freeTileId() const;
+
+    CDlgActMoreListOptionBar* m_pFilterBar;
+    CDlgActMoreListPageBar* m_pPageBar;
+    std::vector<Entry> m_entries;
+    HWND m_hWnd = nullptr;
+    DWORD m_dwLatestQuery = 0;
+    bool m_bCreated = false;
+};
