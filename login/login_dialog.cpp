@@ -8,6 +8,7 @@
 #include "login/login_module.h"
 #include "login/login_rules.h"
 #include "login/recovery/get_password_dlg.h"
+#include "login/register/user_register_dlg.h"
 #include "login/user_web_api.h"
 #include "platform/ini.h"
 #include "platform/message.h"
@@ -376,7 +377,8 @@ void CQORLoginImpl::TakeNewAccount()
 
 int CQORLoginImpl::RunRegisterDialog()
 {
-    return IDCANCEL;
+    CQORUserRegister dialog;
+    return dialog.DoModal();
 }
 
 int CQORLoginImpl::RunPasswordDialog()

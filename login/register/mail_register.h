@@ -1,0 +1,63 @@
+// CQORMailRegister: the registration page for an e-mail account: the address (at most 32
+// characters), the password and its repeat, each checked when the user leaves it, and the
+// register button.
+//
+// Rules: as CRegisterPage. The address check asks the service whether the address is free;
+// Register runs all three checks again, the address check with its request.
+#pragma once
+
+#include "login/register/register_page.h"
+
+class CStaticEx;
+
+class CQORMailRegister : public CRegisterPage
+{
+    Q_OBJECT
+
+public:
+    enum : UINT {
+        IDD_PAGE = 1008,
+        IDC_EDIT_EMAIL = 1010,
+        IDC_EDIT_PASSWORD = 1011,
+        IDC_EDIT_REPEAT = 1012,
+        IDC_BTN_REGISTER = 1015,
+        IDC_STATIC_EMAIL = 1017,
+        IDC_STATIC_PASSWORD = 1018,
+        IDC_STATIC_REPEAT = 1019,
+    };
+    static constexpr int kMaxMailChars = 32;
+
+    CQORMailRegister();
+    ~CQORMailRegister() override;
+
+    void Register() override;
+    void CheckMail();
+    void CheckPassword();
+    void CheckRepeat();
+
+    bool MailAccepted() const { return m_bMailOk != 0; }
+    bool PasswordAccepted() const { return m_bPasswordOk != 0; }
+    bool RepeatMatches() const { return m_bRepeatOk != 0; }
+
+protected:
+    int OnCreate() override;
+    CColorButton* RegisterButton() const override { return m_pRegister; }
+    void LayoutControls() override;
+    void OnFieldFocusOut(QLineEdit* field) override;
+
+private:
+    void OnPasswordChanged();
+
+    QString m_sPassword;
+    QString m_sRepeat;
+    int m_bMailOk = 0;
+    int m_bPasswordOk = 0;
+    int m_bRepeatOk = 0;
+    CStaticEx* m_pMailLabel = nullptr;
+    CStaticEx* m_pPasswordLabel = nullptr;
+    CStaticEx* m_pRepeatLabel = nullptr;
+    QLineEdit* m_pMail = nullptr;
+    QLineEdit* m_pPassword = nullptr;
+    QLineEdit* m_pRepeat = nullptr;
+    CColorButton* m_pRegister = nullptr;
+};

@@ -1,0 +1,280 @@
+#include "login/register/phone_register.h"
+
+#include "actionlib/widgets/color_button.h"
+#include "actionlib/widgets/static_ex.h"
+#include "common/login.h"
+#include "login/login_dialog.h"
+#include "login/login_rules.h"
+#include "login/register/country_codes.h"
+#include "login/user_web_api.h"
+#include "platform/message.h"
+#include "platform/uibase/language.h"
+
+#include <QCollator>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <algorithm>
+
+CQORPhoneRegister::CQORPhoneRegister()
+{
+    qor::messageWindow(this)->on(WM_TIMER, [this](WPARAM id, LPARAM l) { return OnTimer(id, l); });
+}
+
+CQORPhoneRegister::~CQORPhoneRegister()
+{
+    qor::KillTimer(qor::windowHandle(this), AccountCountdown::kTimerId);
+    qor::messageWindow(this)->off(WM_TIMER);
+    // Nothing is laid out or checked while the controls go.
+    delete m_pRegister;
+    m_pRegister = nullptr;
+}
+
+int CQORPhoneRegister::OnCreate()
+{
+    m_pCountryLabel = MakeAccountLabel(this, "ID_TEXT_COUNTRY", IDC_STATIC_COUNTRY);
+    m_pCountry = new QComboBox(this);
+    m_pCountry->setFont(LoginEditFont());
+    CreateChildWindow(m_pCountry, this, QRect(), IDC_COMBO_COUNTRY);
+    FillCountries();
+    m_pPhoneLabel = MakeAccountLabel(this, "ID_TEXT_PHONENUM", IDC_STATIC_PHONE);
+    m_pDialCode = MakeAccountEdit(this, IDC_EDIT_DIALCODE);
+    m_pDialCode->setReadOnly(true);
+    m_pPhone = MakeAccountEdit(this, IDC_EDIT_PHONE, true);
+    m_pPhone->setMaxLength(kMaxPhoneChars);
+    m_pPasswordLabel = MakeAccountLabel(this, "ID_TEXT_PASSWORD", IDC_STATIC_PASSWORD);
+    m_pPassword = MakeAccountEdit(this, IDC_EDIT_PASSWORD);
+    m_pPassword->setEchoMode(QLineEdit::Password);
+    m_pRepeatLabel = MakeAccountLabel(this, "ID_TEXT_INPUTPWD2", IDC_STATIC_REPEAT);
+    m_pRepeat = MakeAccountEdit(this, IDC_EDIT_REPEAT);
+    m_pRepeat->setEchoMode(QLineEdit::Password);
+    m_pMessage = MakeAccountLabel(this, nullptr, IDC_STATIC_MESSAGE);
+    m_pCode = MakeAccountEdit(this, IDC_EDIT_CODE);
+    m_pGetCode = MakeAccountButton(this, "ID_TEXT_GETVERIFYCODE", IDC_BTN_GETCODE);
+    for (QLineEdit* field : {m_pPhone, m_pPassword, m_pRepeat})
+        WatchFocus(field);
+    QObject::connect(m_pCountry, &QComboBox::currentIndexChanged, this, [this] { TakeDialCode(); });
+    QObject::connect(m_pPassword, &QLineEdit::textChanged, this, [this] { OnPasswordChanged(); });
+    m_pRegister = MakeAccountButton(this, "ID_TEXT_REGISTE", IDC_BTN_REGISTER);
+    LayoutControls();
+    return 0;
+}
+
+void CQORPhoneRegister::FillCountries()
+{
+    QStringList texts;
+    for (const char* key : kCountryKeys)
+        texts.append(language_loadstringa(key));
+    // Sorted by text as the reader of the current language sorts.
+    const CLanguageStringTable* table = GetLanguageMangr()->m_pStringTable;
+    const bool chinese = table && table->LanguageId() == qor::kLanguageChinese;
+    QCollator collator(chinese ? QLocale(QLocale::Chinese, QLocale::China) : QLocale(QLocale::English));
+    std::sort(texts.begin(), texts.end(), collator);
+    m_pCountry->addItems(texts);
+    // A list that drops below the field, a screenful at most, rather than one centred on the
+    // current entry.
+    m_pCountry->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    m_pCountry->setMaxVisibleItems(12);
+    m_pCountry->setCurrentIndex(-1);
+}
+
+void CQORPhoneRegister::LayoutControls()
+{
+    const int left = ColumnLeft();
+    const int t = rect().top();
+    m_pCountryLabel->setGeometry(left, t + 10, kColumnWidth, 40);
+    m_pCountry->setGeometry(left, t + 33, kColumnWidth, 40);
+    m_pPhoneLabel->setGeometry(left, t + 83, kColumnWidth, 40);
+    m_pDialCode->setGeometry(left, t + 106, 100, 40);
+    m_pPhone->setGeometry(left + 125, t + 106, 250, 40);
+    m_pPasswordLabel->setGeometry(left, t + 156, kColumnWidth, 40);
+    m_pPassword->setGeometry(left, t + 179, kColumnWidth, 40);
+    m_pRepeatLabel->setGeometry(left, t + 229, kColumnWidth, 40);
+    m_pRepeat->setGeometry(left, t + 252, kColumnWidth, 40);
+    m_pMessage->setGeometry(left, t + 302, kColumnWidth, 40);
+    m_pCode->setGeometry(left, t + 325, 226, 40);
+    m_pGetCode->setGeometry(left + 225, t + 325, 150, 40);
+    m_pRegister->setGeometry(left, t + 388, kColumnWidth, 40);
+}
+
+void CQORPhoneRegister::OnButtonClick(CColorButton* button)
+{
+    if (button == m_pGetCode && m_pGetCode->isEnabled()) SendCode();
+}
+
+void CQORPhoneRegister::OnFieldFocusOut(QLineEdit* field)
+{
+    if (field == m_pPhone)
+        CheckPhone();
+    else if (field == m_pPassword)
+        CheckPassword();
+    else if (field == m_pRepeat)
+        CheckRepeat();
+}
+
+void CQORPhoneRegister::OnPasswordChanged()
+{
+    m_bPasswordOk = m_bRepeatOk = 0;
+    m_pRepeat->clear();
+    m_pRepeatLabel->SetText(LoginText("ID_TEXT_INPUTPWD2"));
+}
+
+void CQORPhoneRegister::TakeDialCode()
+{
+    const QString text = m_pCountry->currentText();
+    if (text.isEmpty()) return;
+    m_pDialCode->setText(DialCodeOfCountry(text));
+}
+
+void CQORPhoneRegister::UpdateZoneCode()
+{
+    m_ZoneCode = ZoneCodeOfDialCode(m_pDialCode->text());
+}
+
+void CQORPhoneRegister::CheckPhone()
+{
+    m_bPhoneOk = 0;
+    const QString phone = m_pPhone->text();
+    UpdateZoneCode();
+    if (phone.isEmpty()) {
+        m_pPhoneLabel->SetText(LoginText("ID_TEXT_PHONENUMNOEMPTY"));
+        return;
+    }
+    if (!CheckPhoneNumber(phone)) {
+        m_pPhoneLabel->SetText(LoginText("ID_TEXT_PHONENUMERROR"));
+        return;
+    }
+    switch (CheckUser(UserServiceUrl(kUserPathCheck), PhoneUserName(m_ZoneCode, phone), kCheckUserPhone)) {
+    case kUserCodeFree:
+        m_pPhoneLabel->SetText(LoginText("ID_TEXT_PHONENUMCANUSE"));
+        m_bPhoneOk = 1;
+        break;
+    case kUserCodeExists:
+        m_pPhoneLabel->SetText(LoginText("ID_TEXT_PHONEEXIST"));
+        break;
+    case kUserUnreadable:
+        m_pPhoneLabel->SetText(LoginText("ID_TEXT_REQUEST_CONNECT_FAIL"));
+        break;
+    case kUserNoReply:
+        m_pPhoneLabel->SetText(LoginText("ID_TEXT_REQUEST_NO_RESPONSES"));
+        break;
+    default:
+        m_pPhoneLabel->SetText(LoginText("ID_TEXT_UNKNOWNERROR"));
+        break;
+    }
+}
+
+void CQORPhoneRegister::CheckPassword()
+{
+    m_bPasswordOk = 0;
+    m_sPassword = m_pPassword->text();
+    if (m_sPassword.isEmpty()) {
+        m_pPasswordLabel->SetText(LoginText("ID_TEXT_PWDERROR"));
+        return;
+    }
+    switch (CheckPasswordRule(m_sPassword)) {
+    case kPasswordLengthError:
+        m_pPasswordLabel->SetText(LoginText("ID_TEXT_PWDLENERROR"));
+        break;
+    case kPasswordFormatError:
+        m_pPasswordLabel->SetText(LoginText("ID_TEXT_PWDFMTERROR"));
+        break;
+    default:
+        m_pPasswordLabel->SetText(LoginText("ID_TEXT_PWDCANUSE"));
+        m_bPasswordOk = 1;
+        break;
+    }
+}
+
+void CQORPhoneRegister::CheckRepeat()
+{
+    if (!m_bPasswordOk) return;
+    m_bRepeatOk = 0;
+    m_sRepeat = m_pRepeat->text();
+    if (m_sRepeat != m_sPassword) {
+        m_pRepeatLabel->SetText(LoginText("ID_TEXT_PWD2ERROR"));
+        return;
+    }
+    m_pRepeatLabel->SetText(LoginText("ID_TEXT_PWD2OK"));
+    m_bRepeatOk = 1;
+}
+
+void CQORPhoneRegister::VerifyCode()
+{
+    m_bCodeOk = 0;
+    UpdateZoneCode();
+    const QString code = m_pCode->text();
+    if (code.isEmpty()) {
+        m_pMessage->SetText(LoginText("ID_TEXT_VERIFYCODEERROR"));
+        return;
+    }
+    if (VerifySms(UserServiceUrl(kUserPathVerifySms), PhoneUserName(m_ZoneCode, m_pPhone->text()), code) ==
+        1) {
+        m_bCodeOk = 1;
+        m_pMessage->SetText(LoginText("ID_TEXT_VERIFYCODEOK"));
+    } else {
+        m_pMessage->SetText(LoginText("ID_TEXT_VERIFYCODEERROR"));
+    }
+}
+
+void CQORPhoneRegister::SendCode()
+{
+    CheckPhone();
+    CheckPassword();
+    CheckRepeat();
+    LoginLockHold hold;
+    if (!m_bPhoneOk || !m_bPasswordOk || !m_bRepeatOk) return;
+    UpdateZoneCode();
+    if (GetSmsCode(UserServiceUrl(kUserPathSmsCode), PhoneUserName(m_ZoneCode, m_pPhone->text())) != 1) {
+        m_pMessage->SetText(LoginText("ID_TEXT_SMSSENDFAILED"));
+        return;
+    }
+    m_pMessage->SetText(LoginText("ID_TEXT_SMSSENDED"));
+    m_countdown.Start();
+    m_pGetCode->setEnabled(false);
+    qor::SetTimer(qor::windowHandle(this), AccountCountdown::kTimerId, AccountCountdown::kTickMs);
+}
+
+LRESULT CQORPhoneRegister::OnTimer(WPARAM id, LPARAM)
+{
+    if (id != AccountCountdown::kTimerId || !m_pRegister) return 0;
+    if (m_countdown.Tick()) {
+        qor::KillTimer(qor::windowHandle(this), AccountCountdown::kTimerId);
+        m_pGetCode->setEnabled(true);
+        m_pGetCode->SetText(LoginText("ID_TEXT_GETVERIFYCODE"));
+    } else {
+        m_pGetCode->SetText(QStringLiteral("%1s").arg(m_countdown.RemainingSeconds()));
+    }
+    LayoutControls();
+    return 0;
+}
+
+void CQORPhoneRegister::Register()
+{
+    LoginLockHold hold;
+    CheckPhone();
+    CheckPassword();
+    CheckRepeat();
+    VerifyCode();
+    if (!m_bPhoneOk || !m_bPasswordOk || !m_bRepeatOk || !m_bCodeOk) return;
+    UpdateZoneCode();
+    const QString userName = PhoneUserName(m_ZoneCode, m_pPhone->text());
+    const QString password = m_pPassword->text();
+    switch (RegisterByPhone(UserServiceUrl(kUserPathRegister), userName, password)) {
+    case 0:
+        ReportSuccess(userName, password);
+        break;
+    case 1003:
+        m_pPhoneLabel->SetText(LoginText("ID_TEXT_PHONEEXIST"));
+        break;
+    case kUserUnreadable:
+        m_pPhoneLabel->SetText(LoginText("ID_TEXT_REQUEST_CONNECT_FAIL"));
+        break;
+    case kUserNoReply:
+        m_pPhoneLabel->SetText(LoginText("ID_TEXT_REQUEST_NO_RESPONSES"));
+        break;
+    default:
+        m_pPhoneLabel->SetText(LoginText("ID_TEXT_UNKNOWNERROR"));
+        break;
+    }
+}

@@ -1,0 +1,97 @@
+// CQORPhoneRegister: the registration page for a phone account, the one the registration dialog
+// opens on. The user picks a country (its dial code fills the read-only dial-code field), types
+// the number and the password twice, has the service send an SMS code, types the code and
+// registers.
+//
+// Rules: as CRegisterPage.
+// - Every check and request takes the country code from the dial-code field first
+//   (UpdateZoneCode): without a country chosen it is 86.
+// - After a code went out the get-code button is disabled and shows the seconds left, 59s down
+//   to 0s, one a second on window timer 1, and its own text again a second later.
+// - SendCode runs its checks first and only its request under g_loginLock; Register holds the
+//   lock for its checks and requests: the number check, the password checks, the code
+//   confirmation and the registration, in this order.
+#pragma once
+
+#include "login/account_widgets.h"
+#include "login/register/register_page.h"
+
+class CStaticEx;
+class QComboBox;
+
+class CQORPhoneRegister : public CRegisterPage
+{
+    Q_OBJECT
+
+public:
+    enum : UINT {
+        IDD_PAGE = 1007,
+        IDC_EDIT_DIALCODE = 5030,
+        IDC_EDIT_PHONE = 5031,
+        IDC_EDIT_PASSWORD = 5032,
+        IDC_EDIT_REPEAT = 5033,
+        IDC_EDIT_CODE = 5034,
+        IDC_BTN_GETCODE = 5035,
+        IDC_BTN_REGISTER = 5036,
+        IDC_COMBO_COUNTRY = 5037,
+        IDC_STATIC_COUNTRY = 5038,
+        IDC_STATIC_MESSAGE = 5039,
+        IDC_STATIC_PHONE = 5040,
+        IDC_STATIC_PASSWORD = 5041,
+        IDC_STATIC_REPEAT = 5042,
+    };
+    static constexpr int kMaxPhoneChars = 32;
+
+    CQORPhoneRegister();
+    ~CQORPhoneRegister() override;
+
+    void Register() override;
+    // The chosen country's dial code into the dial-code field.
+    void TakeDialCode();
+    // m_ZoneCode from the dial-code field: after its "+", or 86 when it is empty.
+    void UpdateZoneCode();
+    void CheckPhone();
+    void CheckPassword();
+    void CheckRepeat();
+    void VerifyCode();
+    void SendCode();
+
+    bool PhoneAccepted() const { return m_bPhoneOk != 0; }
+    bool PasswordAccepted() const { return m_bPasswordOk != 0; }
+    bool RepeatMatches() const { return m_bRepeatOk != 0; }
+    bool CodeVerified() const { return m_bCodeOk != 0; }
+    const AccountCountdown& Countdown() const { return m_countdown; }
+
+protected:
+    int OnCreate() override;
+    CColorButton* RegisterButton() const override { return m_pRegister; }
+    void LayoutControls() override;
+    void OnButtonClick(CColorButton* button) override;
+    void OnFieldFocusOut(QLineEdit* field) override;
+
+private:
+    void FillCountries();
+    void OnPasswordChanged();
+    LRESULT OnTimer(WPARAM id, LPARAM);
+
+    QString m_sPassword;
+    QString m_sRepeat;
+    int m_bPhoneOk = 0;
+    int m_bPasswordOk = 0;
+    int m_bRepeatOk = 0;
+    int m_bCodeOk = 0;
+    AccountCountdown m_countdown;
+    CStaticEx* m_pCountryLabel = nullptr;
+    QComboBox* m_pCountry = nullptr;
+    CStaticEx* m_pPhoneLabel = nullptr;
+    QLineEdit* m_pDialCode = nullptr;
+    QLineEdit* m_pPhone = nullptr;
+    CStaticEx* m_pPasswordLabel = nullptr;
+    QLineEdit* m_pPassword = nullptr;
+    CStaticEx* m_pRepeatLabel = nullptr;
+    QLineEdit* m_pRepeat = nullptr;
+    CStaticEx* m_pMessage = nullptr;
+    QLineEdit* m_pCode = nullptr;
+    CColorButton* m_pGetCode = nullptr;
+    CColorButton* m_pRegister = nullptr;
+};

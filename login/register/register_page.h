@@ -1,0 +1,54 @@
+// What both pages of the registration dialog share: a white panel whose controls are made when
+// it is created and laid out in a column 375 pixels wide whenever it moves or changes size; the
+// Tab key walking the page's own fields; the register button and Enter ("WM_MSG_ON_OK") running
+// Register; the success reported to the dialog.
+//
+// Rules:
+// - User-interface thread only.
+// - Register holds g_loginLock throughout; checks started inside it take the lock again.
+// - A registration the service accepted sets g_userinfo to {0, the user name, the password, 0}
+//   and sends "WM_MSG_USER_REGISTER_RESULT" with wParam 1 to the page's owner, else its parent.
+// - The field checks run when the user leaves a field inside the window, not when the window
+//   as a whole loses the focus or the page is hidden.
+#pragma once
+
+#include "actionlib/widgets/color_panel.h"
+
+class CColorButton;
+class QLineEdit;
+
+class CRegisterPage : public CColorPanel
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kColumnWidth = 375;
+
+    ~CRegisterPage() override;
+
+    // Checks every field again and registers the account when all of them passed.
+    virtual void Register() = 0;
+
+protected:
+    CRegisterPage();
+
+    // The register button exists once the controls are made; layout waits for it.
+    virtual CColorButton* RegisterButton() const = 0;
+    virtual void LayoutControls() = 0;
+    // A colour button of the page was clicked (not the register button).
+    virtual void OnButtonClick(CColorButton* button) {}
+    virtual void OnFieldFocusOut(QLineEdit* field) {}
+    void WatchFocus(QLineEdit* field);
+    // g_userinfo = {0, userName, password, 0}, then the dialog is told.
+    void ReportSuccess(const QString& userName, const QString& password);
+    // The column's left edge.
+    int ColumnLeft() const { return rect().left() + (width() - kColumnWidth) / 2; }
+
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    LRESULT OnColorButtonClick(WPARAM wParam, LPARAM lParam);
+};
