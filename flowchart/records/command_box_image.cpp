@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <set>
 
 namespace qor::records {
@@ -46,26 +47,46 @@ bool readPageTree(ByteReader& r, int depth, PageTree& out)
     return true;
 }
 
-void collectNodeIds(const PageTree& t, std::set<int32_t>& used)
+// Inner boxes keep their stored ids where the chart (and the boxes kept before them) leave them
+// free; `kept` receives those ids.
+void keepFreeIds(const PageTree& t, const std::set<int32_t>& taken, std::set<int32_t>& kept)
 {
     for (const auto& b : t.page.boxes)
-        if (b->nodeId > 0)
-            used.insert(b->nodeId);
+        if (!needsNewNodeId(b->nodeId) && !taken.count(b->nodeId))
+            kept.insert(b->nodeId);
     for (const auto& c : t.children)
-        collectNodeIds(c, used);
+        keepFreeIds(c, taken, kept);
 }
 
-void renumberSpecialIds(PageTree& t, std::set<int32_t>& used, int32_t& next)
+// Gives every inner box that may not keep its id the next free one, and makes the connection
+// records of its page follow. Terminal ids in connections stay: they name the page's terminals.
+void renumberInnerIds(PageTree& t, std::set<int32_t>& claimable, std::set<int32_t>& used, int32_t& next)
 {
+    std::map<int32_t, int32_t> moved;
+    std::set<int32_t> stayed;  // connections naming these mean the box that kept the id
     for (const auto& b : t.page.boxes) {
-        if (needsNewNodeId(b->nodeId)) {
-            next = smallestFree(used, next);
-            b->nodeId = next;
-            used.insert(next);
+        const int32_t old = b->nodeId;
+        if (!needsNewNodeId(old) && claimable.erase(old)) {
+            stayed.insert(old);  // the first box with a kept id has it
+            continue;
         }
+        next = smallestFree(used, next);
+        b->nodeId = next;
+        used.insert(next);
+        if (!needsNewNodeId(old) && !stayed.count(old))
+            moved.emplace(old, next);
+    }
+    auto follow = [&](int32_t& node) {
+        auto it = moved.find(node);
+        if (it != moved.end())
+            node = it->second;
+    };
+    for (auto& c : t.page.connections) {
+        follow(c.outNode);
+        follow(c.inNode);
     }
     for (auto& c : t.children)
-        renumberSpecialIds(c, used, next);
+        renumberInnerIds(c, claimable, used, next);
 }
 
 }  // namespace
@@ -165,10 +186,18 @@ int32_t FlowChartRecords::readCommandBox(const char* data, int len, int32_t page
     if (hasTree && !readPageTree(r, pageDepth(pageId) + 1, tree))
         return 0;
 
-    // Everything fitted: from here on the chart changes.
-    std::set<int32_t> used = usedNodeIds(pages_);
+    // Everything fitted: from here on the chart changes. Every box id of the chart is taken;
+    // an inner box keeps its stored id only when it is free, so a sub-chart pasted into its own
+    // chart never gives two boxes one id. The pasted box takes the smallest id left.
+    std::set<int32_t> taken;
+    for (const auto& p : pages_)
+        for (const auto& b : p->boxes)
+            taken.insert(b->nodeId);
+    std::set<int32_t> kept;
     if (hasTree)
-        collectNodeIds(tree, used);
+        keepFreeIds(tree, taken, kept);
+    std::set<int32_t> used = usedNodeIds(pages_);
+    used.insert(kept.begin(), kept.end());
     int32_t id = smallestFree(used, 1);
     used.insert(id);
     box->nodeId = id;
@@ -177,7 +206,7 @@ int32_t FlowChartRecords::readCommandBox(const char* data, int len, int32_t page
     box->subPageId = 0;
     if (hasTree) {
         int32_t next = 1;
-        renumberSpecialIds(tree, used, next);
+        renumberInnerIds(tree, kept, used, next);
         tree.page.ports = box->ports;
         std::function<int32_t(PageTree&)> attach = [&](PageTree& t) {
             auto page = std::make_unique<FlowPageRecord>(std::move(t.page));

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 using namespace qor::records;
 using namespace qor::records::testing;
 
@@ -181,7 +184,6 @@ TEST_F(NestedCommandBox, ReadIntoAnotherChartGivesNewPageIdsAndTheSameTree)
     ASSERT_EQ(sNew->boxes.size(), 2u);
     EXPECT_EQ(sNew->boxes[0]->nameText(), QStringLiteral("T1"));
     EXPECT_EQ(sNew->boxes[1]->nameText(), QStringLiteral("T2"));
-    EXPECT_EQ(sNew->connections, (std::vector<CPortConnetMap>{CPortConnetMap(-1, 0, 2, 0)}));
     FlowPageRecord* t1New = other.findPage(sNew->boxes[0]->subPageId);
     FlowPageRecord* t2New = other.findPage(sNew->boxes[1]->subPageId);
     ASSERT_TRUE(t1New && t2New);
@@ -197,8 +199,12 @@ TEST_F(NestedCommandBox, ReadIntoAnotherChartGivesNewPageIdsAndTheSameTree)
     EXPECT_EQ(t2New->boxes[0]->nameText(), QStringLiteral("N"));
     // Pages 0 to 2 were taken; the pasted ones follow depth first.
     EXPECT_EQ((std::vector<int32_t>{sNew->id, t1New->id, uNew->id, t2New->id}), (std::vector<int32_t>{3, 4, 5, 6}));
-    // Boxes inside the pasted pages keep their stored node ids.
-    EXPECT_EQ(sNew->boxes[0]->nodeId, 2);
+    // Boxes inside the pasted pages keep their stored node ids where they are free; T1's 2 is the
+    // deep filler's, so T1 takes the next free id and the connection of its page follows it.
+    EXPECT_EQ(sNew->boxes[0]->nodeId, 8);
+    EXPECT_EQ(sNew->connections, (std::vector<CPortConnetMap>{CPortConnetMap(-1, 0, 8, 0)}));
+    EXPECT_EQ(sNew->boxes[1]->nodeId, 3);
+    EXPECT_EQ(t1New->boxes[0]->nodeId, 4);
     EXPECT_EQ(uNew->boxes[0]->nodeId, 5);
     // The pasted sub-page shows the box's own ports on its terminals.
     EXPECT_EQ(sNew->ports.toBytes(), top->ports.toBytes());
@@ -206,4 +212,44 @@ TEST_F(NestedCommandBox, ReadIntoAnotherChartGivesNewPageIdsAndTheSameTree)
     // Written from the other chart, the image has the same shape and bytes but for the ids.
     QByteArray again = other.writeCommandBox(fillerPage, pasted);
     EXPECT_EQ(again.size(), image.size());
+}
+
+TEST_F(NestedCommandBox, PastedIntoItsOwnChartNoTwoBoxesShareAnIdAndConnectionsFollow)
+{
+    // Connections inside the pages: S's page T1 -> T2, U's page entry -> M -> exit.
+    chart.findPage(sPage)->connections.push_back(CPortConnetMap(t1, 2, t2, 0));
+    chart.findPage(uPage)->connections.push_back(CPortConnetMap(kEntryTerminalId, 0, m, 0));
+    chart.findPage(uPage)->connections.push_back(CPortConnetMap(m, 2, kExitTerminalId, 2));
+    QByteArray image = chart.writeCommandBox(0, s);
+
+    int32_t pasted = chart.readCommandBox(image.constData(), int(image.size()), 0, 9, 9);
+    EXPECT_EQ(pasted, 7);
+    std::set<int32_t> ids;
+    std::map<int32_t, QString> names;
+    for (const auto& p : chart.pages()) {
+        for (const auto& b : p->boxes) {
+            EXPECT_TRUE(ids.insert(b->nodeId).second) << "id " << b->nodeId << " twice";
+            names[b->nodeId] = b->nameText();
+        }
+    }
+    EXPECT_EQ(ids.size(), 12u);
+    // The copies take 8 to 12 in the order the image holds them; every connection of a pasted
+    // page joins the copies of the boxes the original joined.
+    const CBaseBlock* top = chart.findBox(pasted);
+    const FlowPageRecord* sNew = chart.findPage(top->subPageId);
+    ASSERT_EQ(sNew->boxes.size(), 2u);
+    EXPECT_EQ(names[sNew->boxes[0]->nodeId], QStringLiteral("T1"));
+    auto describe = [&](const FlowPageRecord& p) {
+        std::vector<std::pair<QString, QString>> v;
+        for (const auto& c : p.connections)
+            v.push_back({c.outNode < 0 ? QString::number(c.outNode) : names[c.outNode],
+                         c.inNode < 0 ? QString::number(c.inNode) : names[c.inNode]});
+        return v;
+    };
+    EXPECT_EQ(describe(*sNew), describe(*chart.findPage(sPage)));
+    const FlowPageRecord* t1New = chart.findPage(sNew->boxes[0]->subPageId);
+    const FlowPageRecord* uNew = chart.findPage(t1New->boxes[0]->subPageId);
+    EXPECT_EQ(describe(*uNew), describe(*chart.findPage(uPage)));
+    EXPECT_EQ(describe(*uNew), (std::vector<std::pair<QString, QString>>{{"-1", "M"}, {"M", "-2"}}));
+    EXPECT_NE(uNew->boxes[0]->nodeId, m);
 }
