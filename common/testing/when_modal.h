@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QMenu>
 #include <QTimer>
 
 #include <functional>
@@ -22,6 +23,20 @@ template <class T> void whenModalOpens(std::function<void(T*)> act)
             timer->stop();
             timer->deleteLater();
             act(window);
+        }
+    });
+    timer->start(10);
+}
+
+// The same for the next popup menu (a context menu the code under test opens with exec).
+inline void whenPopupMenuOpens(std::function<void(QMenu*)> act)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(menu);
         }
     });
     timer->start(10);

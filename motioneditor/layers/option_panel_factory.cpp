@@ -1,6 +1,7 @@
 #include "motioneditor/layers/option_panel_factory.h"
 
 #include "common/motion_editor.h"
+#include "motioneditor/ledpanels/led_option_panels.h"
 #include "motioneditor/motionpanel/options_motion_dlg.h"
 
 #include <array>
@@ -21,6 +22,8 @@ std::array<OptionPanelMaker, kDataLayerTypes>& makers()
     static std::array<OptionPanelMaker, kDataLayerTypes> table = [] {
         std::array<OptionPanelMaker, kDataLayerTypes> t{};
         t[LAYER_MOTION] = [] { return new COptionsMotionDlg; };
+        t[LAYER_EYES_LED] = [] { return new COptionsEyesLedDlg; };
+        t[LAYER_EARS_LED] = [] { return new COptionsEarsLedDlg; };
         return t;
     }();
     return table;
