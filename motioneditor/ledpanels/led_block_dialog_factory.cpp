@@ -1,5 +1,8 @@
 #include "motioneditor/ledpanels/led_block_dialog.h"
 
+#include "common/motion_editor.h"
+#include "motioneditor/ledpanels/led_block_dialogs.h"
+
 #include <utility>
 
 namespace qor::motion
@@ -8,10 +11,24 @@ namespace qor::motion
 namespace
 {
 
-// The block dialogs of the two LED panels; none until the dialogs are built in.
+ILedBlockDialog* makeDialog(int layerType, QWidget* panelWindow, ILedBlockDialogHost* host)
+{
+    CLedBlockDialog* dialog = nullptr;
+    if (layerType == LAYER_EYES_LED)
+        dialog = new CQOREyesLayoutAddBlockDialog(panelWindow, host);
+    else if (layerType == LAYER_EARS_LED)
+        dialog = new CQOREarsLayoutAddBockDialog(panelWindow, host);
+    if (dialog && !dialog->GetCWnd()) {
+        dialog->Release(); // its template could not be read
+        return nullptr;
+    }
+    return dialog;
+}
+
+// The block dialogs of the two LED panels.
 LedBlockDialogMaker& maker()
 {
-    static LedBlockDialogMaker current;
+    static LedBlockDialogMaker current = makeDialog;
     return current;
 }
 
