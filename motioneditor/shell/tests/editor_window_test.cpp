@@ -208,3 +208,15 @@ TEST_F(EditorTest, ADropKeepsTheCallersPointAndReachesTheLayerUnderIt)
     editor->DropFile(bbc.constData(), int(bbc.size()), &ears, QStringLiteral("action/wave.bbc"));
     EXPECT_EQ(layers()->GetLayerByType(3)->GetBlockDataManager()->GroupCount(), 1);
 }
+
+TEST_F(EditorTest, AClickOnTheLayersShowsItsCellAndTimeInTheToolsBar)
+{
+    load(threeLayerImage()); // 40 ms a cell
+    window()->resize(1000, 500);
+    FlowChartDialog::settle();
+    QTest::mouseClick(layers()->GetCWnd(), Qt::LeftButton, {}, QPoint(1 + 11 * 9 + 4, 30));
+    EXPECT_EQ(layers()->GetCurrentCell(), 12);
+    EXPECT_EQ(bar()->CellText()->text(), QStringLiteral("12"));
+    EXPECT_EQ(bar()->ScaleText()->text(), QStringLiteral("40 ms"));
+    EXPECT_EQ(bar()->TimeText()->text(), QStringLiteral("0.48 s"));
+}
