@@ -28,7 +28,7 @@ enum LayerType : int32_t {
 };
 
 // Posted to the window two levels above the editor (the flow-chart editor's dialog): wParam
-// kMotionPlayStarted or kMotionPlayEnded, lParam 0.
+// kMotionPlayStarted before a play, kMotionPlayEnded once no layer plays any more; lParam 0.
 constexpr UINT WM_MSG_MOTION_PLAY_STATE = 1174;
 constexpr WPARAM kMotionPlayStarted = 0;
 constexpr WPARAM kMotionPlayEnded = 1;
