@@ -15,6 +15,13 @@ constexpr int kDataColumns = kFrameGridColumns - 1; // table columns: the grid's
 
 } // namespace
 
+// Marks a write of the code for its scope.
+struct GridWrite {
+    explicit GridWrite(CMotionFrameGrid* g) : grid(g) { ++grid->m_writing; }
+    ~GridWrite() { --grid->m_writing; }
+    CMotionFrameGrid* grid;
+};
+
 CMotionFrameGrid::CMotionFrameGrid(QWidget* parent) : QTableWidget(parent)
 {
     setFrameShape(QFrame::Box);
@@ -30,10 +37,38 @@ CMotionFrameGrid::CMotionFrameGrid(QWidget* parent) : QTableWidget(parent)
             [this](int row) { emit leftClicked(row + 1, 0); });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { emit leftClicked(0, column + 1); });
+    connect(verticalHeader(), &QHeaderView::sectionDoubleClicked, this,
+            [this](int row) { emit headingDoubleClicked(row + 1); });
+    connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (m_writing == 0 && item && item->tableWidget() == this) emit cellEdited(item->row() + 1, item->column() + 1);
+    });
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        const QPoint at = viewport()->mapFrom(this, pos);
+        const QModelIndex index = indexAt(at);
+        if (!viewport()->rect().contains(at)) {
+            // The corner button's place: the top-left cell.
+            if (pos.x() < verticalHeader()->width() && pos.y() < horizontalHeader()->height()) emit rightClicked(0, 0);
+            return;
+        }
+        if (index.isValid()) emit rightClicked(index.row() + 1, index.column() + 1);
+    });
+    for (QHeaderView* header : {verticalHeader(), horizontalHeader()}) {
+        header->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(header, &QWidget::customContextMenuRequested, this, [this, header](const QPoint& pos) {
+            const int section = header->logicalIndexAt(pos);
+            if (section < 0) return;
+            if (header->orientation() == Qt::Vertical)
+                emit rightClicked(section + 1, 0);
+            else
+                emit rightClicked(0, section + 1);
+        });
+    }
 }
 
 void CMotionFrameGrid::SetUp()
 {
+    GridWrite write(this);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
     setRowCount(0);
@@ -44,6 +79,7 @@ void CMotionFrameGrid::SetUp()
 
 void CMotionFrameGrid::DeleteDataRows()
 {
+    GridWrite write(this);
     const bool updates = updatesEnabled();
     setUpdatesEnabled(false);
     setRowCount(0);
@@ -52,6 +88,7 @@ void CMotionFrameGrid::DeleteDataRows()
 
 void CMotionFrameGrid::AppendFrameRow(const FrameRow& row, bool autoSize)
 {
+    GridWrite write(this);
     const int at = rowCount();
     insertRow(at);
     auto* heading = new QTableWidgetItem(row.heading);
@@ -64,6 +101,7 @@ void CMotionFrameGrid::AppendFrameRow(const FrameRow& row, bool autoSize)
 
 void CMotionFrameGrid::FillFromGroup(const records::CActionBlockGroupManager* group)
 {
+    GridWrite write(this);
     const bool updates = updatesEnabled();
     setUpdatesEnabled(false);
     setRowCount(0);
@@ -108,6 +146,7 @@ QString CMotionFrameGrid::GetItemText(int row, int column) const
 void CMotionFrameGrid::SetItemText(int row, int column, const QString& text)
 {
     if (row < 1 || row >= GetRowCount() || column < 0 || column >= kFrameGridColumns) return;
+    GridWrite write(this);
     QTableWidgetItem* cell = column == 0 ? verticalHeaderItem(row - 1) : item(row - 1, column - 1);
     if (cell)
         cell->setText(text);
@@ -134,6 +173,24 @@ void CMotionFrameGrid::SelectFrameRow(int row)
     selectionModel()->select(QItemSelection(first, last), QItemSelectionModel::ClearAndSelect);
     selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
     scrollTo(first);
+}
+
+bool CMotionFrameGrid::IsCellSelected(int row, int column) const
+{
+    if (row < 1 || row >= GetRowCount() || column < 1 || column >= kFrameGridColumns) return false;
+    return selectionModel()->isSelected(model()->index(row - 1, column - 1));
+}
+
+int CMotionFrameGrid::FirstWholeSelectedColumn() const
+{
+    if (rowCount() == 0) return -1;
+    for (int c = 1; c < kFrameGridColumns; ++c) {
+        bool whole = true;
+        for (int r = 1; r < GetRowCount() && whole; ++r)
+            whole = IsCellSelected(r, c);
+        if (whole) return c;
+    }
+    return -1;
 }
 
 } // namespace qor::motion

@@ -47,10 +47,27 @@ public:
     std::vector<int> SelectedFrameRows() const;
     // Makes cells (row, 0) to (row, 22) the selection and scrolls cell (row, 0) into view.
     void SelectFrameRow(int row);
+    // Whether data cell (row, column) is selected; false for headings and the header row.
+    bool IsCellSelected(int row, int column) const;
+    // The first column from 1 whose cells are selected in every data row; -1 when none (or no
+    // data row).
+    int FirstWholeSelectedColumn() const;
 
 signals:
     // A left click on a cell, on a row heading (its row) or on the header row (row 0).
     void leftClicked(int row, int column);
+    // A right click on a cell, a row heading (column 0), the header row (row 0) or the corner.
+    void rightClicked(int row, int column);
+    // A double click on a data row's heading.
+    void headingDoubleClicked(int row);
+    // The user ended an edit of data cell (row, column) with a changed text; writes of the code
+    // never raise it.
+    void cellEdited(int row, int column);
+
+private:
+    // Counts the code's own writes in progress (itemChanged is then not the user's).
+    int m_writing = 0;
+    friend struct GridWrite;
 };
 
 } // namespace qor::motion

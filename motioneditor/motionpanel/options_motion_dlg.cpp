@@ -165,6 +165,7 @@ void COptionsMotionDlg::OnInitDialog()
         connect(view, &QPushButton::clicked, this, [this] { OnViewButton(); });
     }
     Relabel();
+    ConnectCommands();
 }
 
 void COptionsMotionDlg::SetUpGroupList()
@@ -240,6 +241,8 @@ void COptionsMotionDlg::Relabel()
 
 bool COptionsMotionDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusOut && (watched == m_runEdit || watched == m_stopEdit))
+        OnTimeEditCheck(static_cast<QLineEdit*>(watched));
     if (watched == m_window && event->type() == QEvent::Resize) {
         const QSize size = static_cast<QResizeEvent*>(event)->size();
         OnSize(size.width(), size.height());

@@ -81,6 +81,13 @@ public:
     static constexpr UINT IDI_GROUP_MARKER = 10055;
     static constexpr UINT IDR_MENU_GROUP = 10086;
     static constexpr UINT ID_MENU_GROUP_DELETE = 32809;
+    static constexpr UINT IDR_MENU_FRAMES = 10081;
+    static constexpr UINT ID_MENU_COPY = 32804;
+    static constexpr UINT ID_MENU_INSERT_COPIED = 32803;
+    static constexpr UINT ID_MENU_APPEND_COPIED = 32799;
+    static constexpr UINT ID_MENU_BATCH_MODIFY = 32838;
+    static constexpr UINT ID_MENU_DELETE = 32801;
+    static constexpr int kCellPoseMs = 200; // the 3D view's time for a pose changed in a cell
     static constexpr int kPictureSize = kFramePictureSize;
     static constexpr UINT_PTR kPictureTimer = 101; // captures the frame edited last, once
     static constexpr UINT kPictureTimerMs = 100;
@@ -102,6 +109,41 @@ public:
     void SetRobot3dView(IQORRobot3dView* view) override { m_p3dView = view; }
     // Enables or disables the window; TRUE when it was disabled before.
     BOOL EnableWindow(BOOL enable) override;
+
+    // --- frame commands (each needs the events, and the pose commands the 3D view) ---
+    // A new frame from the view's pose and the edits' times, appended to the selected group (a
+    // new group when none is selected).
+    void OnAdd();
+    // A new frame before each selected frame.
+    void OnInsert();
+    // The selected frames take the view's pose and the edits' times.
+    void OnModify();
+    // Deletes the selected frames (their pictures too in image mode).
+    void OnDelete();
+    // The end of an edit of data cell (row, column) of the frame grid or the detail grid.
+    void OnCellEdited(CMotionFrameGrid* grid, int row, int column);
+    // Sets value into frame-grid cell (row, column) as a batch change or a paste does.
+    void SetCellValue(int row, int column, int value);
+    // Menu 32838: the batch dialog, then BatchModifyColumn with its text.
+    void OnBatchModify(int column);
+    // Every data row's cell of the column takes the text's value; a text of other than digits
+    // changes nothing.
+    void BatchModifyColumn(int column, const QString& text);
+    // Plays the frame on the 3D view over its run time (ticks x ms per tick).
+    void PlayFrame(int frameId);
+    // A time edit has lost the focus.
+    void OnTimeEditCheck(QLineEdit* edit);
+    // The frame grid's menu 10081 for a right click on cell (row, column): greyed by the
+    // selection; returns the chosen command after running it, 0 for none.
+    UINT OnFrameGridMenu(int row, int column);
+    void OnFrameGridCommand(UINT command, int row, int column);
+    // The picture list's menu 10086 for a right click on a picture.
+    UINT OnPictureMenu();
+
+    // --- frame clipboard ---
+    void CopyFrames(int row, int column);
+    void PasteFramesAppend(int row, int column);
+    void PasteFramesInsert();
 
     // --- frame pictures ---
     // Saves the picture of the pose the 3D view shows now as the frame's file; nothing without
@@ -189,6 +231,20 @@ private:
     void SetGroupRowImage(int row, int image);
     void ClearFrames();
     void RunPictures();
+    // Attaches the frame commands to the buttons, grids, edits and the picture list.
+    void ConnectCommands();
+    // The view's pose for a new or changed frame; false without events, view or pose.
+    bool TakeViewPose(QByteArray* pose) const;
+    void EditTimes(int* run, int* stop) const;
+    // The id of the group of the selected group-list row; -1 when none.
+    int SelectedRowGroupId() const;
+    // Rebuilds the group list and marks the selected row again.
+    void RebuildGroupListKeepingMarker();
+    // Writes "%d" of value into the frame's cell in the other grid when it shows the frame.
+    void MirrorCell(CMotionFrameGrid* from, int frameId, int column, int value);
+    void RestoreCell(CMotionFrameGrid* grid, int row, int column, const CActionBlockData& frame);
+    void ApplyAngle(CActionBlockData* frame, const QByteArray& pose, bool setOnRobot);
+    void SetFrameTime(CActionBlockData* frame, int column, int value);
     LRESULT OnFramePicture(WPARAM groupId, LPARAM frameId);
     void OnPictureTimer();
 
