@@ -7,7 +7,12 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
 #include <QLabel>
+#include <QMenu>
+#include <QTimer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -126,6 +131,51 @@ TEST_F(MotionPanelScreenshot, ProgressWindowOfAPictureRunInBothLanguages)
         ASSERT_TRUE(shot.save(dir + "/" + file));
         progress.OnPictureProgress(5, 5);
         EXPECT_EQ(progress.result(), int(QDialog::Accepted));
+    }
+}
+
+TEST_F(MotionPanelScreenshot, FrameGridMenuInBothLanguages)
+{
+    const std::pair<int, const char*> cases[] = {{qor::kLanguageChinese, "frame-grid-menu-chs.png"},
+                                                 {qor::kLanguageEnglish, "frame-grid-menu-eng.png"}};
+    for (const auto& [language, file] : cases) {
+        SCOPED_TRACE(file);
+        folder.useLanguage(language);
+        panel->Release();
+        panel = new COptionsMotionDlg;
+        ASSERT_TRUE(panel->Create(&host, &events));
+        events.setPanel(panel);
+        panel->GetCWnd()->setGeometry(0, 0, 1100, 330);
+        panel->GetCWnd()->show();
+        show();
+        panel->SetData(&data, 1);
+        clickViewButton();
+        panel->FrameGrid()->SelectFrameRow(2);
+        CMotionFrameGrid* grid = panel->FrameGrid();
+        QCursor::setPos(grid->viewport()->mapToGlobal(grid->visualItemRect(grid->item(1, 3)).center()));
+        bool shot = false;
+        int ticks = 0;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible()) return;
+            // A few ticks of the menu's own loop, so that it and the panel are painted and flushed.
+            if (++ticks < 5) return;
+            watch.stop();
+            host.repaint();
+            menu->repaint();
+            const QRect area = host.frameGeometry().united(menu->geometry());
+            const QString dir = QStringLiteral(MOTION_SCREENSHOT_DIR);
+            QDir().mkpath(dir);
+            shot = host.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(dir + "/" + file);
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator())
+                    EXPECT_LT(menu->fontMetrics().horizontalAdvance(a->text()), menu->width()) << a->text().toStdString();
+            menu->close();
+        });
+        watch.start(20);
+        panel->OnFrameGridMenu(2, 4);
+        EXPECT_TRUE(shot);
     }
 }
 
