@@ -299,6 +299,7 @@ void ChartCanvas::updateSceneRect(int pageId)
     for (const auto& [id, item] : p->nodes)
         if (!item->node()->isTerminal()) r |= item->mapRectToScene(item->bodyRect());
     p->scene->setSceneRect(r.adjusted(-100, -100, 300, 200));
+    if (pageId == m_shownPage) pinTerminals();
 }
 
 void ChartCanvas::showPage(int pageId)
@@ -460,7 +461,13 @@ void ChartCanvas::mouseReleaseEvent(QMouseEvent* e)
 
 void ChartCanvas::mouseDoubleClickEvent(QMouseEvent* e)
 {
-    for (QGraphicsItem* it = itemAt(e->pos()); it; it = it->parentItem()) {
+    QGraphicsItem* hit = itemAt(e->pos());
+    // Double clicks on an embedded window are the window's.
+    if (hit && hit->isWidget()) {
+        QGraphicsView::mouseDoubleClickEvent(e);
+        return;
+    }
+    for (QGraphicsItem* it = hit; it; it = it->parentItem()) {
         if (it->type() == ChartNodeItem::Type) {
             emit nodeDoubleClicked(static_cast<ChartNodeItem*>(it)->nodeId());
             return;
