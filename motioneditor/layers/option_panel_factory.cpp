@@ -3,6 +3,7 @@
 #include "common/motion_editor.h"
 #include "motioneditor/ledpanels/led_option_panels.h"
 #include "motioneditor/motionpanel/options_motion_dlg.h"
+#include "motioneditor/music/options_music_dlg.h"
 
 #include <array>
 #include <utility>
@@ -24,6 +25,7 @@ std::array<OptionPanelMaker, kDataLayerTypes>& makers()
         t[LAYER_MOTION] = [] { return new COptionsMotionDlg; };
         t[LAYER_EYES_LED] = [] { return new COptionsEyesLedDlg; };
         t[LAYER_EARS_LED] = [] { return new COptionsEarsLedDlg; };
+        t[LAYER_MUSIC] = [] { return new COptionsMusicDlg; };
         return t;
     }();
     return table;
