@@ -1,0 +1,292 @@
+#include "actionlib/download/downloaded_panel.h"
+
+#include "actionlib/home/dlg_unit.h"
+#include "actionlib/home/list_reply.h"
+#include "actionlib/lib/act_list.h"
+#include "actionlib/lib/act_update_mangr.h"
+#include "actionlib/lib/module_resources.h"
+#include "actionlib/lib/registered_names.h"
+#include "actionlib/widgets/color_button.h"
+#include "actionlib/widgets/my_button.h"
+#include "actionlib/widgets/progress_wnd.h"
+#include "actionlib/widgets/widget_globals.h"
+#include "platform/message.h"
+#include "platform/uibase/language.h"
+
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace
+{
+
+// Checked: the pressed look; unchecked: the normal look, ready for hover again.
+void showCheck(CMyButton* box, bool on)
+{
+    box->SetChecked(on ? TRUE : FALSE);
+    box->SetState(on ? kButtonPressed : kButtonNormal);
+    if (!on) box->SetArmed(TRUE);
+    box->update();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// CDlgActDownloadedBar
+
+CDlgActDownloadedBar::CDlgActDownloadedBar() : CColorPanel(0xFFFFFF)
+{
+    m_font = CreateLogFont(QStringLiteral("Arial"), 16, 400);
+}
+
+CDlgActDownloadedBar::~CDlgActDownloadedBar() = default;
+
+int CDlgActDownloadedBar::OnCreate()
+{
+    m_pSelectAll = new CMyButton;
+    m_pSelectAll->Create(this, kSelectAllId);
+    m_pSelectAll->SetImages(g_sImagesDir + QStringLiteral("uncheck.png"), g_sImagesDir + QStringLiteral("check.png"),
+                            QSize(30, 30), 1, 0xFFFFFFFFu);
+    m_pSelectAll->SetMode(kButtonToggle);
+    m_pSelectAll->SetText(language_loadstringa("ID_UPDATEACT_ACTLIST_BTN_SELECTALL_TEXT"), &m_font,
+                          RGB(0x46, 0x46, 0x46));
+
+    ColorButtonStyle styles[3];
+    for (ColorButtonStyle& s : styles) {
+        s.clrBk = RGB(0xFF, 0xFF, 0xFF);
+        s.clrText = RGB(0x46, 0x46, 0x46);
+        s.font = m_font;
+        s.nBorderWidth = 1;
+        s.clrBorder = RGB(0xDC, 0xDC, 0xDC);
+    }
+    styles[2].clrBk = RGB(0xDC, 0xDC, 0xDC);
+    styles[2].clrText = RGB(0x18, 0x80, 0xC4);
+    m_pDelete = new CColorButton;
+    m_pDelete->Create(language_loadstringa("ID_TEXT_DELETE_ITEM"), QRect(), this, kDeleteId);
+    m_pDelete->SetStateStyles(styles);
+
+    qor::MessageWindow* w = qor::messageWindow(this);
+    w->on(WM_MSG_IMGBUTTON_CLICK, [this](WPARAM, LPARAM l) -> LRESULT {
+        if (reinterpret_cast<CMyButton*>(l) == m_pSelectAll)
+            PostToOwner(WM_MSG_ALLCHECK_CLICKED, 0, m_pSelectAll->GetChecked() ? 1 : 0);
+        return 0;
+    });
+    w->on(WM_MSG_ALLCHECK_CLICKED, [this](WPARAM, LPARAM checked) -> LRESULT {
+        showCheck(m_pSelectAll, checked != 0);
+        return 0;
+    });
+    w->on(WM_MSG_COLORBTN_CLICK, [this](WPARAM, LPARAM l) -> LRESULT {
+        if (reinterpret_cast<CColorButton*>(l) == m_pDelete) PostToOwner(WM_MSG_DELETE_ITEM, 0, 0);
+        return 0;
+    });
+    m_bCreated = true;
+    layoutControls();
+    return 0;
+}
+
+void CDlgActDownloadedBar::layoutControls()
+{
+    if (!m_bCreated) return;
+    const int w = width();
+    const int h = height();
+    // The box's own width grows by its text; five more keep the text off the edge.
+    const QSize s = m_pSelectAll->size();
+    m_pSelectAll->setGeometry(5, (h - s.height()) / 2, s.width() + 5, s.height());
+    m_pDelete->setGeometry(w - 99, (h - 30) / 2, 94, 30);
+}
+
+void CDlgActDownloadedBar::moveEvent(QMoveEvent* event)
+{
+    CColorPanel::moveEvent(event);
+    layoutControls();
+}
+
+void CDlgActDownloadedBar::resizeEvent(QResizeEvent* event)
+{
+    CColorPanel::resizeEvent(event);
+    layoutControls();
+}
+
+// ---------------------------------------------------------------------------------------------
+// CDlgActDownloadedPanel
+
+CDlgActDownloadedPanel::CDlgActDownloadedPanel() : CColorPanel(RGB(0xDC, 0xDC, 0xDC)) {}
+
+CDlgActDownloadedPanel::~CDlgActDownloadedPanel()
+{
+    // No notification comes once this returned; one under way finishes first.
+    RemoveAllSubscribe();
+    DetachWnd();
+    delete m_pProgress;
+    clearTiles();
+}
+
+int CDlgActDownloadedPanel::OnCreate()
+{
+    m_hWnd = qor::windowHandle(this);
+    AttachWnd(this);
+    qor::MessageWindow* w = qor::messageWindow(this);
+    w->on(NOTIFY_MSG_ACTLIB_DOWNLOAD_RESULT, [this](WPARAM a, LPARAM b) { return OnDownloadResult(a, b); });
+    w->on(WM_MSG_ALLCHECK_CLICKED, [this](WPARAM a, LPARAM b) { return OnAllCheck(a, b); });
+    w->on(WM_MSG_ACTLIB_CHECK_CLICKED, [this](WPARAM a, LPARAM b) { return OnCheckClicked(a, b); });
+    w->on(WM_MSG_DELETE_ITEM, [this](WPARAM a, LPARAM b) { return OnDeleteItem(a, b); });
+    // A synchronisation shows its progress here: prepare shows the window, each step sets the
+    // percent in wParam, the end hides it.
+    w->on(WM_MSG_ACTION_DOWNLOAD_PREPARE, [this](WPARAM, LPARAM) -> LRESULT {
+        if (m_pProgress && m_pProgress->GetProgressBar()) m_pProgress->GetProgressBar()->setValue(0);
+        if (m_pProgress) m_pProgress->show();
+        return 0;
+    });
+    w->on(WM_MSG_ACTION_DOWNLOAD_ING, [this](WPARAM percent, LPARAM) -> LRESULT {
+        if (m_pProgress && m_pProgress->GetProgressBar())
+            m_pProgress->GetProgressBar()->setValue(std::clamp(int(percent), 0, 100));
+        return 0;
+    });
+    w->on(WM_MSG_ACTION_DOWNLOAD_END, [this](WPARAM, LPARAM) -> LRESULT {
+        if (m_pProgress) m_pProgress->hide();
+        return 0;
+    });
+    LoadList();
+    AddSubscribe(&g_actUpdateMangr, 0, TRUE);
+    m_pProgress = new CProgressWnd;
+    if (m_pProgress->Create(this)) {
+        m_pProgress->SetCaptionHeight(30);
+        m_pProgress->LayoutCaptionButtons();
+        m_pProgress->SetOwner(this);
+        m_pProgress->hide();
+    }
+    m_bCreated = true;
+    layoutTiles();
+    return 0;
+}
+
+void CDlgActDownloadedPanel::OnNotify(const qmLib::qmObserverSubjectBase*, int msgId, DWORD dwData, UINT wParam,
+                                      LPARAM lParam)
+{
+    SendNotification(m_hWnd, msgId, dwData, wParam, lParam);
+}
+
+void CDlgActDownloadedPanel::clearTiles()
+{
+    for (Entry& e : m_entries)
+        delete e.tile;
+    m_entries.clear();
+}
+
+void CDlgActDownloadedPanel::addTile(const ActItemData& item, UINT id)
+{
+    auto* tile = new CDlgActUnit(nullptr, RGB(0xFF, 0xFF, 0xFF));
+    tile->Create(QRect(2, 2, std::max(0, width() - 4), 50), this, id);
+    tile->SetBkColor(RGB(0xF2, 0xF7, 0xF8));
+    tile->EnableCheckbox(TRUE);
+    tile->ShowDownloaded();
+    tile->SetActData(item);
+    tile->SetOwner(this);
+    m_entries.push_back({tile, item});
+    layoutTiles();
+}
+
+void CDlgActDownloadedPanel::LoadList()
+{
+    clearTiles();
+    std::vector<ActItemData> items;
+    ReadActList(items);
+    for (size_t i = 0; i < items.size(); ++i)
+        addTile(items[i], kFirstTileId + UINT(i));
+    layoutTiles();
+}
+
+std::vector<CDlgActUnit*> CDlgActDownloadedPanel::GetTiles() const
+{
+    std::vector<CDlgActUnit*> out;
+    for (const Entry& e : m_entries)
+        out.push_back(e.tile);
+    return out;
+}
+
+UINT CDlgActDownloadedPanel::freeTileId() const
+{
+    for (UINT id = kFirstTileId;; ++id)
+        if (std::none_of(m_entries.begin(), m_entries.end(),
+                         [id](const Entry& e) { return UINT(qor::GetDlgCtrlID(e.tile)) == id; }))
+            return id;
+}
+
+LRESULT CDlgActDownloadedPanel::OnDownloadResult(WPARAM success, LPARAM lParam)
+{
+    const auto* item = reinterpret_cast<const ActItemData*>(lParam);
+    if (!success || !item) return 0;
+    addTile(*item, freeTileId());
+    return 0;
+}
+
+LRESULT CDlgActDownloadedPanel::OnAllCheck(WPARAM, LPARAM checked)
+{
+    for (Entry& e : m_entries) {
+        e.tile->SetCheck(checked ? TRUE : FALSE);
+        if (CMyButton* box = e.tile->GetCheckbox()) showCheck(box, checked != 0);
+    }
+    return 0;
+}
+
+LRESULT CDlgActDownloadedPanel::OnCheckClicked(WPARAM checked, LPARAM tile)
+{
+    if (std::none_of(m_entries.begin(), m_entries.end(),
+                     [tile](const Entry& e) { return reinterpret_cast<LPARAM>(e.tile) == tile; }))
+        return 0;
+    if (!checked) {
+        PostToOwner(WM_MSG_ALLCHECK_CLICKED, 0, 0);
+        return 0;
+    }
+    if (std::all_of(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.tile->GetCheck(); }))
+        PostToOwner(WM_MSG_ALLCHECK_CLICKED, 0, 1);
+    return 0;
+}
+
+LRESULT CDlgActDownloadedPanel::OnDeleteItem(WPARAM, LPARAM)
+{
+    for (const Entry& e : m_entries)
+        if (e.tile->GetCheck()) RemoveDownloadedItem(e.item);
+    LoadList();
+    return 0;
+}
+
+void CDlgActDownloadedPanel::layoutTiles()
+{
+    if (!m_bCreated) return;
+    const int w = width();
+    const int scroll = GetScrollPos().y();
+    int bottom = 0;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const int y = 2 + int(i) * 52;
+        m_entries[i].tile->setGeometry(2, y - scroll, std::max(0, w - 4), 50);
+        bottom = y + 50;
+    }
+    SetDisplaySize(w, bottom);
+    UpdateScrollBars();
+}
+
+void CDlgActDownloadedPanel::moveEvent(QMoveEvent* event)
+{
+    CColorPanel::moveEvent(event);
+    layoutTiles();
+}
+
+void CDlgActDownloadedPanel::resizeEvent(QResizeEvent* event)
+{
+    CColorPanel::resizeEvent(event);
+    layoutTiles();
+}
+
+void CDlgActDownloadedPanel::wheelEvent(QWheelEvent* event)
+{
+    if (!RouteWheelEvent(event)) CColorPanel::wheelEvent(event);
+}
+
+void CDlgActDownloadedPanel::mousePressEvent(QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    CColorPanel::mousePressEvent(event);
+}

@@ -1,0 +1,131 @@
+#include "actionlib/download/upload_pages.h"
+
+#include "actionlib/lib/registered_names.h"
+#include "actionlib/widgets/color_button.h"
+#include "actionlib/widgets/static_ex.h"
+#include "actionlib/widgets/widget_globals.h"
+#include "platform/message.h"
+#include "platform/uibase/file_dialog.h"
+
+#include <QFileInfo>
+#include <QFrame>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+CActUploadSelect::CActUploadSelect() : CColorPanel(0xFFFFFF)
+{
+    m_font = CreateLogFont(QStringLiteral("Arial"), 16, 400);
+}
+
+CActUploadSelect::~CActUploadSelect() = default;
+
+int CActUploadSelect::OnCreate()
+{
+    ColorButtonStyle styles[3];
+    for (ColorButtonStyle& s : styles) {
+        s.clrBk = RGB(0xFF, 0xFF, 0xFF);
+        s.clrText = RGB(0x46, 0x46, 0x46);
+        s.font = m_font;
+        s.nBorderWidth = 1;
+        s.clrBorder = RGB(0xDC, 0xDC, 0xDC);
+    }
+    styles[2].clrBk = RGB(0xDC, 0xDC, 0xDC);
+    styles[2].clrText = RGB(0x18, 0x80, 0xC4);
+
+    m_pFrame = new CStaticEx;
+    m_pFrame->Create(QString(), QRect(), this, kFrameId);
+    m_pFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_pHint = new CStaticEx;
+    m_pHint->Create(QStringLiteral("从本地选择要下载的动作,按住ctrl键可选择多个文件"), QRect(), this, kHintId);
+    m_pHint->setFont(m_font);
+    m_pTip = new CStaticEx;
+    m_pTip->Create(QStringLiteral("小贴士：上传带音频的动作时,请保持音频文件名与动作文件名称一致,"
+                                  "支持的动作文件格式为.qor,支持的音频文件为.mp3"),
+                   QRect(), this, kTipId);
+    m_pTip->setFont(m_font);
+    m_pUpload = new CColorButton;
+    m_pUpload->Create(QStringLiteral("上传我的动作"), QRect(), this, kUploadId);
+    m_pUpload->SetStateStyles(styles);
+
+    qor::messageWindow(this)->on(WM_MSG_COLORBTN_CLICK, [this](WPARAM, LPARAM l) -> LRESULT {
+        if (reinterpret_cast<CColorButton*>(l) == m_pUpload)
+            PostToOwner(WM_MSG_SELECT_FILE_CLICKED, reinterpret_cast<WPARAM>(parentWidget()),
+                        reinterpret_cast<LPARAM>(static_cast<QWidget*>(this)));
+        return 0;
+    });
+    m_bCreated = true;
+    layoutControls();
+    return 0;
+}
+
+void CActUploadSelect::layoutControls()
+{
+    if (!m_bCreated) return;
+    const int w = width();
+    const int h = height();
+    m_pFrame->setGeometry(6, 6, std::max(0, w - 12), std::max(0, h - 151));
+    m_pTip->setGeometry(6, h - 139, 550, 50);
+    const int x = (w - 230) / 2;
+    const int y = h / 3;
+    m_pUpload->setGeometry(x, y, 230, 60);
+    m_pHint->setGeometry(x - 75, y + 70, 380, 20);
+}
+
+void CActUploadSelect::moveEvent(QMoveEvent* event)
+{
+    CColorPanel::moveEvent(event);
+    layoutControls();
+}
+
+void CActUploadSelect::resizeEvent(QResizeEvent* event)
+{
+    CColorPanel::resizeEvent(event);
+    layoutControls();
+}
+
+// ---------------------------------------------------------------------------------------------
+// CActUploadPanel
+
+CActUploadPanel::CActUploadPanel() : CColorPanel(RGB(0xDC, 0xDC, 0xDC)) {}
+
+CActUploadPanel::~CActUploadPanel()
+{
+    RemoveAllSubscribe();
+    DetachWnd();
+}
+
+int CActUploadPanel::OnCreate()
+{
+    AttachWnd(this);
+    qor::messageWindow(this)->on(WM_MSG_LOAD_FILE_LIST, [this](WPARAM, LPARAM) -> LRESULT {
+        loadFileList();
+        return 0;
+    });
+    return 0;
+}
+
+void CActUploadPanel::loadFileList()
+{
+    qor::FileDialogOptions options;
+    options.title = QStringLiteral("Choose qor file");
+    options.filter = QStringLiteral("QOR Files(*.qor)|*.qor||");
+    const QStringList paths = qor::getOpenFileNames(this, options);
+    if (paths.isEmpty()) return;
+    m_chosen.clear();
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        m_chosen.push_back({path, QStringLiteral("%1字节").arg(info.size()),
+                            info.lastModified().toString(QStringLiteral("yyyy年MM月dd日 HH:mm:ss"))});
+    }
+}
+
+void CActUploadPanel::wheelEvent(QWheelEvent* event)
+{
+    if (!RouteWheelEvent(event)) CColorPanel::wheelEvent(event);
+}
+
+void CActUploadPanel::mousePressEvent(QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    CColorPanel::mousePressEvent(event);
+}
