@@ -33,7 +33,10 @@ template <class T> T* make(const std::function<bool(T**)>& factory)
 }
 } // namespace
 
-FrameComponents::FrameComponents(FrameFactories factories) : m_factories(std::move(factories)) {}
+FrameComponents::FrameComponents(FrameFactories factories) : m_factories(std::move(factories))
+{
+    m_events.attach(this);
+}
 
 FrameComponents::~FrameComponents()
 {

@@ -1,10 +1,11 @@
 // The seven event interfaces of the main frame, handed to its components as sub-objects of one
-// object. For now only the login callback acts (the close uses it to put the login menu back);
-// the others receive and drop their events until the connection hub and the frame services
-// take them over.
+// object. The session's callbacks go to the online-info pane and the 3D view (a file the robot
+// offers over USB is forwarded first), the pane's and the 3D view's requests go to the robot
+// session, the login callback relabels the login menu; the rest are dropped.
 //
 // Rules: the session's, the discovery's and the detection object's callbacks run on their own
-// threads and must not touch widgets; the others run on the user-interface thread.
+// threads and must not touch widgets; the others run on the user-interface thread. The
+// forwarding reads the frame's components (attach()); without them every request is dropped.
 #pragma once
 
 #include "common/login.h"
@@ -16,6 +17,8 @@
 #include "common/usb_detection.h"
 
 #include <functional>
+
+class FrameComponents;
 
 class CMainFrameEvents : public IQORSocketSessionEvent,
                          public IShowOrvelInfoEvent,
@@ -31,16 +34,21 @@ public:
     using LoginCaptions = std::function<void(const QString& menu, const QString& item)>;
 
     void setLoginCaptions(LoginCaptions relabel) { m_relabelLogin = std::move(relabel); }
+    // The components the forwarding reaches (the frame's own; they outlive this object's use).
+    void attach(FrameComponents* components) { m_components = components; }
     bool loggedIn() const { return m_loggedIn; }
 
-    // IQORSocketSessionEvent
-    void OnActionList(const std::list<QString>*) override {}
-    void OnActionFileList(const std::list<QString>*) override {}
-    void OnSendFileReady(FileSendTarget*) override {}
-    void OnFetchFileReady(FileFetchSource* source) override { delete source; }
-    void OnSendFirmwareReady(FileSendTarget*) override {}
-    void OnWifiList(std::vector<WifiInfo>) override {}
-    void OnMotorAngle(uint32_t, uint8_t) override {}
+    // IQORSocketSessionEvent (the session's threads)
+    void OnActionList(const std::list<QString>* names) override;
+    void OnActionFileList(const std::list<QString>* files) override;
+    // Only while connected; over USB the target becomes the loopback address and its port is
+    // forwarded to the same port of the robot.
+    void OnSendFileReady(FileSendTarget* target) override;
+    // As OnSendFileReady; the source is deleted when it is not passed on.
+    void OnFetchFileReady(FileFetchSource* source) override;
+    void OnSendFirmwareReady(FileSendTarget* target) override;
+    void OnWifiList(std::vector<WifiInfo> list) override;
+    void OnMotorAngle(uint32_t motorId, uint8_t angle) override;
     void OnRobotPresence(int, const char*) override {}
     void OnConnectionLost() override {}
     void OnFileSent() override {}
@@ -50,28 +58,32 @@ public:
     void OnReserved() override {}
     void OnFirmwareReply(int, int) override {}
 
-    // IShowOrvelInfoEvent
-    void RequestWifiList() override {}
-    void ConnectWifi(QString, QString, QString, bool) override {}
-    void RequestSendFile(QString, QString, int32_t, int32_t) override {}
-    void SendString(QString, int32_t) override {}
-    void PlayAction(QString) override {}
-    void DeleteAction(QString) override {}
-    void RequestActionList() override {}
-    void RequestSendHeadFirmware(QString, QString, int32_t, int32_t) override {}
-    void RequestSendChestFirmware(QString, QString, int32_t, int32_t) override {}
+    // IShowOrvelInfoEvent: each goes to the session when there is one.
+    void RequestWifiList() override;
+    void ConnectWifi(QString text1, QString text2, QString text3, bool flag) override;
+    void RequestSendFile(QString folder, QString fileName, int32_t fileSize, int32_t messageType) override;
+    void SendString(QString text, int32_t messageType) override;
+    void PlayAction(QString actionName) override;
+    void DeleteAction(QString actionName) override;
+    void RequestActionList() override;
+    void RequestSendHeadFirmware(QString folder, QString fileName, int32_t fileSize,
+                                 int32_t messageType) override;
+    void RequestSendChestFirmware(QString folder, QString fileName, int32_t fileSize,
+                                  int32_t messageType) override;
     void OnUnused9(QString, QString, int32_t, int32_t) override {}
-    void QueryHeadVersion() override {}
-    void QueryChestVersion() override {}
-    void SendType48() override {}
-    void StopPlay() override {}
-    void SetChargePlay(int32_t) override {}
+    // Starts the frame's reply timer (kTimerHeadVersion) first, also without a session.
+    void QueryHeadVersion() override;
+    void QueryChestVersion() override;
+    void SendType48() override;
+    void StopPlay() override;
+    void SetChargePlay(int32_t on) override;
 
-    // IQORRobot3dViewEvent
-    void OnMotorAngleChanged(int, int, int) override {}
-    void OnReadMotorAngle(int) override {}
-    void OnAllMotorAnglesChanged(const int*, int) override {}
-    void OnStopRobotPlay() override {}
+    // IQORRobot3dViewEvent (user-interface thread): single motors only while connected, all
+    // motors whenever there is a session, the stop only under remote control.
+    void OnMotorAngleChanged(int motorId, int angle, int timeMs) override;
+    void OnReadMotorAngle(int motorId) override;
+    void OnAllMotorAnglesChanged(const int* angles, int timeMs) override;
+    void OnStopRobotPlay() override;
 
     // IQORUsbAdbEvent: the frame's does nothing.
     void OnUsbAdbEvent(int) override {}
@@ -89,6 +101,11 @@ public:
     void OnAccountInfo(QString, int) override {}
 
 private:
+    CIQORSocketSession* session() const;
+    // Over the USB link: the loopback address as the target and its port forwarded.
+    bool prepareTransfer(int32_t port, QString* address);
+
+    FrameComponents* m_components = nullptr;
     LoginCaptions m_relabelLogin;
     bool m_loggedIn = false;
 };

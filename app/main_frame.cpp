@@ -4,6 +4,7 @@
 #include "app/connect/frame_connect.h"
 #include "app/frame_command_bars.h"
 #include "app/frame_panes.h"
+#include "app/hub/connection_hub.h"
 #include "app/lock_indicators.h"
 #include "app/menu_relabel.h"
 #include "app/orvel_robot_app.h"
@@ -38,11 +39,18 @@ QString text(const char* name)
 // Commands with a handler here or in the application; the others wait for theirs.
 bool handled(UINT id)
 {
-    static const UINT ids[] = {
-        CMainFrame::ID_FILE_NEW,     CMainFrame::ID_FILE_OPEN,       CMainFrame::ID_FILE_SAVE,
-        CMainFrame::ID_FILE_SAVE_AS, CMainFrame::ID_APP_EXIT,        CMainFrame::ID_APP_ABOUT,
-        CMainFrame::ID_VIEW_TOOLBAR, CMainFrame::ID_VIEW_STATUS_BAR, CMainFrame::ID_SYSTEM_SETTING,
-        kCommandConnect};
+    static const UINT ids[] = {CMainFrame::ID_FILE_NEW,
+                               CMainFrame::ID_FILE_OPEN,
+                               CMainFrame::ID_FILE_SAVE,
+                               CMainFrame::ID_FILE_SAVE_AS,
+                               CMainFrame::ID_APP_EXIT,
+                               CMainFrame::ID_APP_ABOUT,
+                               CMainFrame::ID_VIEW_TOOLBAR,
+                               CMainFrame::ID_VIEW_STATUS_BAR,
+                               CMainFrame::ID_SYSTEM_SETTING,
+                               kCommandConnect,
+                               kCommandDisconnect,
+                               kCommandStopPlay};
     return std::find(std::begin(ids), std::end(ids), id) != std::end(ids) || qor::paneOfCommand(id);
 }
 } // namespace
@@ -61,6 +69,7 @@ CMainFrame::~CMainFrame()
     // The components' windows live in the panes: release them while the panes exist. Their
     // close runs the connect helper's steps, so it goes after them.
     m_components.reset();
+    m_hub.reset();
     m_connect.reset();
 }
 
@@ -74,9 +83,9 @@ bool CMainFrame::Create(UINT menuId)
     g_sServer = qor::ReadServerSetting(m_app->configPath());
     if (g_sServer.isEmpty()) return false;
 
-    QString idle = language_loadstringa("AFX_IDS_IDLEMESSAGE");
-    if (idle.isEmpty()) idle = qor::loadString(kIdleMessage);
-    statusBar()->showMessage(idle);
+    m_idleText = language_loadstringa("AFX_IDS_IDLEMESSAGE");
+    if (m_idleText.isEmpty()) m_idleText = qor::loadString(kIdleMessage);
+    statusBar()->showMessage(m_idleText);
     qor::addLockIndicators(statusBar());
 
     m_bars = new FrameCommandBars(
@@ -98,8 +107,14 @@ bool CMainFrame::Create(UINT menuId)
     m_components->create(this, qor::windowHandle(this));
     m_connect = std::make_unique<FrameConnect>(this, *m_components);
     FrameConnect* connect = m_connect.get();
-    m_components->setReleaseSteps({[connect] { connect->releaseDialog(); }, nullptr,
+    m_hub = std::make_unique<ConnectionHub>(
+        this, *m_components, *m_connect,
+        ConnectionHub::Hooks{[this](const QString& text) { showStatus(text); },
+                             [this] { updateDeviceCommands(); }});
+    ConnectionHub* hub = m_hub.get();
+    m_components->setReleaseSteps({[connect] { connect->releaseDialog(); }, [hub] { hub->monitor().stop(); },
                                    [connect] { connect->releasePopups(); }});
+    m_hub->create();
     m_components->events().setLoginCaptions(
         [this](const QString& menu, const QString& item) { relabelLoginMenu(menu, item); });
 
@@ -177,6 +192,14 @@ void CMainFrame::updateDeviceCommands()
     const bool connected = m_components->connected();
     for (QAction* a : commandActions(kCommandConnect))
         a->setEnabled(!connected);
+    for (UINT id : {kCommandDisconnect, kCommandStopPlay})
+        for (QAction* a : commandActions(id))
+            a->setEnabled(connected);
+}
+
+void CMainFrame::showStatus(const QString& text)
+{
+    statusBar()->showMessage(text.isEmpty() ? m_idleText : text);
 }
 
 void CMainFrame::fillRecentFiles(QMenu* file)
@@ -238,6 +261,12 @@ void CMainFrame::onCommand(UINT id)
     case kCommandConnect:
         if (m_connect) m_connect->OnConnect();
         break;
+    case kCommandDisconnect:
+        if (m_hub) m_hub->OnDisconnect();
+        break;
+    case kCommandStopPlay:
+        if (m_hub) m_hub->OnStopPlay();
+        break;
     case ID_CUSTOMIZE:
         if (m_bars) m_bars->customize(m_menuResource.get());
         break;
@@ -259,7 +288,10 @@ void CMainFrame::closeEvent(QCloseEvent* e)
     hooks.logOut = [this] {
         m_components->events().OnLoginChanged(text("ID_MAINMENU_LOGIN"), text("ID_MENU_LOGIN"), FALSE);
     };
-    if (RunCloseSequence(*m_components, hooks) != CloseOutcome::GoAhead) {
+    const CloseOutcome outcome = RunCloseSequence(*m_components, hooks);
+    if (outcome != CloseOutcome::GoAhead) {
+        // A refused close set monitor running back: the monitor may have ended meanwhile.
+        if (outcome == CloseOutcome::Refused && m_hub) m_hub->startMonitor();
         e->ignore();
         return;
     }

@@ -17,6 +17,7 @@
 class COrvelRobotApp;
 class FrameCommandBars;
 class FrameConnect;
+class ConnectionHub;
 class FramePanes;
 class IRobotAction;
 class QDockWidget;
@@ -51,6 +52,8 @@ public:
     FrameComponents& components() { return *m_components; }
     // The connect dialog and the device popups.
     FrameConnect& connection() { return *m_connect; }
+    // The robot link: session status, reconnect, USB presence, Device commands.
+    ConnectionHub& hub() { return *m_hub; }
     QToolBar* toolbar() const;
     QDockWidget* pane(int paneId) const;
     // The menu items and toolbar buttons of a command.
@@ -73,13 +76,16 @@ private:
     void relabelCaptions();
     void relabelLoginMenu(const QString& menuCaption, const QString& itemCaption);
     void updateChecks();
-    // Connect is enabled while not connected.
+    // Connect is enabled while not connected, Disconnect and Stop playing while connected.
     void updateDeviceCommands();
+    void showStatus(const QString& text);
     void fillRecentFiles(QMenu* file);
 
     COrvelRobotApp* m_app;
     std::unique_ptr<FrameComponents> m_components;
     std::unique_ptr<FrameConnect> m_connect;
+    std::unique_ptr<ConnectionHub> m_hub;
+    QString m_idleText;
     std::unique_ptr<QMenu> m_menuResource; // owns the popups shown in the menu bar
     FrameCommandBars* m_bars = nullptr;
     FramePanes* m_panes = nullptr;

@@ -49,9 +49,10 @@ enum SessionStatus : WPARAM {
     SESSION_APP_STATUS = 8,       // lParam the app status value (XMPP session)
     SESSION_VERSION_TEXT = 9,     // lParam a new QString*: the receiver deletes it, also when empty
 };
-// Note for the main frame: after SESSION_DISCONNECTED it reconnects at once and keeps its
-// connected (logged-in) flag set until the next login or the user's Disconnect; the flag is
-// cleared only by SESSION_LOGIN_REFUSED and the Disconnect command.
+// Note for the main frame: after SESSION_DISCONNECTED it reconnects after a pause (1 s,
+// doubling up to 10 s, back to 1 s after a login) until the user's Disconnect, and keeps its
+// connected (logged-in) flag set meanwhile; the flag is cleared only by SESSION_LOGIN_REFUSED
+// and the Disconnect command.
 
 // lParam of SESSION_DISCONNECTED.
 enum DisconnectReason : LPARAM {

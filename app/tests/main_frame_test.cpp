@@ -300,6 +300,34 @@ TEST_F(MainFrame, ToolbarSaveNamesAnUntitledDocumentAndWritesIt)
     EXPECT_EQ(fileDialogs.dialogs().size(), 1u);
 }
 
+TEST_F(MainFrame, DeviceCommandsFollowTheLinkAndReachTheSession)
+{
+    CMainFrame* f = startIn(2);
+    ASSERT_NE(f, nullptr);
+    auto enabled = [&](UINT id) { return menuCommand(id)->isEnabled(); };
+    EXPECT_TRUE(enabled(kCommandConnect));
+    EXPECT_FALSE(enabled(kCommandDisconnect));
+    EXPECT_FALSE(enabled(kCommandStopPlay));
+
+    LoggedSession& session = *fakes.sessions.at(0);
+    qor::SendMessage(qor::windowHandle(f), WM_MSG_SESSION_STATUS, SESSION_LOGGED_IN, 0);
+    EXPECT_TRUE(f->components().connected());
+    EXPECT_FALSE(enabled(kCommandConnect));
+    EXPECT_TRUE(enabled(kCommandDisconnect));
+    EXPECT_TRUE(enabled(kCommandStopPlay));
+    EXPECT_EQ(session.callsOf("RequestActionList").size(), 1u);
+    EXPECT_EQ(fakes.onlineInfos.at(0)->enabled.back(), true);
+
+    menuCommand(kCommandStopPlay)->trigger();
+    EXPECT_EQ(session.callsOf("StopPlay").size(), 1u);
+    menuCommand(kCommandDisconnect)->trigger();
+    EXPECT_EQ(session.callsOf("Disconnect").size(), 1u);
+    EXPECT_FALSE(f->components().connected());
+    EXPECT_EQ(fakes.onlineInfos.at(0)->enabled.back(), false);
+    EXPECT_TRUE(enabled(kCommandConnect));
+    EXPECT_FALSE(enabled(kCommandDisconnect));
+}
+
 // The close, with an action component that the view would host.
 class MainFrameClose : public MainFrame
 {
