@@ -175,7 +175,7 @@ void CDlgActDownloadedPanel::clearTiles()
     m_entries.clear();
 }
 
-void CDlgActDownloadedPanel::addTile(const ActItemData& item, UINT id)
+void CDlgActDownloadedPanel::addTile(const ActItemData& item, UINT id, bool layout)
 {
     auto* tile = new CDlgActUnit(nullptr, RGB(0xFF, 0xFF, 0xFF));
     tile->Create(QRect(2, 2, std::max(0, width() - 4), 50), this, id);
@@ -185,7 +185,7 @@ void CDlgActDownloadedPanel::addTile(const ActItemData& item, UINT id)
     tile->SetActData(item);
     tile->SetOwner(this);
     m_entries.push_back({tile, item});
-    layoutTiles();
+    if (layout) layoutTiles();
 }
 
 void CDlgActDownloadedPanel::LoadList()
@@ -194,7 +194,8 @@ void CDlgActDownloadedPanel::LoadList()
     std::vector<ActItemData> items;
     ReadActList(items);
     for (size_t i = 0; i < items.size(); ++i)
-        addTile(items[i], kFirstTileId + UINT(i));
+        addTile(items[i], kFirstTileId + UINT(i), false);
+    // Once for the whole list: laying out after every tile is quadratic in a long list.
     layoutTiles();
 }
 
@@ -218,7 +219,7 @@ LRESULT CDlgActDownloadedPanel::OnDownloadResult(WPARAM success, LPARAM lParam)
 {
     const auto* item = reinterpret_cast<const ActItemData*>(lParam);
     if (!success || !item) return 0;
-    addTile(*item, freeTileId());
+    addTile(*item, freeTileId(), true);
     return 0;
 }
 

@@ -90,7 +90,7 @@ private:
         ActItemData item;
     };
     void clearTiles();
-    void addTile(const ActItemData& item, UINT id);
+    void addTile(const ActItemData& item, UINT id, bool layout);
     UINT freeTileId() const;
     void layoutTiles();
 
