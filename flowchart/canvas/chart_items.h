@@ -6,8 +6,9 @@
 #include <QGraphicsObject>
 #include <QGraphicsPathItem>
 #include <QGraphicsRectItem>
+#include <QPointer>
 
-class QGraphicsProxyWidget;
+#include <QGraphicsProxyWidget>
 
 namespace qor::flow
 {
@@ -62,7 +63,8 @@ public:
     const ChartPointItem* pointItem(int32_t pointId) const;
     QRectF bodyRect() const { return QRectF(QPointF(0, 0), m_size); }
 
-    QGraphicsProxyWidget* proxy = nullptr;
+    // Goes by itself when the model ends the window.
+    QPointer<QGraphicsProxyWidget> proxy;
 
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
