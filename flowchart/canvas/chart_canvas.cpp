@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace qor::flow
 {
@@ -124,6 +125,8 @@ void ChartCanvas::clearPages()
     for (auto& [id, page] : m_pages) {
         for (auto& [nodeId, item] : page.nodes)
             releaseWindow(item);
+        // Deleting selected items reports a selection change; the model is not told of it.
+        page.scene->disconnect(this);
         delete page.scene;
     }
     m_pages.clear();
@@ -162,6 +165,7 @@ void ChartCanvas::removePage(int pageId)
     }
     for (auto& [nodeId, item] : p->nodes)
         releaseWindow(item);
+    p->scene->disconnect(this);
     delete p->scene;
     m_pages.erase(pageId);
 }
@@ -189,6 +193,8 @@ void ChartCanvas::removeNode(int pageId, int nodeId)
     ChartNodeItem* item = it->second;
     p->nodes.erase(it);
     releaseWindow(item);
+    // The model is removing the node: the selection it keeps is already right.
+    const bool syncing = std::exchange(m_syncing, true);
     // Connections of the node go with it (the model drops them too).
     auto& cs = p->connections;
     for (auto c = cs.begin(); c != cs.end();) {
@@ -200,6 +206,7 @@ void ChartCanvas::removeNode(int pageId, int nodeId)
         }
     }
     delete item;
+    m_syncing = syncing;
     updateSceneRect(pageId);
 }
 
@@ -266,8 +273,10 @@ void ChartCanvas::removeConnection(int pageId, const ChartConnection& c)
     auto& cs = p->connections;
     auto it = std::find_if(cs.begin(), cs.end(), [&](ChartConnectionItem* i) { return i->connection() == c; });
     if (it == cs.end()) return;
+    const bool syncing = std::exchange(m_syncing, true);
     delete *it;
     cs.erase(it);
+    m_syncing = syncing;
 }
 
 void ChartCanvas::nodeItemMoved(int pageId, int nodeId) { updateConnectionsOf(pageId, nodeId); }

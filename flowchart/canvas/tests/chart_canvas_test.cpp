@@ -245,6 +245,9 @@ TEST_F(CanvasTest, WindowsGoWithTheirNodesAndPagesFollowTheModel)
     // A chart read rebuilds every page's scene.
     const int32_t again = addAt(newBox(FlowChart), 100, 100);
     const QByteArray image = model.writeImage();
+    // Selected items go with their scenes without telling the model.
+    QTest::mouseClick(canvas.viewport(), Qt::LeftButton, {}, viewRect(again).center());
+    ASSERT_EQ(model.activePage()->selection().size(), 1u);
     ASSERT_TRUE(model.readImage(image.constData(), int(image.size())));
     EXPECT_NE(canvas.nodeRect(again), QRectF());
     EXPECT_NE(canvas.pageScene(model.activePage()->findNode(again)->subPageId()), nullptr);
