@@ -80,16 +80,6 @@ void CUILayerCommonImpl::OnLButtonDown(int cell)
     if (m_manager) m_manager->SetOptionData(m_data.get(), SelectedGroupId());
 }
 
-void CUILayerCommonImpl::OnRButtonDown(int cell)
-{
-    // The context menu and its commands come with the group clipboard.
-}
-
-void CUILayerCommonImpl::AddBlankCells()
-{
-    // The blank-cells dialog comes with the group clipboard.
-}
-
 bool CUILayerCommonImpl::GetData(char** data, int* len)
 {
     if (!m_data) return true;

@@ -8,8 +8,9 @@
 //   their work to the thread that made the layer.
 // - After every edit the layer manager's cell count is the latest group end over all data
 //   layers + 5, and the manager's window is repainted.
-// - Edits are refused while the layer plays or previews a group (drops silently; the context menu
-//   and the disabled panel send none).
+// - Edits are refused while the layer plays or previews a group (drops, pastes and the menu's
+//   commands silently; the context menu disables them and the disabled panel sends none).
+// - The context menu, the clipboard and the dialogs are user-interface thread only.
 #pragma once
 
 #include "common/motion_editor.h"
@@ -17,12 +18,15 @@
 #include "motioneditor/interfaces/group_play.h"
 #include "motioneditor/interfaces/layer_manager.h"
 #include "motioneditor/interfaces/layer_ui.h"
+#include "motioneditor/layers/layer_context_menu.h"
 
+#include <QByteArray>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace qor
@@ -90,9 +94,33 @@ public:
     int GetTimeScale() override { return GetMsPerCell(); }
     void DeleteSelectedGroups() override;
 
-    // The context menu's commands that edit.
+    // The context menu (OnRButtonDown) and its commands, each callable without the menu.
+    // The items' states for the selection and flags as they are.
+    LayerMenuStates MenuStates();
+    // Runs the command of a menu item at the cell; other ids do nothing.
+    void OnMenuCommand(UINT id, int cell);
+    // Puts the selected group on the clipboard under "COMMONLAYER_CLIPBOARD"; false when nothing
+    // went onto it.
+    bool CopySelectedGroup();
+    // Copies, then deletes the selected groups, but only when the copy went onto the clipboard.
+    bool CutSelectedGroup();
+    // The clipboard's group of this layer's type as a new group starting at the cell; the later
+    // groups move by its length and it is selected and shown. False (nothing changed) while the
+    // layer plays, for a cell in a group, or without a readable block of this type.
+    bool PasteGroupAt(int cell);
     // Moves the selected group and every later group one cell later.
     void InsertCellBeforeSelection();
+    // Plays the selected group alone on a player thread of its own (no robot session), the panel
+    // disabled until the preview ends or StopPlay; false when there is nothing to preview.
+    bool PreviewSelectedGroup();
+    // Asks for a name (CQORActionSaveBoxDlg) and hands the selected group to the host.
+    void SaveSelectedGroupAsAction();
+    // The selected group's record goes to the host's SaveAction with the name as UTF-16 and the
+    // layer type; the host frees the record. False (nothing allocated) without a group or host.
+    bool SaveSelectedGroupAs(const QString& name);
+    // The manager's cell count grows by cells (AddBlankCells without its dialog), never below the
+    // latest group end + 5; repaint and relayout.
+    void GrowCellCount(int cells);
     // The selected group (the selection's first id), -1 when nothing is selected.
     int SelectedGroupId() const { return m_selection.empty() ? -1 : m_selection.front(); }
     const std::vector<int>& Selection() const { return m_selection; }
@@ -106,6 +134,12 @@ public:
     bool IsPreviewing() const { return m_previewing != 0; }
 
 protected:
+    // Seams of the clipboard and the preview player (tests put failing or recording ones in).
+    virtual bool PutOnClipboard(const QByteArray& block);
+    virtual std::optional<QByteArray> GetFromClipboard();
+    // A new player of the layer type, not yet Init; null for none.
+    virtual IGroupDataPlay* MakePreviewPlayer(int layerType);
+
     // The pitch of a column: the manager's cell width + line width.
     int Pitch();
     // Appends the first group holding the cell (start < cell <= end) to the selection.
