@@ -1,5 +1,7 @@
 #include "app/frame_components.h"
 
+#include "app/templatetree/tree_dialogs.h"
+
 #include "app/orvel_robot_app.h"
 #include "app/pane_layout.h"
 
@@ -10,6 +12,7 @@ FrameFactories FrameFactories::real()
     f.discovery = CreateQORBroadcastSocket;
     f.detection = CreateIQORUsbDetection;
     f.view3d = CreateQORRobot3dView;
+    f.tree = CreateTreeNavigation;
     f.login = [](ILogin** out) { return CreateLoginUI(out, nullptr); };
     return f;
 }

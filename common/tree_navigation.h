@@ -32,11 +32,13 @@ protected:
 class ITreeNavigation
 {
 public:
-    // Writes a ".abc" command-box template named name; takes the new[] bytes over and
-    // delete[]s them. True.
+    // Writes a ".abc" command-box template named name, making its folder when needed; takes the
+    // new[] bytes over and delete[]s them on every path. False, nothing written, when the name is
+    // empty or holds "/", "\\", ".." or a control character, or the file cannot be written.
     virtual bool SaveCommandBoxFile(char* data, int32_t length, const char16_t* name) = 0;
-    // Writes a ".bbc" block-group template for layer type 1, 2 or 3 (other types write
-    // nothing); takes the bytes over likewise. True.
+    // Writes a ".bbc" block-group template for layer type 1, 2 or 3, making its folder when
+    // needed; takes the bytes over likewise. False, nothing written, for another type, a refused
+    // name or a file that cannot be written.
     virtual bool SaveActionFile(char* data, int32_t length, const char16_t* name, int32_t layerType) = 0;
     // Keeps events (not owned), creates the pane as a child of parent and shows it; true.
     virtual bool Create(QWidget* parent, ITreeNavigationEvent* events) = 0;
