@@ -22,7 +22,8 @@ constexpr int kButtonStrip = 30;
 QIcon itemIcon()
 {
     // Bitmap 10010 holds two 16 x 16 images; every item shows the first.
-    const QImage strip = qor::loadPng(10010);
+    CAutolockRes guard;
+    const QImage strip(qor::findResource(QStringLiteral("icon"), 10010));
     if (strip.isNull()) return QIcon();
     return QIcon(QPixmap::fromImage(strip.copy(0, 0, 16, 16)));
 }
