@@ -5,6 +5,8 @@
 #include "motion_panel_fixture.h"
 
 #include "common/testing/manual_clock.h"
+#include "common/testing/when_modal.h"
+#include "motioneditor/blockdialogs/block_dialogs.h"
 #include "motioneditor/motionpanel/frame_edit_rules.h"
 #include "motioneditor/motionpanel/motion_frame_clipboard.h"
 #include "motioneditor/records/picture_folders.h"
@@ -529,6 +531,63 @@ TEST_F(FrameGridMenu, CaptionsComeFromTheLanguageTexts)
     panel->OnFrameGridMenu(1, 1);
     EXPECT_EQ(texts, (QStringList{"&Copy", "&Insert copied frames", "Append co&pied frames", "-", "Batch &modify",
                                   "&Delete"}));
+}
+
+TEST_F(FrameGridMenu, BatchModifyAsksForTheValueAndSetsTheWholeColumn)
+{
+    addWave();
+    panel->SetData(&data, 1);
+    gridMode();
+    show();
+    CMotionFrameGrid* grid = panel->FrameGrid();
+    struct Case {
+        const char* typed;
+        int button;
+        bool setsZero; // otherwise nothing changes
+    };
+    const Case cases[] = {{"-5", IDOK, false}, {"77", IDCANCEL, false}, {"", IDOK, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.typed + (c.button == IDOK ? "' OK" : "' Cancel"));
+        grid->clearSelection();
+        grid->setRangeSelected(QTableWidgetSelectionRange(0, 2, 4, 2), true); // column 3, every row
+        std::vector<QByteArray> before;
+        for (int id = 1; id <= 5; ++id)
+            before.push_back(frame(1, id)->extData());
+
+        bool dialogSeen = false;
+        qor::testing::whenPopupMenuOpens([](QMenu* menu) {
+            for (QAction* a : menu->actions())
+                if (qor::menuCommandId(a) == COptionsMotionDlg::ID_MENU_BATCH_MODIFY)
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+        });
+        qor::testing::whenModalOpens<CQORBatchModifyDlg>([&](CQORBatchModifyDlg* dialog) {
+            dialogSeen = true;
+            QLineEdit* edit = dialog->field();
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClicks(edit, c.typed);
+            auto* button = qobject_cast<QPushButton*>(qor::GetDlgItem(dialog, c.button));
+            if (!button) {
+                ADD_FAILURE() << "the dialog has no button " << c.button;
+                return dialog->reject();
+            }
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        EXPECT_EQ(panel->OnFrameGridMenu(1, 3), COptionsMotionDlg::ID_MENU_BATCH_MODIFY);
+        EXPECT_TRUE(dialogSeen);
+        for (int id = 1; id <= 5; ++id) {
+            const QByteArray& was = before[size_t(id - 1)];
+            if (c.setsZero) {
+                EXPECT_EQ(frame(1, id)->extData(), *poseWithAngle(was, 2, 0)) << id;
+                EXPECT_EQ(grid->GetItemText(id, 3), "0") << id;
+            } else {
+                EXPECT_EQ(frame(1, id)->extData(), was) << id;
+                EXPECT_EQ(grid->GetItemText(id, 3), QString::number(*poseAngle(was, 2))) << id;
+            }
+        }
+    }
+    EXPECT_EQ(poseAngle(frame(1, 4)->extData(), 1), 131); // the next column is left alone
 }
 
 // --- clipboard ---
