@@ -106,8 +106,9 @@ bool CGroupDataManagerPlay::StartNextGroup()
         m_group = nullptr;
         m_finished = 1;
         m_playing = false;
-        if (m_event) m_event->OnPlayFinished(m_layerType);
+        // The output stops before the end is told: the window thread may start a new play on it.
         if (m_player) m_player->Stop();
+        if (m_event) m_event->OnPlayFinished(m_layerType);
         return false;
     }
     m_group = groups->GroupAt(m_nextGroup++);
