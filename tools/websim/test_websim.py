@@ -9,6 +9,7 @@ import ssl
 import subprocess
 import tempfile
 import sys
+import threading
 import time
 import unittest
 import urllib.error
@@ -246,6 +247,19 @@ class WebSimTest(RunsWebSim, unittest.TestCase):
         started = time.monotonic()
         self.assertEqual(self.call("user", path, body)[0], 200)
         self.assertGreaterEqual(time.monotonic() - started, 0.3)
+        held = self.control("/control/faults", dict(path=path, mode="hold"))["id"]
+        replies = []
+        caller = threading.Thread(target=lambda: replies.append(self.call("user", path, body)[0]))
+        caller.start()
+        deadline = time.monotonic() + 20
+        while not any(r["fault"] == "hold" for r in self.control("/control/requests")["requests"]):
+            self.assertLess(time.monotonic(), deadline)
+            time.sleep(0.01)
+        self.assertEqual(replies, [])  # recorded, reply held
+        self.assertEqual(self.control("/control/faults/release", {"id": held}), {"ok": True})
+        caller.join()
+        self.assertEqual(replies, [200])
+        self.assertEqual(self.control("/control/faults/release", {"id": 999}), {"ok": False})
         self.control("/control/faults", dict(path="*", service="user", mode="status", status=502, times=2))
         self.assertEqual([self.call("user", path, body)[0] for _ in range(3)], [502, 502, 200])
         self.assertEqual(self.call("library", "/always/broken", method="GET")[0], 503)

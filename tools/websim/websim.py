@@ -25,7 +25,7 @@ from services import Services  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 JSON_TYPE = "application/json;charset=UTF-8"
-MODES = ("status", "empty", "badjson", "json", "close", "drop", "slow", "nolength", "chunked", "evilzip")
+MODES = ("status", "empty", "badjson", "json", "close", "drop", "slow", "hold", "nolength", "chunked", "evilzip")
 
 
 def read_ini(path):
@@ -67,6 +67,7 @@ class Sim:
         self.records = []
         self.faults = []
         self.next_fault = 1
+        self.holds = {}  # fault id -> Event set when the held replies may go
         self.record_file = open(args.record, "a", encoding="utf-8") if args.record else None
         for spec in args.fault:
             self.add_fault(parse_fault_option(spec))
@@ -109,7 +110,31 @@ class Sim:
             rule["id"] = self.next_fault
             self.next_fault += 1
             self.faults.append(rule)
+            if rule["mode"] == "hold":
+                self.holds[rule["id"]] = threading.Event()
         return rule["id"]
+
+    def release(self, fault_id):
+        """Lets the replies held by this rule go, now and later; False for no such hold."""
+        with self.lock:
+            gate = self.holds.get(fault_id)
+        if gate:
+            gate.set()
+        return gate is not None
+
+    def release_all(self):
+        with self.lock:
+            gates = list(self.holds.values())
+            self.holds.clear()
+        for gate in gates:
+            gate.set()
+
+    def wait_released(self, fault):
+        with self.lock:
+            gate = self.holds.get(fault["id"])
+        # A test that never releases does not keep a handler thread for ever.
+        if gate:
+            gate.wait(float(fault.get("limit", 60)))
 
     def take_fault(self, service, path):
         """The first rule for this request, counted down; None when none applies."""
@@ -142,6 +167,7 @@ class Sim:
         with self.lock:
             self.records.clear()
             self.faults.clear()
+        self.release_all()
         self.services.reset()
 
 
@@ -292,6 +318,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         if mode == "slow" and fault.get("where", "head") == "head":
             time.sleep(float(fault.get("delay", 5)))
+        if mode == "hold":
+            self.sim.wait_released(fault)
 
         self.send_response(status)
         self.send_header("Content-Type", content_type)
@@ -350,7 +378,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             elif path == "/control/faults/clear" and self.command == "POST":
                 with sim.lock:
                     sim.faults.clear()
+                sim.release_all()
                 out = {"ok": True}
+            elif path == "/control/faults/release" and self.command == "POST":
+                out = {"ok": sim.release(int(data["id"]))}
             elif path == "/control/users" and self.command == "POST":
                 out = {"ok": True, "userId": sim.services.add_user(str(data["userName"]), str(data["password"]))}
             elif path == "/control/catalogue" and self.command == "GET":

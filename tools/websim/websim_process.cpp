@@ -153,6 +153,14 @@ int WebSimProcess::addFault(const QString& path, const QString& mode, const Json
     return reply.isObject() && reply["ok"].asBool() ? reply["id"].asInt() : -1;
 }
 
+bool WebSimProcess::releaseFault(int id)
+{
+    Json::Value which(Json::objectValue);
+    which["id"] = id;
+    const Json::Value reply = control("POST", QStringLiteral("/control/faults/release"), &which);
+    return reply.isObject() && reply["ok"].asBool();
+}
+
 bool WebSimProcess::clearFaults()
 {
     Json::Value none(Json::objectValue);

@@ -53,10 +53,13 @@ public:
     QString appListUrl() const;
 
     // Adds a misbehaviour rule for path ("*" for all) with the given mode ("status", "empty",
-    // "badjson", "json", "close", "drop", "slow", "nolength", "chunked", "evilzip"); more holds
-    // the mode's members ("status", "delay", "bytes", "body", "where", "service"). Id or -1.
+    // "badjson", "json", "close", "drop", "slow", "hold", "nolength", "chunked", "evilzip"); more
+    // holds the mode's members ("status", "delay", "bytes", "body", "where", "service", "limit").
+    // Id or -1.
     int addFault(const QString& path, const QString& mode, const Json::Value& more = Json::Value(),
                  int times = 1);
+    // Lets the replies held by the "hold" rule with this id go.
+    bool releaseFault(int id);
     bool clearFaults();
     // The recorded requests after sequence number since (an array; null on failure).
     Json::Value requests(int since = 0) const;

@@ -326,10 +326,9 @@ TEST_F(HomePanelTest, RepliesToOtherQueriesDoNotLandOnAPanelOrItsBar)
     bar->SetOwner(panel);
     host.show();
 
-    // The panel's own next query is held back by the double for a moment.
-    Json::Value slow;
-    slow["delay"] = 2;
-    ASSERT_GE(sim->addFault(QString::fromStdString(kActList), QStringLiteral("slow"), slow), 0);
+    // The double holds the panel's own next reply until the other reply has been handled.
+    const int held = sim->addFault(QString::fromStdString(kActList), QStringLiteral("hold"));
+    ASSERT_GE(held, 0);
     QTest::mouseClick(static_cast<QWidget*>(bar->GetTypeButton(1)), Qt::LeftButton);
     ASSERT_TRUE(waitForRequests(kActList, 2));
 
@@ -339,7 +338,10 @@ TEST_F(HomePanelTest, RepliesToOtherQueriesDoNotLandOnAPanelOrItsBar)
     for (CDlgUnitBase* t : panel->GetAllTiles())
         EXPECT_FALSE(shown(t)) << "hidden by the type click, not filled by another's reply";
 
-    ASSERT_TRUE(qor::pumpingWait([&] { return !bar->IsBusy(); }, 20000));
+    // The bar and the panel take the reply one after the other: wait for both.
+    ASSERT_TRUE(sim->releaseFault(held));
+    ASSERT_TRUE(qor::pumpingWait([&] { return !bar->IsBusy() && shown(panel->GetAllTiles().front()); },
+                                 20000));
     EXPECT_EQ(shownIds(panel), ids({105, 104, 103, 102, 101})) << "the panel's own reply: basic actions";
     EXPECT_NE(shownIds(panel), before);
 }
