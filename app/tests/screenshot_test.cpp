@@ -6,6 +6,8 @@
 #include "app/connect/frame_connect.h"
 #include "app/connect/popup_notifier.h"
 #include "app/customize_dialog.h"
+#include "app/listctrlex/list_ctrl_ex.h"
+#include "app/transferqueue/download_list_dlg.h"
 #include "common/main_frame.h"
 #include "common/testing/fake_robot_session.h"
 #include "common/testing/mock_main_program.h"
@@ -195,6 +197,51 @@ TEST_F(Screenshot, ConnectDialogAndDevicePopupsInChineseAndEnglish)
         ASSERT_TRUE(frame->close());
         app->ExitInstance();
         app.reset();
+    }
+}
+
+TEST_F(Screenshot, TransferQueueWithRowsInEveryStateInChineseAndEnglish)
+{
+    const std::tuple<int, const char*> cases[] = {{qor::kLanguageChinese, "chs"}, {qor::kLanguageEnglish, "eng"}};
+    const QString dir = QStringLiteral(QOR_SCREENSHOT_DIR) + "/";
+    QDir().mkpath(dir);
+    for (const auto& [language, suffix] : cases) {
+        m_folder.useLanguage(language);
+        CDownloadListDlg queue;
+        ASSERT_TRUE(queue.hasWindow());
+        struct Row {
+            const char* name;
+            int32_t state, done, size;
+            float rate;
+            bool fromRobot;
+        };
+        const Row rows[] = {
+            {"/home/user/Actions/wave.qor", 2, 52340, 52340, 3200, false},
+            {"/home/user/Actions/wave/hello.mp3", 1, 170000, 412000, 2480, false},
+            {"/home/user/Actions/dance.qor", 0, 0, 88000, 0, false},
+            {"/home/user/Actions/dance/music.mp3", 3, 90000, 300000, 0, false},
+            {"/home/user/ActionStudio/Actions/kungfu.qor", 1, 2048, 64000, 816, true},
+            {"/home/user/ActionStudio/Actions/bow.qor", -1, 1000, 5000, 0, true},
+        };
+        for (const Row& r : rows) {
+            TransferRow t;
+            t.fileName = QString::fromUtf8(r.name);
+            t.fileSize = r.size;
+            t.fromRobot = r.fromRobot;
+            ASSERT_TRUE(queue.AddRow(t));
+            if (r.state == 0) continue; // a new row: "0kbs"
+            t.state = r.state;
+            t.bytesDone = r.done;
+            t.rateKbps = r.rate;
+            ASSERT_TRUE(queue.UpdateRow(t));
+        }
+        queue.list()->SetCellCheck(1, CDownloadListDlg::kColType, TRUE);
+        queue.list()->SetCellCheck(3, CDownloadListDlg::kColType, TRUE);
+        queue.list()->selectRow(4);
+        queue.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&queue));
+        QTest::qWait(300);
+        EXPECT_TRUE(queue.grab().save(dir + "transfer-queue-" + suffix + ".png"));
     }
 }
 
