@@ -1,0 +1,394 @@
+// The library window against the web double on 8080/8081 of the test's own loopback address
+// (offscreen): what opening shows and removes, the tab stacks with their pushes and pops (a double
+// return and a return handled after a tab switch included), the relays to the owner and to the app
+// containers, and what closing drops, keeps and removes.
+#include "window_fixture.h"
+
+#include "actionlib/lib/act_tasks.h"
+#include "actionlib/home/library_window.h"
+#include "platform/uibase/language.h"
+#include "platform/uibase/thread_pool.h"
+
+#include <QFile>
+#include <QPointer>
+
+#include <atomic>
+
+namespace
+{
+
+using namespace windowtest;
+
+// What the window shows: each direct child's place and visibility, and each tab button's state.
+std::string layoutOf(const CDlgActOper& dlg)
+{
+    std::string out;
+    for (QWidget* w : dlg.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect g = w->geometry();
+        out += std::to_string(qor::GetDlgCtrlID(w)) + (w->isHidden() ? " hidden " : " shown ") +
+               std::to_string(g.x()) + "," + std::to_string(g.y()) + " " + std::to_string(g.width()) + "x" +
+               std::to_string(g.height()) + "\n";
+    }
+    for (int tab = 0; tab < 3; ++tab)
+        out += "tab " + std::to_string(tab) + " " + std::to_string(dlg.GetTabButton(tab)->GetChecked()) +
+               " " + std::to_string(dlg.GetTabButton(tab)->GetState()) + "\n";
+    return out;
+}
+
+TEST_F(WindowTest, OpensOnTheActionTabWithTheOtherTabsBuiltAndHidden)
+{
+    ASSERT_TRUE(AddDownloadingItem(record(1)));
+    ASSERT_TRUE(QFile::exists(CurrentActPaths().downloadingInfoPath));
+    open();
+
+    EXPECT_EQ(dlg->size(), QSize(1045, 625));
+    EXPECT_EQ(CDlgActOper::GetInstance(), dlg.get());
+    EXPECT_EQ(GetLibraryWindow(), qor::windowHandle(dlg.get()));
+    EXPECT_FALSE(QFile::exists(CurrentActPaths().downloadingInfoPath)) << "a list left from before is gone";
+
+    const struct {
+        int tab;
+        UINT id;
+        const char* text; // of the tab's button
+        bool shown;
+    } tabs[] = {
+        {CDlgActOper::kTabActionLib, 1001, "ID_TEXT_ACTIONLIB", true},
+        {CDlgActOper::kTabAppLib, 1005, "ID_TEXT_APPIONLIB", false},
+        {CDlgActOper::kTabDownload, 1002, "ID_TEXT_DOWNLOAD", false},
+        {CDlgActOper::kTabUpload, 1003, nullptr, false},
+    };
+    const QRect panel(1, 52, 1043, 572); // one pixel below the buttons, inside the 1-pixel border
+    for (const auto& t : tabs) {
+        SCOPED_TRACE(t.tab);
+        const auto& stack = dlg->GetStack(t.tab);
+        ASSERT_EQ(stack.size(), 1u);
+        EXPECT_EQ(qor::GetDlgCtrlID(stack[0]), int(t.id));
+        EXPECT_EQ(shown(stack[0]), t.shown);
+        if (t.shown) {
+            EXPECT_EQ(stack[0]->geometry(), panel);
+        }
+        CColorButton* b = dlg->GetTabButton(t.tab);
+        if (!t.text) {
+            EXPECT_EQ(b, nullptr);
+            continue;
+        }
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->geometry(), QRect(6 + 180 * t.tab, 11, 180, 40));
+        EXPECT_EQ(b->GetText(), language_loadstringa(t.text));
+        EXPECT_EQ(bool(b->GetChecked()), t.shown);
+        EXPECT_EQ(b->GetState(), t.shown ? kButtonPressed : kButtonNormal);
+    }
+    EXPECT_NE(root<CActDownloadContainerMangr>(CDlgActOper::kTabDownload), nullptr);
+    EXPECT_NE(root<CAppLibPanelContainer>(CDlgActOper::kTabAppLib), nullptr);
+    EXPECT_NE(root<CActUploadContainerMangr>(CDlgActOper::kTabUpload), nullptr);
+
+    // The selected tab again, and Enter: nothing changes.
+    const std::string before = layoutOf(*dlg);
+    clickTab(CDlgActOper::kTabActionLib);
+    QTest::keyClick(dlg.get(), Qt::Key_Return);
+    deliverPosts();
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(dlg->GetCurrentTab(), CDlgActOper::kTabActionLib);
+    EXPECT_EQ(layoutOf(*dlg), before);
+}
+
+TEST_F(WindowTest, ATileClickPushesTheDetailViewThatATabSwitchKeepsAndReturnPops)
+{
+    open();
+    ASSERT_TRUE(waitFilled(actPanel()));
+    CActLibPanelContainer* home = top<CActLibPanelContainer>();
+    const size_t queries = requestsTo(kActList).size();
+    CDlgUnitBase* tile = actPanel()->GetAllTiles()[2];
+    const ActItemData item = tile->GetActData();
+
+    clickTile(tile);
+    ASSERT_TRUE(waitForStack(0, 2));
+    auto* info = top<CActInfoPanelContainer>();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(qor::GetDlgCtrlID(info), 1004);
+    EXPECT_EQ(info->geometry(), dlg->PanelRect());
+    EXPECT_TRUE(shown(info));
+    EXPECT_FALSE(shown(home));
+    EXPECT_EQ(info->GetPanel()->GetActData().nItemId, item.nItemId);
+    EXPECT_EQ(info->GetBar()->GetTitle(), item.sName);
+
+    // Each tab keeps its own stack.
+    clickTab(CDlgActOper::kTabAppLib);
+    EXPECT_FALSE(shown(info));
+    EXPECT_TRUE(shown(top<CAppLibPanelContainer>()));
+    clickTab(CDlgActOper::kTabActionLib);
+    EXPECT_EQ(dlg->GetTopContainer(), info);
+    EXPECT_TRUE(shown(info));
+    EXPECT_EQ(info->geometry(), dlg->PanelRect());
+
+    // Return shows the same home panel, not queried again.
+    click(info->GetBar()->GetReturnButton());
+    ASSERT_TRUE(waitForStack(0, 1));
+    EXPECT_EQ(dlg->GetTopContainer(), home);
+    EXPECT_TRUE(shown(home));
+    EXPECT_EQ(home->geometry(), dlg->PanelRect());
+    EXPECT_EQ(hometest::HomeTest::shownIds(actPanel())[2], item.nItemId);
+    deliverPosts();
+    EXPECT_EQ(requestsTo(kActList).size(), queries);
+}
+
+TEST_F(WindowTest, OnlyTheViewThatAskedIsPoppedAndNeverARoot)
+{
+    open();
+    ASSERT_TRUE(waitFilled(actPanel()));
+    CActLibPanelContainer* home = top<CActLibPanelContainer>();
+    CAppLibPanelContainer* apps = root<CAppLibPanelContainer>(CDlgActOper::kTabAppLib);
+
+    // A double click on return: the second finds its view gone.
+    clickTile(actPanel()->GetAllTiles()[0]);
+    ASSERT_TRUE(waitForStack(0, 2));
+    QWidget* back = top<CActInfoPanelContainer>()->GetBar()->GetReturnButton();
+    click(back);
+    click(back);
+    ASSERT_TRUE(waitForStack(0, 1));
+    deliverPosts();
+    ASSERT_EQ(dlg->GetStack(0).size(), 1u);
+    EXPECT_EQ(dlg->GetStack(0)[0], home);
+    EXPECT_TRUE(shown(home));
+
+    // Return, then a tab switch before the window handles it: the detail view goes, the app tab
+    // stays as it is.
+    clickTile(actPanel()->GetAllTiles()[1]);
+    ASSERT_TRUE(waitForStack(0, 2));
+    QPointer<QWidget> info = dlg->GetTopContainer();
+    QTest::mouseClick(top<CActInfoPanelContainer>()->GetBar()->GetReturnButton(), Qt::LeftButton);
+    QTest::mouseClick(dlg->GetTabButton(CDlgActOper::kTabAppLib), Qt::LeftButton);
+    ASSERT_TRUE(waitForStack(0, 1));
+    deliverPosts();
+    EXPECT_TRUE(info.isNull());
+    EXPECT_EQ(dlg->GetCurrentTab(), CDlgActOper::kTabAppLib);
+    ASSERT_EQ(dlg->GetStack(1).size(), 1u);
+    EXPECT_EQ(dlg->GetStack(1)[0], apps);
+    EXPECT_TRUE(shown(apps));
+    EXPECT_FALSE(shown(home)) << "the popped tab is not the shown one";
+    clickTab(CDlgActOper::kTabActionLib);
+    EXPECT_TRUE(shown(home));
+
+    // Returns that name a root, something else or nothing pop nothing.
+    const HWND w = qor::windowHandle(dlg.get());
+    for (LPARAM asker : {reinterpret_cast<LPARAM>(static_cast<QWidget*>(home)),
+                         reinterpret_cast<LPARAM>(static_cast<QWidget*>(actPanel())), LPARAM(0)})
+        qor::PostMessage(w, WM_MSG_ACTLIB_ACTINFO_RETURN_CLICKED, 0, asker);
+    deliverPosts();
+    for (int tab = 0; tab < 4; ++tab)
+        EXPECT_EQ(dlg->GetStack(tab).size(), 1u) << tab;
+    EXPECT_EQ(dlg->GetStack(0)[0], home);
+}
+
+TEST_F(WindowTest, TheLatestUpdatesLinkPushesThePagedListQueriedFromPageOne)
+{
+    open();
+    ASSERT_TRUE(waitFilled(actPanel()));
+    CDlgActUnitGroupBox* latest = actBox(2);
+    ASSERT_NE(latest, nullptr);
+    const size_t before = requestsTo(kActList).size();
+    click(latest->GetMoreLink());
+    ASSERT_TRUE(waitForStack(0, 2));
+    auto* more = top<CActMoreListPanelContainer>();
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(qor::GetDlgCtrlID(more), 1004);
+    EXPECT_EQ(more->geometry(), dlg->PanelRect());
+    EXPECT_EQ(more->GetBar()->GetSortKind(), 2);
+    EXPECT_EQ(more->GetBar()->GetActionType(), 0);
+
+    // (sort kind 2, all types, page 1, 10 a page): the list path without a type.
+    ASSERT_TRUE(waitForRequests(kActList, before + 1));
+    const Json::Value q = requestsTo(kActList)[before]["json"];
+    EXPECT_FALSE(q.isMember("actionType"));
+    EXPECT_EQ(q["page"].asString(), "1");
+    EXPECT_EQ(q["pageSize"].asString(), "10");
+    ASSERT_TRUE(qor::pumpingWait([&] { return !more->GetPanel()->GetTiles().empty(); }, 20000));
+
+    // A tile of the list pushes its detail view on top; the list's own return button pops the list.
+    clickTile(more->GetPanel()->GetTiles()[0]);
+    ASSERT_TRUE(waitForStack(0, 3));
+    click(top<CActInfoPanelContainer>()->GetBar()->GetReturnButton());
+    ASSERT_TRUE(waitForStack(0, 2));
+    EXPECT_EQ(dlg->GetTopContainer(), more);
+    EXPECT_TRUE(shown(more));
+    click(more->GetBar()->GetReturnButton());
+    ASSERT_TRUE(waitForStack(0, 1));
+    EXPECT_TRUE(shown(top<CActLibPanelContainer>()));
+
+    // A link or a tile that is not in the shown view pushes nothing.
+    const HWND w = qor::windowHandle(dlg.get());
+    clickTab(CDlgActOper::kTabDownload);
+    qor::PostMessage(w, WM_MSG_LINKMORE, 2, reinterpret_cast<LPARAM>(static_cast<QWidget*>(latest)));
+    qor::PostMessage(w, WM_MSG_ACTLIB_ACTUNIT_CLICKED, 0,
+                     reinterpret_cast<LPARAM>(static_cast<QWidget*>(actPanel()->GetAllTiles()[0])));
+    qor::PostMessage(w, WM_MSG_LINKMORE, 2, 0);
+    qor::PostMessage(w, WM_MSG_ACTLIB_ACTUNIT_CLICKED, 0, 0);
+    deliverPosts();
+    for (int tab = 0; tab < 4; ++tab)
+        EXPECT_EQ(dlg->GetStack(tab).size(), 1u) << tab;
+}
+
+TEST_F(WindowTest, RequestsGoToTheOwnerAndNotificationsToTheAppContainers)
+{
+    writeApps({QStringLiteral("Dance party"), QStringLiteral("Story teller")});
+    open();
+    const HWND w = qor::windowHandle(dlg.get());
+
+    // The app panel's install request, as clicked.
+    clickTab(CDlgActOper::kTabAppLib);
+    ASSERT_TRUE(waitFilled(appPanel()));
+    CDlgUnitBase* app = appPanel()->GetAllTiles()[1];
+    click(app->GetDownloadButton());
+    ASSERT_TRUE(owner.waitFor(WM_MSG_DOWNLOAD_APK_CLICKED));
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], app->GetDownloadURL());
+    EXPECT_EQ(owner.messagesOf(WM_MSG_DOWNLOAD_APK_CLICKED)[0].wParam,
+              reinterpret_cast<WPARAM>(static_cast<QWidget*>(appPanel())));
+
+    // Exactly the pointer given, with its wParam; the owner frees it.
+    auto* url = new QString(QStringLiteral("http://apps/x.apk"));
+    ASSERT_TRUE(qor::PostMessage(w, WM_MSG_DOWNLOAD_APK_CLICKED, 7, reinterpret_cast<LPARAM>(url)));
+    ASSERT_TRUE(owner.waitFor(WM_MSG_DOWNLOAD_APK_CLICKED, 2));
+    EXPECT_EQ(owner.messagesOf(WM_MSG_DOWNLOAD_APK_CLICKED)[1].wParam, 7u);
+    EXPECT_EQ(owner.messagesOf(WM_MSG_DOWNLOAD_APK_CLICKED)[1].lParam, reinterpret_cast<LPARAM>(url));
+
+    // The installed-app row's uninstall leaves as the main program's message.
+    clickTab(CDlgActOper::kTabDownload);
+    click(downloadTab()->GetTabButton(1));
+    deliverPosts();
+    ASSERT_EQ(downloadTab()->GetInstalled()->GetRows().size(), 2u);
+    click(downloadTab()->GetInstalled()->GetRows()[0]->GetUninstallButton());
+    ASSERT_TRUE(owner.waitFor(WM_MSG_UNINSTALL_APP_CLICKED));
+    EXPECT_EQ(received.back(), QStringLiteral("Dance party"));
+    EXPECT_EQ(owner.messagesOf(WM_MSG_UNINSTALL_APP_CLICKED)[0].wParam, 0u);
+
+    // The two notifications reach their containers whichever tab is shown; parameters are not
+    // passed on.
+    std::vector<std::pair<WPARAM, LPARAM>> results;
+    qor::messageWindow(appPanel())->on(WM_MSG_INSTALL_APK_RESULT, [&](WPARAM a, LPARAM b) -> LRESULT {
+        results.emplace_back(a, b);
+        return 0;
+    });
+    for (int tab : {CDlgActOper::kTabActionLib, CDlgActOper::kTabDownload}) {
+        SCOPED_TRACE(tab);
+        clickTab(tab);
+        writeApps({QStringLiteral("A%1").arg(tab), QStringLiteral("B"), QStringLiteral("C")});
+        qor::PostMessage(w, WM_MSG_APPLIST_RELOAD, 5, 6);
+        qor::PostMessage(w, WM_MSG_APP_INSTALL_RESULT, 5, 6);
+        deliverPosts();
+        ASSERT_EQ(downloadTab()->GetInstalled()->GetRows().size(), 3u);
+        EXPECT_EQ(downloadTab()->GetInstalled()->GetRows()[0]->GetAppName(), QStringLiteral("A%1").arg(tab));
+    }
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0], std::make_pair(WPARAM(0), LPARAM(0)));
+
+    // With nobody to receive them the window frees the strings (the sanitizer build checks).
+    const size_t relayed = owner.messages().size();
+    dlg->SetOwner(nullptr);
+    qor::PostMessage(w, WM_MSG_DOWNLOAD_APK_CLICKED, 0,
+                     reinterpret_cast<LPARAM>(new QString(QStringLiteral("a"))));
+    qor::PostMessage(w, WM_MSG_UNINSTALL_APK_CLICKED, 0,
+                     reinterpret_cast<LPARAM>(new QString(QStringLiteral("b"))));
+    deliverPosts();
+    EXPECT_EQ(owner.messages().size(), relayed);
+}
+
+// A task that says whether it ran and when the pool deleted it.
+struct ProbeTask : qmLib::IThreadTask {
+    ProbeTask(std::atomic<int>& ran, std::atomic<int>& gone) : m_ran(ran), m_gone(gone) {}
+    ~ProbeTask() override { ++m_gone; }
+    void Run() override { ++m_ran; }
+    std::atomic<int>& m_ran;
+    std::atomic<int>& m_gone;
+};
+
+class WindowCloseTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        // One worker, so that tasks stay queued behind a download the double holds.
+        g_threadpool.SetManagerPeriodForTesting(0);
+        for (int i = 0; i < 40 && g_threadpool.GetWorkerCountForTesting() > 1; ++i)
+            g_threadpool.ManagerPassForTesting();
+        ASSERT_EQ(g_threadpool.GetWorkerCountForTesting(), 1);
+    }
+    void TearDown() override
+    {
+        if (held >= 0) sim->releaseFault(held);
+        g_threadpool.SetManagerPeriodForTesting(1000);
+        WindowTest::TearDown();
+    }
+    int held = -1;
+};
+
+TEST_F(WindowCloseTest, ClosingDropsQueuedTasksLetsTheDownloadFinishAndRemovesTheDownloadingList)
+{
+    open();
+    ASSERT_TRUE(waitFilled(actPanel()));
+    QPointer<QWidget> oldRoot = dlg->GetTopContainer();
+    CDlgUnitBase* tile = actPanel()->GetAllTiles()[0];
+    const ActItemData item = tile->GetActData();
+    const std::string path = QUrl(item.sDownloadUrl).path().toStdString();
+    held = sim->addFault(QString::fromStdString(path), QStringLiteral("hold"));
+    ASSERT_GE(held, 0);
+    click(tile->GetDownloadButton());
+    ASSERT_TRUE(waitForRequests(path, 1));
+    ASSERT_TRUE(QFile::exists(CurrentActPaths().downloadingInfoPath));
+
+    // Behind it wait the tiles' picture fetches and three probes.
+    std::atomic<int> ran{0}, gone{0};
+    for (int i = 0; i < 3; ++i)
+        g_threadpool.AddTask(new ProbeTask(ran, gone));
+    EXPECT_GE(g_threadpool.GetTaskCount(), 3);
+
+    QTest::keyClick(dlg.get(), Qt::Key_Escape);
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(g_threadpool.GetTaskCount(), 0);
+    EXPECT_EQ(gone.load(), 3);
+    EXPECT_EQ(ran.load(), 0);
+    EXPECT_TRUE(oldRoot.isNull());
+    for (int tab = 0; tab < 4; ++tab)
+        EXPECT_TRUE(dlg->GetStack(tab).empty()) << tab;
+    EXPECT_FALSE(QFile::exists(CurrentActPaths().downloadingInfoPath));
+    EXPECT_EQ(GetLibraryWindow(), nullptr);
+    EXPECT_EQ(CDlgActOper::GetInstance(), dlg.get());
+
+    // The running download completes and records its item; the downloading list stays gone.
+    ASSERT_TRUE(sim->releaseFault(held));
+    held = -1;
+    std::vector<ActItemData> listed;
+    ASSERT_TRUE(qor::pumpingWait(
+        [&] {
+            listed.clear();
+            return ReadActList(listed) && !listed.empty();
+        },
+        20000));
+    EXPECT_EQ(listed[0].nItemId, item.nItemId);
+    EXPECT_FALSE(QFile::exists(CurrentActPaths().downloadingInfoPath));
+
+    // An app panel's request after the close (one outside the window, as one left over would post)
+    // finds no library window: it keeps and frees the string (the sanitizer build checks), and
+    // nothing reaches the owner.
+    auto* strayApps = new CDlgAppLibPanel;
+    strayApps->Create(QRect(0, 0, 1000, 600), &host, 1);
+    ASSERT_TRUE(waitFilled(strayApps));
+    host.show();
+    click(strayApps->GetAllTiles()[0]->GetDownloadButton());
+    deliverPosts();
+    EXPECT_TRUE(owner.messagesOf(WM_MSG_DOWNLOAD_APK_CLICKED).empty());
+
+    // Opening again builds fresh roots that query the double again.
+    const size_t queries = requestsTo(kActList).size();
+    open();
+    for (int tab = 0; tab < 4; ++tab)
+        EXPECT_EQ(dlg->GetStack(tab).size(), 1u) << tab;
+    EXPECT_TRUE(shown(top<CActLibPanelContainer>()));
+    EXPECT_EQ(GetLibraryWindow(), qor::windowHandle(dlg.get()));
+    EXPECT_TRUE(waitForRequests(kActList, queries + 1));
+    ASSERT_TRUE(waitFilled(actPanel()));
+    EXPECT_EQ(rightHand(actPanel()->GetAllTiles()[0]), "open") << "the finished download is known";
+}
+
+} // namespace
