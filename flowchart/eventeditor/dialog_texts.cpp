@@ -1,0 +1,42 @@
+#include "flowchart/eventeditor/dialog_texts.h"
+
+#include "platform/uibase/language.h"
+#include "platform/uibase/resources.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+namespace qor::events
+{
+
+void relabel(QWidget* dialog, int id, const char* name)
+{
+    const QString text = language_loadstringa(name);
+    if (text.isEmpty()) return;
+    QWidget* control = qor::GetDlgItem(dialog, id);
+    if (auto* label = qobject_cast<QLabel*>(control))
+        label->setText(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+        button->setText(text);
+}
+
+} // namespace qor::events
+
+#include <QKeyEvent>
+
+namespace qor::events
+{
+
+bool isDialogEndKey(const QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace qor::events

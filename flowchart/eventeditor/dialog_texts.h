@@ -1,0 +1,23 @@
+// Captions of template controls from the language texts.
+#pragma once
+
+class QWidget;
+
+namespace qor::events
+{
+
+// The caption of control id of dialog (a label or a button) becomes the language text of name; a
+// name without a text keeps the template's caption.
+void relabel(QWidget* dialog, int id, const char* name);
+
+} // namespace qor::events
+
+class QKeyEvent;
+
+namespace qor::events
+{
+
+// Enter and Escape: the keys that must not end a dialog hosting the editor's windows.
+bool isDialogEndKey(const QKeyEvent* event);
+
+} // namespace qor::events
