@@ -1,10 +1,8 @@
 // Under Xvfb with the xcb platform: the event editor with both handlers enabled, sonar selected
 // with its threshold window and a chart with boxes drawn by the chart canvas, in Chinese and in
 // English, written to build/screenshots/eventeditor/ for a person to look at.
+#include "canvas_flow_control.h"
 #include "event_editor_fixture.h"
-
-#include "flowchart/canvas/chart_canvas.h"
-#include "flowchart/chartmodel/chart_model.h"
 
 #include "common/testing/when_modal.h"
 #include "flowchart/eventeditor/handler_list_dlg.h"
@@ -23,44 +21,6 @@ using qor::records::kExitTerminalId;
 
 namespace
 {
-
-// A flow-chart editor that draws its chart with the chart canvas; enough for a picture.
-class CanvasFlowControl final : public IQORFlowControl
-{
-public:
-    bool Create(QWidget* parent, int) override
-    {
-        if (m_canvas) return false;
-        m_canvas = new ChartCanvas(&m_model, parent);
-        m_canvas->show();
-        return true;
-    }
-    bool Release() override
-    {
-        delete m_canvas;
-        delete this; // final class: its own destructor
-        return true;
-    }
-    QWidget* GetCWnd() override { return m_canvas; }
-    void SetRobot3dView(IQORRobot3dView*) override {}
-    void SetHost(IFlowChartHost*) override {}
-    void Relayout() override {}
-    BOOL IsModified() override { return FALSE; }
-    void StopPlay() override {}
-    BOOL IsPlaying() override { return FALSE; }
-    void GetData(char** data, int* length) override
-    {
-        *data = qor::records::newArrayCopy(m_model.writeImage(), length);
-    }
-    bool SetData(const char* data, int length) override { return m_model.readImage(data, length); }
-    bool Drop(const char*, int, const QPoint*, QString) override { return true; }
-    void SetRobotSession(CIQORSocketSession*) override {}
-
-private:
-    ~CanvasFlowControl() = default;
-    ChartModel m_model;
-    ChartCanvas* m_canvas = nullptr;
-};
 
 // Entry -> Wave hand -> Greeting -> exit.
 QByteArray connectedChart()
@@ -103,10 +63,7 @@ TEST(EventEditorScreenshot, BothHandlersWithSonarSelected)
         folder.useLanguage(language);
         QWidget host;
         host.resize(820, 420);
-        auto* editor = new CEventEditorMainDialog([](IQORFlowControl** out) {
-            *out = new CanvasFlowControl;
-            return true;
-        });
+        auto* editor = new CEventEditorMainDialog(&CanvasFlowControl::make);
         ASSERT_TRUE(editor->Create(&host));
         editor->setGeometry(host.rect());
         editor->show();
