@@ -2,6 +2,7 @@
 // Chinese (Language 1) and English (Language 2), with its toolbar, its four panes and the real
 // 3D view, written as pictures for a person to look at; and the status bar's lock indicators
 // against the X server's keyboard.
+#include "app/actionlist/action_list_dialog.h"
 #include "app/connect/connect_dialog.h"
 #include "app/connect/frame_connect.h"
 #include "app/connect/popup_notifier.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
 
@@ -242,6 +244,32 @@ TEST_F(Screenshot, TransferQueueWithRowsInEveryStateInChineseAndEnglish)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&queue));
         QTest::qWait(300);
         EXPECT_TRUE(queue.grab().save(dir + "transfer-queue-" + suffix + ".png"));
+    }
+}
+
+TEST_F(Screenshot, ActionListPageWithChineseAndEnglishNamesInBothLanguages)
+{
+    const std::tuple<int, const char*> cases[] = {{qor::kLanguageChinese, "chs"}, {qor::kLanguageEnglish, "eng"}};
+    const QString dir = QStringLiteral(QOR_SCREENSHOT_DIR) + "/";
+    QDir().mkpath(dir);
+    const std::list<QString> names = {"wave",         "走路",    "dance_2024",   "挥手问好", "kungfu",
+                                      "俯卧撑",       "bow",     "太极拳第一式", "Say hello", "踢球",
+                                      "stand up slowly", "跳舞"};
+    for (const auto& [language, suffix] : cases) {
+        m_folder.useLanguage(language);
+        QWidget pane;
+        pane.resize(360, 380);
+        CActionListDialog page(&pane);
+        ASSERT_TRUE(page.hasWindow());
+        page.setGeometry(pane.rect());
+        page.ShowActionList(&names);
+        for (int row : {1, 2, 5, 9})
+            page.list()->item(row, 0)->setCheckState(Qt::Checked);
+        page.list()->selectRow(5);
+        pane.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+        QTest::qWait(300);
+        EXPECT_TRUE(pane.grab().save(dir + "action-list-" + suffix + ".png"));
     }
 }
 
