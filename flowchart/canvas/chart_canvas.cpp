@@ -279,6 +279,14 @@ void ChartCanvas::removeConnection(int pageId, const ChartConnection& c)
     m_syncing = syncing;
 }
 
+void ChartCanvas::setPageWindowsVisible(int pageId, bool visible)
+{
+    PageItems* p = items(pageId);
+    if (!p) return;
+    for (auto& [id, item] : p->nodes)
+        if (item->proxy) item->proxy->setVisible(visible);
+}
+
 void ChartCanvas::nodeItemMoved(int pageId, int nodeId) { updateConnectionsOf(pageId, nodeId); }
 
 void ChartCanvas::updateConnectionsOf(int pageId, int nodeId)

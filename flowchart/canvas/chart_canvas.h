@@ -50,6 +50,8 @@ public:
 
     // Entry terminal at client (0, 4), exit terminal at (client width - its width, 4).
     void pinTerminals();
+    // Shows or hides the embedded windows of a page's nodes.
+    void setPageWindowsVisible(int pageId, bool visible);
     // A node item moved (dragged or pinned): its connections follow.
     void nodeItemMoved(int pageId, int nodeId);
 
