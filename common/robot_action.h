@@ -38,8 +38,9 @@ public:
     // The whole document in a new[] buffer that the caller delete[]s; a null buffer means
     // nothing to write.
     virtual void GetData(char** data, int* length) = 0;
-    // Loads a document; the bytes stay the caller's.
-    virtual void SetData(const char* data, int length) = 0;
+    // Loads a document; the bytes stay the caller's. False, the action unchanged, for bytes
+    // that are not a whole document of this component.
+    virtual bool SetData(const char* data, int length) = 0;
     // Robot commands go through the frame's shared session; not owned.
     virtual void SetRobotSession(CIQORSocketSession* session) = 0;
 

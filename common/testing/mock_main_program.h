@@ -107,7 +107,7 @@ public:
     MOCK_METHOD(int, IsPlaying, (), (override));
     MOCK_METHOD(IQORFlowControl*, GetFlowControl, (), (override));
     MOCK_METHOD(void, GetData, (char**, int*), (override));
-    MOCK_METHOD(void, SetData, (const char*, int), (override));
+    MOCK_METHOD(bool, SetData, (const char*, int), (override));
     MOCK_METHOD(void, SetRobotSession, (CIQORSocketSession*), (override));
 };
 

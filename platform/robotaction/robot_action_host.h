@@ -1,0 +1,93 @@
+// The action-editing component: a window with two tabs, the chart (a flow-chart editor) and the
+// events (an event editor), each with a host callback of its own. The document bytes are the
+// container of platform/robotaction/action_document.h.
+//
+// Rules:
+// - User-interface thread only.
+// - The component owns both editors and its window; the 3D view, the tree and the session are
+//   the caller's.
+// - IsModified compares the document bytes now with those last loaded, saved (handed to
+//   SetData) or reset.
+#pragma once
+
+#include "common/flowchart.h"
+#include "common/robot_action.h"
+#include "platform/robotaction/editor_factories.h"
+
+#include <QByteArray>
+#include <QPointer>
+
+#include <QTabWidget>
+
+namespace qor
+{
+
+// The callback one editor reaches its host through: saved templates go to the tree (the bytes
+// are freed here without one); the motion editor is active between its opening and closing.
+class EditorHostCallback final : public IFlowChartHost
+{
+public:
+    explicit EditorHostCallback(ITreeNavigation* const* tree) : m_tree(tree) {}
+
+    void SaveCommandBox(char* data, int length, const char16_t* name) override;
+    void SaveAction(char* data, int length, const char16_t* name, int layerType) override;
+    void OnMotionViewOpened() override { m_motionActive = true; }
+    void OnMotionViewClosed() override { m_motionActive = false; }
+    BOOL IsMotionEditorActive() override { return m_motionActive ? TRUE : FALSE; }
+
+private:
+    ITreeNavigation* const* m_tree;
+    bool m_motionActive = false;
+};
+
+class RobotActionHost final : public IRobotAction
+{
+public:
+    enum Tab { ChartTab = 0, EventsTab = 1 };
+
+    explicit RobotActionHost(RobotActionEditors editors);
+
+    bool Create(QWidget* parent) override;
+    void Release() override;
+    QWidget* GetWnd() override;
+    void Set3dView(IQORRobot3dView* view) override;
+    void SetTreeNavigation(ITreeNavigation* tree) override;
+    void Reset() override;
+    int IsModified() override;
+    int IsPlaying() override;
+    IQORFlowControl* GetFlowControl() override;
+    void GetData(char** data, int* length) override;
+    bool SetData(const char* data, int length) override;
+    void SetRobotSession(CIQORSocketSession* session) override;
+
+    // For the window's tests: the editors and the tabs.
+    IQORFlowControl* chartEditor() const { return m_chart; }
+    IQOREventEditor* eventEditor() const { return m_events; }
+    QTabWidget* tabs() const { return m_tabs; }
+    EditorHostCallback& chartCallback() { return m_chartHost; }
+    EditorHostCallback& eventsCallback() { return m_eventsHost; }
+    ITreeNavigation* tree() const { return m_tree; }
+
+private:
+    ~RobotActionHost();
+    void createEditors();
+    void releaseEditors();
+    // The document the editors hold now; empty when the chart editor gives no bytes.
+    QByteArray currentDocument();
+    bool load(const QByteArray& chart, const QByteArray& events);
+
+    RobotActionEditors m_factories;
+    QPointer<QTabWidget> m_tabs;
+    QWidget* m_chartPage = nullptr;
+    QWidget* m_eventsPage = nullptr;
+    IQORFlowControl* m_chart = nullptr;
+    IQOREventEditor* m_events = nullptr;
+    ITreeNavigation* m_tree = nullptr;
+    IQORRobot3dView* m_view3d = nullptr;
+    CIQORSocketSession* m_session = nullptr;
+    EditorHostCallback m_chartHost{&m_tree};
+    EditorHostCallback m_eventsHost{&m_tree};
+    QByteArray m_baseline;
+};
+
+} // namespace qor
