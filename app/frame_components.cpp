@@ -14,6 +14,7 @@ FrameFactories FrameFactories::real()
     f.view3d = CreateQORRobot3dView;
     f.tree = CreateTreeNavigation;
     f.login = [](ILogin** out) { return CreateLoginUI(out, nullptr); };
+    f.robotAction = CreateRobotAction;
     return f;
 }
 
@@ -76,17 +77,26 @@ QWidget* FrameComponents::paneWindow(int paneId, QWidget* frame)
 {
     switch (paneId) {
     case qor::kPane3dView:
-        if (!m_view3d) m_view3d = make(m_factories.view3d);
+    {
+        const bool fresh = !m_view3d;
+        if (fresh) m_view3d = make(m_factories.view3d);
         if (m_view3d && !m_view3d->GetCWnd()) m_view3d->Create(frame, &m_events);
+        // The view's component gets it now, also after its own hand-over time passed.
+        if (fresh && m_view3d && m_made) m_made();
         return m_view3d ? m_view3d->GetCWnd() : nullptr;
+    }
     case qor::kPaneMotorPanel:
         return m_view3d ? m_view3d->GetControlPanelWnd() : nullptr;
     case qor::kPaneOnlineInfo:
         return m_onlineInfo ? m_onlineInfo->GetWnd() : nullptr;
     case qor::kPaneTemplateTree:
-        if (!m_tree) m_tree = make(m_factories.tree);
+    {
+        const bool fresh = !m_tree;
+        if (fresh) m_tree = make(m_factories.tree);
         if (m_tree && !m_tree->GetWnd()) m_tree->Create(frame, &m_events);
+        if (fresh && m_tree && m_made) m_made();
         return m_tree ? m_tree->GetWnd() : nullptr;
+    }
     default:
         return nullptr;
     }
@@ -108,7 +118,11 @@ void FrameComponents::close(IRobotAction* action)
 {
     m_closing = true;
     // The view's component outlives this close: it must not keep the session released below.
-    if (action) action->SetRobotSession(nullptr);
+    if (action) {
+        action->SetRobotSession(nullptr);
+        action->Set3dView(nullptr);
+        action->SetTreeNavigation(nullptr);
+    }
     releaseAll();
 }
 

@@ -39,6 +39,8 @@ struct FrameFactories {
     std::function<bool(IQORRobot3dView**)> view3d;
     std::function<bool(ITreeNavigation**)> tree;
     std::function<bool(ILogin**)> login;
+    // The view's action-editing component.
+    std::function<bool(IRobotAction**)> robotAction;
 
     static FrameFactories real();
 };
@@ -63,6 +65,8 @@ public:
     // now). 101 creates the 3D view in frame; 102 is the 3D view's motor panel, so it stays empty
     // until 101 was shown; 117 is the online-info pane's window; 4000 creates the template tree.
     QWidget* paneWindow(int paneId, QWidget* frame);
+    // Called when paneWindow made the 3D view or the template tree.
+    void setMadeHandler(std::function<void()> made) { m_made = std::move(made); }
 
     // The one robot session: the frame's, the view's or the connect dialog's, whichever made it.
     CIQORSocketSession* session() const { return m_session; }
@@ -152,5 +156,6 @@ private:
     std::atomic<int16_t> m_linkKind{kLinkKindNone};
     QString m_linkTarget;
     ReleaseSteps m_releaseSteps;
+    std::function<void()> m_made;
     bool m_monitorRunning = true; // under GlobalLock()
 };

@@ -8,6 +8,7 @@
 #include "app/lock_indicators.h"
 #include "app/menu_relabel.h"
 #include "app/orvel_robot_app.h"
+#include "app/orvel_robot_view.h"
 #include "app/pane_layout.h"
 #include "app/server_setting.h"
 #include "common/login.h"
@@ -66,6 +67,8 @@ CMainFrame::~CMainFrame()
     // frame (or the components) any more.
     if (m_panes) m_panes->shutDown();
     if (m_bars) m_bars->disconnect(this);
+    m_components->setMadeHandler(nullptr);
+    if (m_view) m_view->releaseAction();
     // The components' windows live in the panes: release them while the panes exist. Their
     // close runs the connect helper's steps, so it goes after them.
     m_components.reset();
@@ -142,13 +145,16 @@ void CMainFrame::createView()
 {
     QIcon icon = qor::loadIcon(kResourceId);
     if (!icon.isNull()) setWindowIcon(icon);
-    auto* view = new QWidget(this);
-    view->setObjectName(QStringLiteral("view"));
-    view->setAutoFillBackground(true);
-    QPalette p = view->palette();
+    m_view = new COrvelRobotView(this, *m_components, m_app->environment().frameFactories.robotAction);
+    m_view->setAutoFillBackground(true);
+    QPalette p = m_view->palette();
     p.setColor(QPalette::Window, Qt::white);
-    view->setPalette(p);
-    setCentralWidget(view);
+    m_view->setPalette(p);
+    setCentralWidget(m_view);
+    COrvelRobotView* view = m_view;
+    m_components->setMadeHandler([view] { view->frameComponentsMade(); });
+    m_actionSource = [view] { return view->action(); };
+    view->create();
 }
 
 QToolBar* CMainFrame::toolbar() const

@@ -18,6 +18,7 @@ class COrvelRobotApp;
 class FrameCommandBars;
 class FrameConnect;
 class ConnectionHub;
+class COrvelRobotView;
 class FramePanes;
 class IRobotAction;
 class QDockWidget;
@@ -63,8 +64,10 @@ public:
     // The bars' context menu: the toolbar and "Customize..." (command 35001).
     QMenu* createPopupMenu() override;
 
-    // The active view's action-editing component, which the close asks (none until the view
-    // hosts one).
+    // The view in the middle, which hosts the action-editing component.
+    COrvelRobotView* view() const { return m_view; }
+    // The active view's action-editing component, which the close asks (the view's unless a
+    // test sets another).
     void setActionSource(std::function<IRobotAction*()> source) { m_actionSource = std::move(source); }
 
 protected:
@@ -90,4 +93,5 @@ private:
     FrameCommandBars* m_bars = nullptr;
     FramePanes* m_panes = nullptr;
     std::function<IRobotAction*()> m_actionSource;
+    COrvelRobotView* m_view = nullptr;
 };

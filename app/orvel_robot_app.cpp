@@ -113,6 +113,9 @@ bool COrvelRobotApp::ensureFrame()
         return false;
     }
     m_frame = std::move(frame);
+    m_doc = std::make_unique<COrvelRobotDoc>();
+    m_doc->setView(m_frame->view());
+    m_doc->setSaveCommand([this] { return OnFileSave(); });
     return true;
 }
 
@@ -124,24 +127,29 @@ void COrvelRobotApp::updateTitle()
 bool COrvelRobotApp::OnFileNew()
 {
     if (!ensureFrame()) return false;
-    auto doc = std::make_unique<COrvelRobotDoc>();
-    if (!doc->OnNewDocument()) return false;
-    m_doc = std::move(doc);
+    if (!m_doc->OnNewDocument()) return false;
     updateTitle();
     return true;
 }
 
 bool COrvelRobotApp::OpenDocumentFile(const QString& path)
 {
-    auto doc = std::make_unique<COrvelRobotDoc>();
-    if (!doc->OnOpenDocument(path)) {
-        qor::AfxMessageBox(frameworkText("AFX_IDP_FAILED_TO_OPEN_DOC", kFailedToOpenDoc) +
-                           QStringLiteral("\n") + QDir::toNativeSeparators(path));
-        m_recent.Remove(QFileInfo(path).absoluteFilePath());
+    const bool firstFrame = !m_frame;
+    if (!ensureFrame()) return false;
+    const COrvelRobotDoc::OpenResult result = m_doc->OnOpenDocument(path);
+    if (result != COrvelRobotDoc::OpenResult::Opened) {
+        if (result == COrvelRobotDoc::OpenResult::Failed) {
+            qor::AfxMessageBox(frameworkText("AFX_IDP_FAILED_TO_OPEN_DOC", kFailedToOpenDoc) +
+                               QStringLiteral("\n") + QDir::toNativeSeparators(path));
+            m_recent.Remove(QFileInfo(path).absoluteFilePath());
+        }
+        // A start-up whose document failed ends without a window.
+        if (firstFrame) {
+            m_doc.reset();
+            m_frame.reset();
+        }
         return false;
     }
-    if (!ensureFrame()) return false;
-    m_doc = std::move(doc);
     m_recent.Add(m_doc->GetPathName());
     updateTitle();
     return true;

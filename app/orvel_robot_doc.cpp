@@ -1,36 +1,118 @@
 #include "app/orvel_robot_doc.h"
 
+#include "app/orvel_robot_view.h"
+#include "app/side_folder.h"
+#include "app/working_folders.h"
+#include "platform/robotaction/action_document.h"
+#include "platform/uibase/language.h"
+#include "platform/uibase/message_box.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
-bool COrvelRobotDoc::OnNewDocument()
-{
-    m_path.clear();
-    m_data.clear();
-    return true;
-}
-
-bool COrvelRobotDoc::OnOpenDocument(const QString& path)
-{
-    QFile f(path);
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) return false;
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) return false;
-    m_path = QFileInfo(path).absoluteFilePath();
-    m_data = std::move(bytes);
-    return true;
-}
+#include <limits>
 
 QString COrvelRobotDoc::GetTitle() const
 {
     return m_path.isEmpty() ? QStringLiteral("Project") : QFileInfo(m_path).fileName();
 }
 
+bool COrvelRobotDoc::mayDiscard()
+{
+    IRobotAction* action = m_view ? m_view->action() : nullptr;
+    if (!action) return true;
+    if (action->IsPlaying()) {
+        qor::AfxMessageBox(language_loadstringa("IDS_STRING_CLOSE_PLAYING_TIP"), MB_OK);
+        return false;
+    }
+    if (!action->IsModified()) return true;
+    switch (qor::AfxMessageBox(language_loadstringa("IDS_STRING_CLOSE_SAVE_TIP"),
+                               MB_YESNOCANCEL | MB_ICONINFORMATION)) {
+    case IDYES:
+        // The action is thrown away only once it is safe in its file.
+        return m_save && m_save();
+    case IDNO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool COrvelRobotDoc::OnNewDocument()
+{
+    if (!m_view) {
+        m_path.clear();
+        return true;
+    }
+    if (!mayDiscard()) return false;
+    m_view->RecreateRobotAction();
+    if (IRobotAction* action = m_view->action()) action->Reset();
+    m_path.clear();
+    return true;
+}
+
+bool COrvelRobotDoc::readDocument(const QString& path, QByteArray* bytes)
+{
+    QFile f(path);
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) return false;
+    if (f.size() > std::numeric_limits<int32_t>::max()) return false;
+    QByteArray all = f.readAll();
+    if (f.error() != QFileDevice::NoError || all.size() != f.size()) return false;
+    if (qor::actiondoc::check(all.constData(), all.size()) != qor::actiondoc::ReadError::None) return false;
+    *bytes = std::move(all);
+    return true;
+}
+
+COrvelRobotDoc::OpenResult COrvelRobotDoc::OnOpenDocument(const QString& path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (!m_view) {
+        if (!QFileInfo(absolute).isFile()) return OpenResult::Failed;
+        m_path = absolute;
+        return OpenResult::Opened;
+    }
+    // The whole file is checked before anything of the open action goes.
+    QByteArray bytes;
+    if (!readDocument(absolute, &bytes)) return OpenResult::Failed;
+    if (m_view->action()) {
+        if (!mayDiscard()) return OpenResult::Refused;
+        // A save on the way may have written this very file: read what is there now.
+        if (!readDocument(absolute, &bytes)) return OpenResult::Failed;
+    }
+    m_view->RecreateRobotAction();
+    IRobotAction* action = m_view->action();
+    if (!action) {
+        // Nothing to load into.
+        m_path = absolute;
+        return OpenResult::Opened;
+    }
+    action->Reset();
+    if (!action->SetData(bytes.constData(), int(bytes.size()))) return OpenResult::Failed;
+    const QString side = SideFolderOf(absolute);
+    if (!side.isEmpty()) qor::copyFolderTree(side, COrvelRobotView::musicFolder());
+    m_path = absolute;
+    return OpenResult::Opened;
+}
+
 bool COrvelRobotDoc::OnSaveDocument(const QString& path)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(m_data) != m_data.size() || !f.commit()) return false;
-    m_path = QFileInfo(path).absoluteFilePath();
+    if (!m_view || !m_view->action()) return false;
+    // The bytes first: nothing is touched when the component gives none.
+    const QByteArray bytes = m_view->documentBytes();
+    if (bytes.isEmpty()) return false;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QSaveFile f(absolute);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) return false;
+    const QString side = SideFolderOf(absolute);
+    if (!side.isEmpty() && qor::copyFolderTree(COrvelRobotView::musicFolder(), side) != 0) {
+        qor::AfxMessageBox(language_loadstringa("IDS_STRING_SIDEFOLDER_COPY_FAILED") + QStringLiteral("\n") +
+                               QDir::toNativeSeparators(side),
+                           MB_OK | MB_ICONWARNING);
+    }
+    // What was written is now the saved state of the action.
+    m_view->action()->SetData(bytes.constData(), int(bytes.size()));
+    m_path = absolute;
     return true;
 }

@@ -7,6 +7,7 @@
 #include "common/login.h"
 #include "common/testing/when_modal.h"
 #include "frame_fakes.h"
+#include "platform/robotaction/testing/fake_editors.h"
 #include "platform/message.h"
 #include "startup_fixture.h"
 
@@ -33,6 +34,7 @@ protected:
     {
         StartupFixture::SetUp();
         factories = fakes.factories();
+        factories.robotAction = CreateRobotAction;
     }
     void TearDown() override
     {
@@ -82,6 +84,8 @@ protected:
     }
 
     FakeComponents fakes;
+    // The view's component has editors that give bytes to save.
+    qor::testing::FakeEditorsInForce editors;
 };
 
 TEST_F(MainFrame, ToolbarPanesAndComponentsAtStart)
@@ -382,9 +386,7 @@ TEST_F(MainFrameClose, YesWithAFailedSaveKeepsTheWindow)
     EXPECT_FALSE(f->close());
     EXPECT_TRUE(f->isVisible());
 
-    QFile doc(path("work/a.qor"));
-    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
-    doc.close();
+    writeDocument(path("work/a.qor"));
     ASSERT_TRUE(app->OpenDocumentFile(path("work/a.qor")));
     // A folder where the file was: no writing there (not even for root).
     ASSERT_TRUE(QFile::remove(path("work/a.qor")) && QDir().mkpath(path("work/a.qor")));

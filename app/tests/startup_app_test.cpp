@@ -109,10 +109,7 @@ TEST_F(Startup, DocumentPathWithBlanksOpensWholeAndJoinsTheProfile)
 {
     writeConfig("[Config]\nLanguage=2\n");
     QDir().mkpath(path("work/My Actions"));
-    QFile doc(path("work/My Actions/walk.qor"));
-    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
-    doc.write("action bytes");
-    doc.close();
+    writeDocument(path("work/My Actions/walk.qor"));
     // A file of the same name in the current folder must not be the one opened.
     QFile decoy(path("work/walk.qor"));
     ASSERT_TRUE(decoy.open(QIODevice::WriteOnly));
@@ -120,7 +117,6 @@ TEST_F(Startup, DocumentPathWithBlanksOpensWholeAndJoinsTheProfile)
 
     ASSERT_TRUE(start({path("work/My Actions/walk.qor")}));
     EXPECT_EQ(app->document()->GetPathName(), path("work/My Actions/walk.qor"));
-    EXPECT_EQ(app->document()->data(), QByteArray("action bytes"));
     EXPECT_EQ(app->mainFrame()->windowTitle(), QString("walk.qor - ActionStudio"));
 
     app->ExitInstance();
@@ -135,10 +131,7 @@ TEST_F(Startup, DocumentPathWithBlanksOpensWholeAndJoinsTheProfile)
 TEST_F(Startup, FileOpenAsksForAQorFileAndOpensTheChosenOne)
 {
     writeConfig("[Config]\nLanguage=2\n");
-    QFile doc(path("work/chosen.qor"));
-    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
-    doc.write("chosen bytes");
-    doc.close();
+    writeDocument(path("work/chosen.qor"));
     ASSERT_TRUE(start());
     COrvelRobotDoc* untitled = app->document();
 
@@ -149,7 +142,6 @@ TEST_F(Startup, FileOpenAsksForAQorFileAndOpensTheChosenOne)
     fileDialogs.answer({path("work/chosen.qor")});
     app->OnFileOpen();
     EXPECT_EQ(app->document()->GetPathName(), path("work/chosen.qor"));
-    EXPECT_EQ(app->document()->data(), QByteArray("chosen bytes"));
     ASSERT_EQ(fileDialogs.dialogs().size(), 2u);
     EXPECT_EQ(fileDialogs.dialogs()[1].kind, qor::FileDialogKind::Open);
     EXPECT_EQ(fileDialogs.dialogs()[1].options.filter, QString("QOR Files(.qor)|*.qor||"));
@@ -159,9 +151,7 @@ TEST_F(Startup, RelativeDocumentPathIsTakenFromTheCurrentFolder)
 {
     writeConfig("[Config]\nLanguage=1\n");
     QDir().mkpath(path("work/sub dir"));
-    QFile doc(path("work/sub dir/a.qor"));
-    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
-    doc.close();
+    writeDocument(path("work/sub dir/a.qor"));
     ASSERT_TRUE(start({"sub dir/a.qor"}));
     EXPECT_EQ(app->document()->GetPathName(), path("work/sub dir/a.qor"));
 }
@@ -202,9 +192,7 @@ TEST_F(Startup, FrameRefusesWithoutItsMenu)
 TEST_F(Startup, SecondStartBringsTheFirstForwardAndOpensNothing)
 {
     writeConfig("[Config]\nLanguage=1\n");
-    QFile doc(path("work/walk.qor"));
-    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
-    doc.close();
+    writeDocument(path("work/walk.qor"));
     ASSERT_TRUE(start({path("work/walk.qor")}));
     COrvelRobotDoc* opened = app->document();
     app->mainFrame()->showMinimized();

@@ -7,6 +7,7 @@
 #include "app/main_frame.h"
 #include "app/orvel_robot_app.h"
 #include "common/testing/program_folder.h"
+#include "platform/robotaction/action_document.h"
 #include "platform/uibase/language.h"
 
 #include <QDir>
@@ -44,6 +45,14 @@ protected:
         QFile f(configPath());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
+    }
+
+    // An action document (an empty chart, no event handlers) at p.
+    static void writeDocument(const QString& p)
+    {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(qor::actiondoc::write(qor::actiondoc::emptyChartImage(), qor::actiondoc::emptyEventsImage()));
     }
 
     QByteArray readFile(const QString& p) const
