@@ -2,7 +2,6 @@
 
 #include "actionlib/detail/detail_rules.h"
 #include "actionlib/detail/video_surface.h"
-#include "actionlib/home/list_reply.h"
 #include "actionlib/lib/act_list.h"
 #include "actionlib/lib/act_tasks.h"
 #include "actionlib/lib/act_update_mangr.h"
@@ -21,8 +20,6 @@
 #include "platform/uibase/message_box.h"
 
 #include <QFontMetrics>
-#include <QMouseEvent>
-#include <QWheelEvent>
 
 namespace
 {
@@ -70,7 +67,7 @@ int CDlgActInfoOptionBar::OnCreate()
                         reinterpret_cast<LPARAM>(static_cast<QWidget*>(this)));
         return 0;
     });
-    layoutControls();
+    LayoutChildren();
     return 0;
 }
 
@@ -78,7 +75,7 @@ void CDlgActInfoOptionBar::SetTitle(const QString& title)
 {
     if (!m_pTitle) return;
     m_pTitle->SetText(title);
-    layoutControls();
+    LayoutChildren();
 }
 
 QString CDlgActInfoOptionBar::GetTitle() const
@@ -86,7 +83,7 @@ QString CDlgActInfoOptionBar::GetTitle() const
     return m_pTitle ? m_pTitle->GetText() : QString();
 }
 
-void CDlgActInfoOptionBar::layoutControls()
+void CDlgActInfoOptionBar::LayoutChildren()
 {
     if (!m_pTitle) return;
     const QSize text = QFontMetrics(m_font).size(Qt::TextSingleLine, m_pTitle->GetText());
@@ -96,36 +93,22 @@ void CDlgActInfoOptionBar::layoutControls()
     m_pReturn->move(5, (height() - 46) / 2);
 }
 
-void CDlgActInfoOptionBar::moveEvent(QMoveEvent* event)
-{
-    CColorPanel::moveEvent(event);
-    layoutControls();
-}
-
-void CDlgActInfoOptionBar::resizeEvent(QResizeEvent* event)
-{
-    CColorPanel::resizeEvent(event);
-    layoutControls();
-}
-
 // ---------------------------------------------------------------------------------------------
 // CDlgActInfoPanel
 
 CDlgActInfoPanel::CDlgActInfoPanel(CDlgActInfoOptionBar* titleBar)
-    : CColorPanel(kPanelColour), m_pTitleBar(titleBar)
+    : CScrollPanel(kPanelColour), m_pTitleBar(titleBar)
 {
 }
 
 CDlgActInfoPanel::~CDlgActInfoPanel()
 {
     RemoveAllSubscribe();
-    DetachWnd();
 }
 
 int CDlgActInfoPanel::OnCreate()
 {
-    m_hWnd = qor::windowHandle(this);
-    AttachWnd(this);
+    CScrollPanel::OnCreate();
     m_pVideo = CreateVideoSurface(this);
     CreateChildWindow(m_pVideo->Widget(), this, QRect(0, 10, kVideoW, kVideoH), kVideoId);
 
@@ -157,18 +140,15 @@ int CDlgActInfoPanel::OnCreate()
     w->on(WM_MSG_IMGBUTTON_CLICK, [this](WPARAM a, LPARAM b) { return onButtonClick(a, b); });
     w->on(NOTIFY_MSG_ACTLIB_DOWNLOAD_PROGRESS, [this](WPARAM a, LPARAM b) { return onProgress(a, b); });
     w->on(NOTIFY_MSG_ACTLIB_DOWNLOAD_RESULT, [this](WPARAM a, LPARAM b) { return onResult(a, b); });
-    AddSubscribe(&g_actUpdateMangr, 0, TRUE);
+    ObserveManager(this);
     m_bCreated = true;
-    layoutControls();
+    LayoutChildren();
     return 0;
 }
 
-void CDlgActInfoPanel::OnNotify(const qmLib::qmObserverSubjectBase*, int msgId, DWORD dwData, UINT wParam,
-                                LPARAM lParam)
+bool CDlgActInfoPanel::Takes(UINT msgId) const
 {
-    const UINT id = UINT(msgId);
-    if (id == NOTIFY_MSG_ACTLIB_DOWNLOAD_PROGRESS || id == NOTIFY_MSG_ACTLIB_DOWNLOAD_RESULT)
-        SendNotification(m_hWnd, msgId, dwData, wParam, lParam);
+    return msgId == NOTIFY_MSG_ACTLIB_DOWNLOAD_PROGRESS || msgId == NOTIFY_MSG_ACTLIB_DOWNLOAD_RESULT;
 }
 
 void CDlgActInfoPanel::SetActData(const ActItemData& item)
@@ -200,7 +180,7 @@ void CDlgActInfoPanel::SetActData(const ActItemData& item)
     m_pCount->SetText(QString::number(m_nPraiseCount));
     // Asked as the service expects; the view shows no collection state.
     FindCollect(g_actUpdateMangr.HttpOper(), int(item.nItemId), g_userinfo.nUserId);
-    layoutControls();
+    LayoutChildren();
 }
 
 void CDlgActInfoPanel::showPraised()
@@ -260,7 +240,7 @@ LRESULT CDlgActInfoPanel::onResult(WPARAM success, LPARAM lParam)
     return 0;
 }
 
-void CDlgActInfoPanel::layoutControls()
+void CDlgActInfoPanel::LayoutChildren()
 {
     if (!m_bCreated) return;
     const int w = width();
@@ -282,27 +262,4 @@ void CDlgActInfoPanel::layoutControls()
         place(c, right - c->width(), 435, c->width(), c->height());
     SetDisplaySize(w, 435 + m_pBtnDownloaded->height());
     UpdateScrollBars();
-}
-
-void CDlgActInfoPanel::moveEvent(QMoveEvent* event)
-{
-    CColorPanel::moveEvent(event);
-    layoutControls();
-}
-
-void CDlgActInfoPanel::resizeEvent(QResizeEvent* event)
-{
-    CColorPanel::resizeEvent(event);
-    layoutControls();
-}
-
-void CDlgActInfoPanel::wheelEvent(QWheelEvent* event)
-{
-    if (!RouteWheelEvent(event)) CColorPanel::wheelEvent(event);
-}
-
-void CDlgActInfoPanel::mousePressEvent(QMouseEvent* event)
-{
-    setFocus(Qt::MouseFocusReason);
-    CColorPanel::mousePressEvent(event);
 }

@@ -16,10 +16,10 @@
 //   parent, lParam the bar) to its owner, else its parent.
 #pragma once
 
+#include "actionlib/home/manager_observer.h"
 #include "actionlib/widgets/color_panel.h"
-#include "actionlib/widgets/my_scroll_helper.h"
+#include "actionlib/widgets/scroll_panel.h"
 #include "common/actionlib.h"
-#include "utility/qmobserver.h"
 
 #include <QFont>
 
@@ -45,18 +45,15 @@ public:
 
 protected:
     int OnCreate() override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void LayoutChildren() override;
 
 private:
-    void layoutControls();
-
     CMyButton* m_pReturn = nullptr;
     CStaticEx* m_pTitle = nullptr;
     QFont m_font;
 };
 
-class CDlgActInfoPanel : public CColorPanel, public qmLib::qmObserverBase, public CMyScrollHelper
+class CDlgActInfoPanel : public CScrollPanel, public CManagerObserver
 {
 public:
     static constexpr UINT kPraiseId = 1001;
@@ -77,9 +74,6 @@ public:
     void SetActData(const ActItemData& item);
     ActItemData GetActData() const { return m_item; }
 
-    void OnNotify(const qmLib::qmObserverSubjectBase* subject, int msgId, DWORD dwData, UINT wParam,
-                  LPARAM lParam) override;
-
     bool IsPraised() const { return m_nPraised != 0; }
     int GetPraiseCount() const { return m_nPraiseCount; }
     CMyButton* GetPraiseButton() const { return m_pBtnPraise; }
@@ -96,20 +90,17 @@ public:
 
 protected:
     int OnCreate() override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
+    void LayoutChildren() override;
+    // The download notifications alone.
+    bool Takes(UINT msgId) const override;
 
 private:
     LRESULT onButtonClick(WPARAM wParam, LPARAM lParam);
     LRESULT onProgress(WPARAM itemId, LPARAM percent);
     LRESULT onResult(WPARAM success, LPARAM item);
     void showPraised();
-    void layoutControls();
 
     CDlgActInfoOptionBar* m_pTitleBar;
-    HWND m_hWnd = nullptr;
     CMyButton* m_pBtnDownload = nullptr;
     CMyButton* m_pBtnDownloaded = nullptr;
     CMyButton* m_pBtnPraise = nullptr;

@@ -22,9 +22,7 @@
 
 #include <QFontMetrics>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QRegularExpressionValidator>
-#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -129,16 +127,14 @@ int CDlgActMoreListOptionBar::OnCreate()
         if (reply && OwnerTakesReply(GetOwner(), reply->requester)) m_bBusy = false;
         return 0;
     });
-    AddSubscribe(&g_actUpdateMangr, 0, TRUE);
-    layoutControls();
+    ObserveManager(this);
+    LayoutChildren();
     return 0;
 }
 
-void CDlgActMoreListOptionBar::OnNotify(const qmLib::qmObserverSubjectBase*, int msgId, DWORD dwData,
-                                        UINT wParam, LPARAM lParam)
+bool CDlgActMoreListOptionBar::Takes(UINT msgId) const
 {
-    if (UINT(msgId) == NOTIFY_MSG_ACTLIB_QUERYLIST_RECV)
-        SendNotification(m_hWnd, msgId, dwData, wParam, lParam);
+    return msgId == NOTIFY_MSG_ACTLIB_QUERYLIST_RECV;
 }
 
 CColorButton* CDlgActMoreListOptionBar::GetFilterButton(UINT id) const
@@ -222,7 +218,7 @@ LRESULT CDlgActMoreListOptionBar::onTimer(WPARAM id, LPARAM)
     return 0;
 }
 
-void CDlgActMoreListOptionBar::layoutControls()
+void CDlgActMoreListOptionBar::LayoutChildren()
 {
     if (!m_pTitle) return;
     const int h = height();
@@ -244,18 +240,6 @@ void CDlgActMoreListOptionBar::layoutControls()
     }
 }
 
-void CDlgActMoreListOptionBar::moveEvent(QMoveEvent* event)
-{
-    CColorPanel::moveEvent(event);
-    layoutControls();
-}
-
-void CDlgActMoreListOptionBar::resizeEvent(QResizeEvent* event)
-{
-    CColorPanel::resizeEvent(event);
-    layoutControls();
-}
-
 // ---------------------------------------------------------------------------------------------
 // CDlgActMoreListPageBar
 
@@ -268,7 +252,6 @@ CDlgActMoreListPageBar::~CDlgActMoreListPageBar()
 
 int CDlgActMoreListPageBar::OnCreate()
 {
-    m_hWnd = qor::windowHandle(this);
     m_font = CreateLogFont(QStringLiteral("Arial"), 16, 400);
     const QRgb white = 0xFFFFFFFF;
     m_pSelectAll = new CMyButton;
@@ -316,17 +299,15 @@ int CDlgActMoreListPageBar::OnCreate()
         updateLabel();
         return 0;
     });
-    AddSubscribe(&g_actUpdateMangr, 0, TRUE);
+    ObserveManager(this);
     updateLabel();
-    layoutControls();
+    LayoutChildren();
     return 0;
 }
 
-void CDlgActMoreListPageBar::OnNotify(const qmLib::qmObserverSubjectBase*, int msgId, DWORD dwData,
-                                      UINT wParam, LPARAM lParam)
+bool CDlgActMoreListPageBar::Takes(UINT msgId) const
 {
-    if (UINT(msgId) == NOTIFY_MSG_ACTLIB_QUERYLIST_RECV)
-        SendNotification(m_hWnd, msgId, dwData, wParam, lParam);
+    return msgId == NOTIFY_MSG_ACTLIB_QUERYLIST_RECV;
 }
 
 void CDlgActMoreListPageBar::SetPage(int current, int total)
@@ -374,7 +355,7 @@ void CDlgActMoreListPageBar::jump()
     PostToOwner(WM_MSG_PAGING, WPARAM(page), 0);
 }
 
-void CDlgActMoreListPageBar::layoutControls()
+void CDlgActMoreListPageBar::LayoutChildren()
 {
     if (!m_pLabel) return;
     const int w = width();
@@ -390,24 +371,12 @@ void CDlgActMoreListPageBar::layoutControls()
     m_pGo->setGeometry(label.right() + 1 + 119, (h - 30) / 2, 80, 30);
 }
 
-void CDlgActMoreListPageBar::moveEvent(QMoveEvent* event)
-{
-    CColorPanel::moveEvent(event);
-    layoutControls();
-}
-
-void CDlgActMoreListPageBar::resizeEvent(QResizeEvent* event)
-{
-    CColorPanel::resizeEvent(event);
-    layoutControls();
-}
-
 // ---------------------------------------------------------------------------------------------
 // CDlgActMoreListPanel
 
 CDlgActMoreListPanel::CDlgActMoreListPanel(CDlgActMoreListOptionBar* filterBar,
                                            CDlgActMoreListPageBar* pageBar)
-    : CColorPanel(RGB(0xDC, 0xDC, 0xDC)), m_pFilterBar(filterBar), m_pPageBar(pageBar)
+    : CRowListPanel(RGB(0xDC, 0xDC, 0xDC)), m_pFilterBar(filterBar), m_pPageBar(pageBar)
 {
 }
 
@@ -415,13 +384,10 @@ CDlgActMoreListPanel::~CDlgActMoreListPanel()
 {
     RemoveAllSubscribe();
     Clear();
-    DetachWnd();
 }
 
-int CDlgActMoreListPanel::OnCreate()
+int CDlgActMoreListPanel::OnCreateList()
 {
-    m_hWnd = qor::windowHandle(this);
-    AttachWnd(this);
     qor::MessageWindow* w = qor::messageWindow(this);
     w->on(NOTIFY_MSG_ACTLIB_QUERYLIST_SEND, [this](WPARAM a, LPARAM b) { return OnFilterQuery(a, b); });
     for (UINT page : {WM_MSG_PAGELEFT, WM_MSG_PAGERIGHT, WM_MSG_PAGING})
@@ -435,16 +401,13 @@ int CDlgActMoreListPanel::OnCreate()
     w->on(WM_MSG_ACTLIB_ACTUNIT_CLICKED, [this](WPARAM a, LPARAM b) { return OnTileClicked(a, b); });
     w->on(WM_MSG_ACTLIB_CHECK_CLICKED, [this](WPARAM a, LPARAM b) { return OnCheckClicked(a, b); });
     w->on(WM_MSG_ALLCHECK_CLICKED, [this](WPARAM a, LPARAM b) { return OnAllCheck(a, b); });
-    AddSubscribe(&g_actUpdateMangr, 0, TRUE);
-    m_bCreated = true;
-    layoutTiles();
+    ObserveManager(this);
     return 0;
 }
 
-void CDlgActMoreListPanel::OnNotify(const qmLib::qmObserverSubjectBase*, int msgId, DWORD dwData, UINT wParam,
-                                    LPARAM lParam)
+QWidget* CDlgActMoreListPanel::RowAt(size_t index) const
 {
-    SendNotification(m_hWnd, msgId, dwData, wParam, lParam);
+    return m_entries[index].tile;
 }
 
 void CDlgActMoreListPanel::OpenFromLink(int sortKind)
@@ -469,7 +432,7 @@ void CDlgActMoreListPanel::Clear()
     for (Entry& e : m_entries)
         delete e.tile;
     m_entries.clear();
-    layoutTiles();
+    LayoutRows();
 }
 
 std::vector<CDlgActUnit*> CDlgActMoreListPanel::GetTiles() const
@@ -497,14 +460,6 @@ LRESULT CDlgActMoreListPanel::OnPageQuery(WPARAM page, LPARAM)
     return 0;
 }
 
-UINT CDlgActMoreListPanel::freeTileId() const
-{
-    for (UINT id = kFirstTileId;; ++id)
-        if (std::none_of(m_entries.begin(), m_entries.end(),
-                         [id](const Entry& e) { return UINT(qor::GetDlgCtrlID(e.tile)) == id; }))
-            return id;
-}
-
 LRESULT CDlgActMoreListPanel::OnListRecv(WPARAM, LPARAM lParam)
 {
     const auto* reply = reinterpret_cast<const ListReplyParam*>(lParam);
@@ -514,12 +469,12 @@ LRESULT CDlgActMoreListPanel::OnListRecv(WPARAM, LPARAM lParam)
     Clear();
     for (const ActItemData& item : *reply->items) {
         auto* tile = new CDlgActUnit(nullptr, RGB(0xFF, 0xFF, 0xFF));
-        tile->Create(QRect(2, 2, std::max(0, width() - 4), 50), this, freeTileId());
+        tile->Create(RowRect(0), this, FreeRowId(kFirstTileId));
         tile->SetBkColor(RGB(0xF2, 0xF7, 0xF8));
         tile->EnableCheckbox(TRUE);
         tile->ResizeCtrls();
         m_entries.push_back({tile, item});
-        layoutTiles();
+        LayoutRows();
         tile->SetOwner(this);
         tile->show();
         tile->SetActData(item);
@@ -620,42 +575,4 @@ LRESULT CDlgActMoreListPanel::OnAllCheck(WPARAM, LPARAM checked)
     for (Entry& e : m_entries)
         e.tile->SetCheck(checked ? TRUE : FALSE);
     return 0;
-}
-
-void CDlgActMoreListPanel::layoutTiles()
-{
-    if (!m_bCreated) return;
-    const int w = width();
-    const int scroll = GetScrollPos().y();
-    int bottom = 0;
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        const int y = 2 + int(i) * 52;
-        m_entries[i].tile->setGeometry(2, y - scroll, std::max(0, w - 4), 50);
-        bottom = y + 50;
-    }
-    SetDisplaySize(w, bottom);
-    UpdateScrollBars();
-}
-
-void CDlgActMoreListPanel::moveEvent(QMoveEvent* event)
-{
-    CColorPanel::moveEvent(event);
-    layoutTiles();
-}
-
-void CDlgActMoreListPanel::resizeEvent(QResizeEvent* event)
-{
-    CColorPanel::resizeEvent(event);
-    layoutTiles();
-}
-
-void CDlgActMoreListPanel::wheelEvent(QWheelEvent* event)
-{
-    if (!RouteWheelEvent(event)) CColorPanel::wheelEvent(event);
-}
-
-void CDlgActMoreListPanel::mousePressEvent(QMouseEvent* event)
-{
-    setFocus(Qt::MouseFocusReason);
-    CColorPanel::mousePressEvent(event);
 }

@@ -15,10 +15,10 @@
 #pragma once
 
 #include "actionlib/home/list_reply.h"
+#include "actionlib/home/manager_observer.h"
 #include "actionlib/widgets/color_panel.h"
-#include "actionlib/widgets/my_scroll_helper.h"
+#include "actionlib/widgets/scroll_panel.h"
 #include "common/actionlib.h"
-#include "utility/qmobserver.h"
 
 #include <QFont>
 
@@ -31,7 +31,7 @@ class CMyButton;
 class CStaticEx;
 class QLineEdit;
 
-class CDlgActMoreListOptionBar : public CColorPanel, public qmLib::qmObserverBase
+class CDlgActMoreListOptionBar : public CColorPanel, public CManagerObserver
 {
 public:
     static constexpr UINT kReturnId = 1001;
@@ -58,20 +58,17 @@ public:
     CMyButton* GetReturnButton() const { return m_pReturn; }
     bool IsBusy() const { return m_bBusy; }
 
-    void OnNotify(const qmLib::qmObserverSubjectBase* subject, int msgId, DWORD dwData, UINT wParam,
-                  LPARAM lParam) override;
-
 protected:
     int OnCreate() override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void LayoutChildren() override;
+    // List replies alone.
+    bool Takes(UINT msgId) const override;
 
 private:
     LRESULT onFilterClick(WPARAM wParam, LPARAM lParam);
     LRESULT onTimer(WPARAM wParam, LPARAM lParam);
     void selectInRow(size_t index);
     void setEnabled(bool enabled);
-    void layoutControls();
 
     CMyButton* m_pReturn = nullptr;
     CStaticEx* m_pTitle = nullptr;
@@ -83,7 +80,7 @@ private:
     int m_nBusyMs = 0;
 };
 
-class CDlgActMoreListPageBar : public CColorPanel, public qmLib::qmObserverBase
+class CDlgActMoreListPageBar : public CColorPanel, public CManagerObserver
 {
 public:
     static constexpr UINT kSelectAllId = 1001;
@@ -110,19 +107,16 @@ public:
     QLineEdit* GetJumpEdit() const { return m_pJump; }
     CColorButton* GetGoButton() const { return m_pGo; }
 
-    void OnNotify(const qmLib::qmObserverSubjectBase* subject, int msgId, DWORD dwData, UINT wParam,
-                  LPARAM lParam) override;
-
 protected:
     int OnCreate() override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void LayoutChildren() override;
+    // List replies alone.
+    bool Takes(UINT msgId) const override;
 
 private:
     LRESULT onClick(WPARAM wParam, LPARAM lParam);
     void jump();
     void updateLabel();
-    void layoutControls();
 
     CMyButton* m_pSelectAll = nullptr;
     CColorButton* m_pDownload = nullptr;
@@ -132,15 +126,11 @@ private:
     QLineEdit* m_pJump = nullptr;
     CColorButton* m_pGo = nullptr;
     QFont m_font;
-    HWND m_hWnd = nullptr;
     int m_nTotal = 1;
     int m_nCurrent = 1;
 };
 
-class CDlgActMoreListPanel : public CColorPanel,
-                             public qmLib::qmObserverBase,
-                             public CMyScrollHelper,
-                             public CListQueryOwner
+class CDlgActMoreListPanel : public CRowListPanel, public CManagerObserver, public CListQueryOwner
 {
 public:
     static constexpr UINT kFirstTileId = 1000;
@@ -157,8 +147,6 @@ public:
     std::vector<CDlgActUnit*> GetTiles() const;
 
     bool IsLatestQuery(DWORD token) const override { return token != 0 && token == m_dwLatestQuery; }
-    void OnNotify(const qmLib::qmObserverSubjectBase* subject, int msgId, DWORD dwData, UINT wParam,
-                  LPARAM lParam) override;
 
     // The message handlers; each returns 0.
     LRESULT OnFilterQuery(WPARAM sortKind, LPARAM actionType);
@@ -173,11 +161,9 @@ public:
     LRESULT OnAllCheck(WPARAM wParam, LPARAM checked);
 
 protected:
-    int OnCreate() override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
+    int OnCreateList() override;
+    size_t RowCount() const override { return m_entries.size(); }
+    QWidget* RowAt(size_t index) const override;
 
 private:
     struct Entry {
@@ -185,15 +171,11 @@ private:
         ActItemData item;
     };
     void query(int sortKind, int actionType, int page);
-    void layoutTiles();
     Entry* entryOf(LPARAM tile);
     Entry* entryWithGuid(const QString& guid);
-    UINT freeTileId() const;
 
     CDlgActMoreListOptionBar* m_pFilterBar;
     CDlgActMoreListPageBar* m_pPageBar;
     std::vector<Entry> m_entries;
-    HWND m_hWnd = nullptr;
     DWORD m_dwLatestQuery = 0;
-    bool m_bCreated = false;
 };

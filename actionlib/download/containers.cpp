@@ -25,15 +25,8 @@ void postTo(QWidget* w, UINT msg, WPARAM wParam, LPARAM lParam)
 
 } // namespace
 
-void CActContainerBase::moveEvent(QMoveEvent* event)
+void CActContainerBase::LayoutChildren()
 {
-    CColorPanel::moveEvent(event);
-    if (m_bCreated) Layout();
-}
-
-void CActContainerBase::resizeEvent(QResizeEvent* event)
-{
-    CColorPanel::resizeEvent(event);
     if (m_bCreated) Layout();
 }
 

@@ -45,8 +45,7 @@ class CActContainerBase : public CColorPanel
 {
 protected:
     CActContainerBase() : CColorPanel(0xFFFFFF, 0, FALSE) {}
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void LayoutChildren() override;
     virtual void Layout() = 0;
     // Set once the children exist.
     bool m_bCreated = false;

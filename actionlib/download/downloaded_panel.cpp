@@ -1,7 +1,6 @@
 #include "actionlib/download/downloaded_panel.h"
 
 #include "actionlib/home/dlg_unit.h"
-#include "actionlib/home/list_reply.h"
 #include "actionlib/lib/act_list.h"
 #include "actionlib/lib/act_update_mangr.h"
 #include "actionlib/lib/module_resources.h"
@@ -13,9 +12,7 @@
 #include "platform/message.h"
 #include "platform/uibase/language.h"
 
-#include <QMouseEvent>
 #include <QProgressBar>
-#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -82,11 +79,11 @@ int CDlgActDownloadedBar::OnCreate()
         return 0;
     });
     m_bCreated = true;
-    layoutControls();
+    LayoutChildren();
     return 0;
 }
 
-void CDlgActDownloadedBar::layoutControls()
+void CDlgActDownloadedBar::LayoutChildren()
 {
     if (!m_bCreated) return;
     const int w = width();
@@ -97,36 +94,21 @@ void CDlgActDownloadedBar::layoutControls()
     m_pDelete->setGeometry(w - 99, (h - 30) / 2, 94, 30);
 }
 
-void CDlgActDownloadedBar::moveEvent(QMoveEvent* event)
-{
-    CColorPanel::moveEvent(event);
-    layoutControls();
-}
-
-void CDlgActDownloadedBar::resizeEvent(QResizeEvent* event)
-{
-    CColorPanel::resizeEvent(event);
-    layoutControls();
-}
-
 // ---------------------------------------------------------------------------------------------
 // CDlgActDownloadedPanel
 
-CDlgActDownloadedPanel::CDlgActDownloadedPanel() : CColorPanel(RGB(0xDC, 0xDC, 0xDC)) {}
+CDlgActDownloadedPanel::CDlgActDownloadedPanel() : CRowListPanel(RGB(0xDC, 0xDC, 0xDC)) {}
 
 CDlgActDownloadedPanel::~CDlgActDownloadedPanel()
 {
     // No notification comes once this returned; one under way finishes first.
     RemoveAllSubscribe();
-    DetachWnd();
     delete m_pProgress;
     clearTiles();
 }
 
-int CDlgActDownloadedPanel::OnCreate()
+int CDlgActDownloadedPanel::OnCreateList()
 {
-    m_hWnd = qor::windowHandle(this);
-    AttachWnd(this);
     qor::MessageWindow* w = qor::messageWindow(this);
     w->on(NOTIFY_MSG_ACTLIB_DOWNLOAD_RESULT, [this](WPARAM a, LPARAM b) { return OnDownloadResult(a, b); });
     w->on(WM_MSG_ALLCHECK_CLICKED, [this](WPARAM a, LPARAM b) { return OnAllCheck(a, b); });
@@ -149,7 +131,7 @@ int CDlgActDownloadedPanel::OnCreate()
         return 0;
     });
     LoadList();
-    AddSubscribe(&g_actUpdateMangr, 0, TRUE);
+    ObserveManager(this);
     m_pProgress = new CProgressWnd;
     if (m_pProgress->Create(this)) {
         m_pProgress->SetCaptionHeight(30);
@@ -157,15 +139,12 @@ int CDlgActDownloadedPanel::OnCreate()
         m_pProgress->SetOwner(this);
         m_pProgress->hide();
     }
-    m_bCreated = true;
-    layoutTiles();
     return 0;
 }
 
-void CDlgActDownloadedPanel::OnNotify(const qmLib::qmObserverSubjectBase*, int msgId, DWORD dwData, UINT wParam,
-                                      LPARAM lParam)
+QWidget* CDlgActDownloadedPanel::RowAt(size_t index) const
 {
-    SendNotification(m_hWnd, msgId, dwData, wParam, lParam);
+    return m_entries[index].tile;
 }
 
 void CDlgActDownloadedPanel::clearTiles()
@@ -178,14 +157,14 @@ void CDlgActDownloadedPanel::clearTiles()
 void CDlgActDownloadedPanel::addTile(const ActItemData& item, UINT id, bool layout)
 {
     auto* tile = new CDlgActUnit(nullptr, RGB(0xFF, 0xFF, 0xFF));
-    tile->Create(QRect(2, 2, std::max(0, width() - 4), 50), this, id);
+    tile->Create(RowRect(0), this, id);
     tile->SetBkColor(RGB(0xF2, 0xF7, 0xF8));
     tile->EnableCheckbox(TRUE);
     tile->ShowDownloaded();
     tile->SetActData(item);
     tile->SetOwner(this);
     m_entries.push_back({tile, item});
-    if (layout) layoutTiles();
+    if (layout) LayoutRows();
 }
 
 void CDlgActDownloadedPanel::LoadList()
@@ -196,7 +175,7 @@ void CDlgActDownloadedPanel::LoadList()
     for (size_t i = 0; i < items.size(); ++i)
         addTile(items[i], kFirstTileId + UINT(i), false);
     // Once for the whole list: laying out after every tile is quadratic in a long list.
-    layoutTiles();
+    LayoutRows();
 }
 
 std::vector<CDlgActUnit*> CDlgActDownloadedPanel::GetTiles() const
@@ -207,19 +186,11 @@ std::vector<CDlgActUnit*> CDlgActDownloadedPanel::GetTiles() const
     return out;
 }
 
-UINT CDlgActDownloadedPanel::freeTileId() const
-{
-    for (UINT id = kFirstTileId;; ++id)
-        if (std::none_of(m_entries.begin(), m_entries.end(),
-                         [id](const Entry& e) { return UINT(qor::GetDlgCtrlID(e.tile)) == id; }))
-            return id;
-}
-
 LRESULT CDlgActDownloadedPanel::OnDownloadResult(WPARAM success, LPARAM lParam)
 {
     const auto* item = reinterpret_cast<const ActItemData*>(lParam);
     if (!success || !item) return 0;
-    addTile(*item, freeTileId(), true);
+    addTile(*item, FreeRowId(kFirstTileId), true);
     return 0;
 }
 
@@ -252,42 +223,4 @@ LRESULT CDlgActDownloadedPanel::OnDeleteItem(WPARAM, LPARAM)
         if (e.tile->GetCheck()) RemoveDownloadedItem(e.item);
     LoadList();
     return 0;
-}
-
-void CDlgActDownloadedPanel::layoutTiles()
-{
-    if (!m_bCreated) return;
-    const int w = width();
-    const int scroll = GetScrollPos().y();
-    int bottom = 0;
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        const int y = 2 + int(i) * 52;
-        m_entries[i].tile->setGeometry(2, y - scroll, std::max(0, w - 4), 50);
-        bottom = y + 50;
-    }
-    SetDisplaySize(w, bottom);
-    UpdateScrollBars();
-}
-
-void CDlgActDownloadedPanel::moveEvent(QMoveEvent* event)
-{
-    CColorPanel::moveEvent(event);
-    layoutTiles();
-}
-
-void CDlgActDownloadedPanel::resizeEvent(QResizeEvent* event)
-{
-    CColorPanel::resizeEvent(event);
-    layoutTiles();
-}
-
-void CDlgActDownloadedPanel::wheelEvent(QWheelEvent* event)
-{
-    if (!RouteWheelEvent(event)) CColorPanel::wheelEvent(event);
-}
-
-void CDlgActDownloadedPanel::mousePressEvent(QMouseEvent* event)
-{
-    setFocus(Qt::MouseFocusReason);
-    CColorPanel::mousePressEvent(event);
 }

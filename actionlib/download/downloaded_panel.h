@@ -15,10 +15,10 @@
 // - Tiles lie from (2, 2) down, 50 high, 52 apart, as wide as the panel less 2 on each side.
 #pragma once
 
+#include "actionlib/home/manager_observer.h"
 #include "actionlib/widgets/color_panel.h"
-#include "actionlib/widgets/my_scroll_helper.h"
+#include "actionlib/widgets/scroll_panel.h"
 #include "common/actionlib.h"
-#include "utility/qmobserver.h"
 
 #include <QFont>
 
@@ -43,19 +43,16 @@ public:
 
 protected:
     int OnCreate() override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void LayoutChildren() override;
 
 private:
-    void layoutControls();
-
     CMyButton* m_pSelectAll = nullptr;
     CColorButton* m_pDelete = nullptr;
     bool m_bCreated = false;
     QFont m_font;
 };
 
-class CDlgActDownloadedPanel : public CColorPanel, public qmLib::qmObserverBase, public CMyScrollHelper
+class CDlgActDownloadedPanel : public CRowListPanel, public CManagerObserver
 {
 public:
     static constexpr UINT kFirstTileId = 1000;
@@ -68,9 +65,6 @@ public:
     std::vector<CDlgActUnit*> GetTiles() const;
     CProgressWnd* GetProgressWnd() const { return m_pProgress; }
 
-    void OnNotify(const qmLib::qmObserverSubjectBase* subject, int msgId, DWORD dwData, UINT wParam,
-                  LPARAM lParam) override;
-
     // The message handlers; each returns 0.
     LRESULT OnDownloadResult(WPARAM success, LPARAM item);
     LRESULT OnAllCheck(WPARAM wParam, LPARAM checked);
@@ -78,11 +72,9 @@ public:
     LRESULT OnDeleteItem(WPARAM wParam, LPARAM lParam);
 
 protected:
-    int OnCreate() override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
+    int OnCreateList() override;
+    size_t RowCount() const override { return m_entries.size(); }
+    QWidget* RowAt(size_t index) const override;
 
 private:
     struct Entry {
@@ -91,11 +83,7 @@ private:
     };
     void clearTiles();
     void addTile(const ActItemData& item, UINT id, bool layout);
-    UINT freeTileId() const;
-    void layoutTiles();
 
     std::vector<Entry> m_entries;
     CProgressWnd* m_pProgress = nullptr;
-    HWND m_hWnd = nullptr;
-    bool m_bCreated = false;
 };

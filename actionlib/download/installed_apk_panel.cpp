@@ -12,8 +12,6 @@
 #include "platform/uibase/language.h"
 
 #include <QFile>
-#include <QMouseEvent>
-#include <QWheelEvent>
 
 #include <tinyxml2.h>
 
@@ -126,18 +124,6 @@ void CInstalledApkUnit::ResizeCtrls()
     m_pUninstall->setGeometry(750, 8, 80, std::max(0, h - 16));
 }
 
-void CInstalledApkUnit::moveEvent(QMoveEvent* event)
-{
-    CColorPanel::moveEvent(event);
-    ResizeCtrls();
-}
-
-void CInstalledApkUnit::resizeEvent(QResizeEvent* event)
-{
-    CColorPanel::resizeEvent(event);
-    ResizeCtrls();
-}
-
 void CInstalledApkUnit::uninstall()
 {
     // The list file is left alone: the robot link removes the entry when the robot reports the
@@ -152,32 +138,28 @@ void CInstalledApkUnit::uninstall()
 // ---------------------------------------------------------------------------------------------
 // CDlgInstalledApkPanel
 
-CDlgInstalledApkPanel::CDlgInstalledApkPanel() : CColorPanel(RGB(0xDC, 0xDC, 0xDC)) {}
+CDlgInstalledApkPanel::CDlgInstalledApkPanel() : CRowListPanel(RGB(0xDC, 0xDC, 0xDC)) {}
 
 CDlgInstalledApkPanel::~CDlgInstalledApkPanel()
 {
     RemoveAllSubscribe();
     clearRows();
-    DetachWnd();
 }
 
-int CDlgInstalledApkPanel::OnCreate()
+int CDlgInstalledApkPanel::OnCreateList()
 {
-    m_hWnd = qor::windowHandle(this);
-    AttachWnd(this);
     qor::messageWindow(this)->on(WM_MSG_UPDATE_APK_LIST, [this](WPARAM, LPARAM) -> LRESULT {
         LoadList();
         return 0;
     });
-    AddSubscribe(&g_actUpdateMangr, 0, TRUE);
-    m_bCreated = true;
+    ObserveManager(this);
     LoadList();
     return 0;
 }
 
-void CDlgInstalledApkPanel::OnNotify(const qmLib::qmObserverSubjectBase*, int, DWORD, UINT, LPARAM)
+QWidget* CDlgInstalledApkPanel::RowAt(size_t index) const
 {
-    // The manager's notifications mean nothing to this list.
+    return m_rows[index].unit;
 }
 
 void CDlgInstalledApkPanel::clearRows()
@@ -195,12 +177,12 @@ void CDlgInstalledApkPanel::LoadList()
         auto* unit = new CInstalledApkUnit;
         unit->SetAppName(entries[i].name);
         unit->SetAppSize(entries[i].size);
-        unit->Create(QRect(2, 2, std::max(0, width() - 4), 50), this, kFirstRowId + UINT(i));
+        unit->Create(RowRect(0), this, kFirstRowId + UINT(i));
         unit->SetBackColor(RGB(0xF2, 0xF7, 0xF8));
         unit->SetOwner(this);
         m_rows.push_back({unit, entries[i].name, entries[i].size});
     }
-    layoutRows();
+    LayoutRows();
 }
 
 std::vector<CInstalledApkUnit*> CDlgInstalledApkPanel::GetRows() const
@@ -209,42 +191,4 @@ std::vector<CInstalledApkUnit*> CDlgInstalledApkPanel::GetRows() const
     for (const Row& r : m_rows)
         out.push_back(r.unit);
     return out;
-}
-
-void CDlgInstalledApkPanel::layoutRows()
-{
-    if (!m_bCreated) return;
-    const int w = width();
-    const int scroll = GetScrollPos().y();
-    int bottom = 0;
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        const int y = 2 + int(i) * 52;
-        m_rows[i].unit->setGeometry(2, y - scroll, std::max(0, w - 4), 50);
-        bottom = y + 50;
-    }
-    SetDisplaySize(w, bottom);
-    UpdateScrollBars();
-}
-
-void CDlgInstalledApkPanel::moveEvent(QMoveEvent* event)
-{
-    CColorPanel::moveEvent(event);
-    layoutRows();
-}
-
-void CDlgInstalledApkPanel::resizeEvent(QResizeEvent* event)
-{
-    CColorPanel::resizeEvent(event);
-    layoutRows();
-}
-
-void CDlgInstalledApkPanel::wheelEvent(QWheelEvent* event)
-{
-    if (!RouteWheelEvent(event)) CColorPanel::wheelEvent(event);
-}
-
-void CDlgInstalledApkPanel::mousePressEvent(QMouseEvent* event)
-{
-    setFocus(Qt::MouseFocusReason);
-    CColorPanel::mousePressEvent(event);
 }

@@ -13,9 +13,9 @@
 // - Rows lie from (2, 2) down, 50 high, 52 apart, as wide as the panel less 2 on each side.
 #pragma once
 
+#include "actionlib/home/manager_observer.h"
 #include "actionlib/widgets/color_panel.h"
-#include "actionlib/widgets/my_scroll_helper.h"
-#include "utility/qmobserver.h"
+#include "actionlib/widgets/scroll_panel.h"
 
 #include <QFont>
 #include <QString>
@@ -61,8 +61,7 @@ public:
 
 protected:
     int OnCreate() override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void LayoutChildren() override { ResizeCtrls(); }
 
 private:
     void uninstall();
@@ -76,7 +75,7 @@ private:
     bool m_bCreated = false;
 };
 
-class CDlgInstalledApkPanel : public CColorPanel, public qmLib::qmObserverBase, public CMyScrollHelper
+class CDlgInstalledApkPanel : public CRowListPanel, public CManagerObserver
 {
 public:
     static constexpr UINT kFirstRowId = 1000;
@@ -88,15 +87,12 @@ public:
     void LoadList();
     std::vector<CInstalledApkUnit*> GetRows() const;
 
-    void OnNotify(const qmLib::qmObserverSubjectBase* subject, int msgId, DWORD dwData, UINT wParam,
-                  LPARAM lParam) override;
-
 protected:
-    int OnCreate() override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
+    int OnCreateList() override;
+    size_t RowCount() const override { return m_rows.size(); }
+    QWidget* RowAt(size_t index) const override;
+    // The manager's notifications mean nothing to this list.
+    bool Takes(UINT) const override { return false; }
 
 private:
     struct Row {
@@ -105,11 +101,8 @@ private:
         int size;
     };
     void clearRows();
-    void layoutRows();
 
     std::vector<Row> m_rows;
-    HWND m_hWnd = nullptr;
-    bool m_bCreated = false;
 };
 
 // The window a request of widget goes to n owner steps up (its owner, else its parent, at each

@@ -182,18 +182,6 @@ void CLocalActUnit::OnBnClickedTextActionlibActUnit()
                 reinterpret_cast<LPARAM>(this));
 }
 
-void CLocalActUnit::moveEvent(QMoveEvent* event)
-{
-    CColorPanel::moveEvent(event);
-    ResizeCtrls();
-}
-
-void CLocalActUnit::resizeEvent(QResizeEvent* event)
-{
-    CColorPanel::resizeEvent(event);
-    ResizeCtrls();
-}
-
 void CLocalActUnit::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {

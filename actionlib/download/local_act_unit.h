@@ -61,8 +61,7 @@ public:
 
 protected:
     int OnCreate() override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void LayoutChildren() override { ResizeCtrls(); }
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:

@@ -9,8 +9,6 @@
 
 #include <QFileInfo>
 #include <QFrame>
-#include <QMouseEvent>
-#include <QWheelEvent>
 
 CActUploadSelect::CActUploadSelect() : CColorPanel(0xFFFFFF)
 {
@@ -54,11 +52,11 @@ int CActUploadSelect::OnCreate()
         return 0;
     });
     m_bCreated = true;
-    layoutControls();
+    LayoutChildren();
     return 0;
 }
 
-void CActUploadSelect::layoutControls()
+void CActUploadSelect::LayoutChildren()
 {
     if (!m_bCreated) return;
     const int w = width();
@@ -71,32 +69,19 @@ void CActUploadSelect::layoutControls()
     m_pHint->setGeometry(x - 75, y + 70, 380, 20);
 }
 
-void CActUploadSelect::moveEvent(QMoveEvent* event)
-{
-    CColorPanel::moveEvent(event);
-    layoutControls();
-}
-
-void CActUploadSelect::resizeEvent(QResizeEvent* event)
-{
-    CColorPanel::resizeEvent(event);
-    layoutControls();
-}
-
 // ---------------------------------------------------------------------------------------------
 // CActUploadPanel
 
-CActUploadPanel::CActUploadPanel() : CColorPanel(RGB(0xDC, 0xDC, 0xDC)) {}
+CActUploadPanel::CActUploadPanel() : CScrollPanel(RGB(0xDC, 0xDC, 0xDC)) {}
 
 CActUploadPanel::~CActUploadPanel()
 {
     RemoveAllSubscribe();
-    DetachWnd();
 }
 
 int CActUploadPanel::OnCreate()
 {
-    AttachWnd(this);
+    CScrollPanel::OnCreate();
     qor::messageWindow(this)->on(WM_MSG_LOAD_FILE_LIST, [this](WPARAM, LPARAM) -> LRESULT {
         loadFileList();
         return 0;
@@ -117,15 +102,4 @@ void CActUploadPanel::loadFileList()
         m_chosen.push_back({path, QStringLiteral("%1字节").arg(info.size()),
                             info.lastModified().toString(QStringLiteral("yyyy年MM月dd日 HH:mm:ss"))});
     }
-}
-
-void CActUploadPanel::wheelEvent(QWheelEvent* event)
-{
-    if (!RouteWheelEvent(event)) CColorPanel::wheelEvent(event);
-}
-
-void CActUploadPanel::mousePressEvent(QMouseEvent* event)
-{
-    setFocus(Qt::MouseFocusReason);
-    CColorPanel::mousePressEvent(event);
 }

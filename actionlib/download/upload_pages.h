@@ -11,7 +11,7 @@
 #pragma once
 
 #include "actionlib/widgets/color_panel.h"
-#include "actionlib/widgets/my_scroll_helper.h"
+#include "actionlib/widgets/scroll_panel.h"
 #include "utility/qmobserver.h"
 
 #include <QFont>
@@ -37,12 +37,9 @@ public:
 
 protected:
     int OnCreate() override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void LayoutChildren() override;
 
 private:
-    void layoutControls();
-
     CColorButton* m_pUpload = nullptr;
     CStaticEx* m_pFrame = nullptr;
     CStaticEx* m_pHint = nullptr;
@@ -51,7 +48,7 @@ private:
     QFont m_font;
 };
 
-class CActUploadPanel : public CColorPanel, public qmLib::qmObserverBase, public CMyScrollHelper
+class CActUploadPanel : public CScrollPanel, public qmLib::qmObserverBase
 {
 public:
     CActUploadPanel();
@@ -72,8 +69,6 @@ public:
 
 protected:
     int OnCreate() override;
-    void wheelEvent(QWheelEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void loadFileList();

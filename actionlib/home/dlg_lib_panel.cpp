@@ -53,7 +53,6 @@ CDlgHomePanelBase::~CDlgHomePanelBase()
 
 int CDlgHomePanelBase::OnCreate()
 {
-    m_hWnd = qor::windowHandle(this);
     m_pBanner = new CImageViewPanel;
     m_pBanner->Create(QRect(0, 10, width(), 200), this, kBannerId);
     m_pBanner->SetBackColor(RGB(0xEE, 0xEE, 0xEE));
@@ -66,7 +65,7 @@ int CDlgHomePanelBase::OnCreate()
         m_boxes.push_back({box, {}});
         CreateActUnit(box);
     }
-    AddSubscribe(&g_actUpdateMangr, 0, TRUE);
+    ObserveManager(this);
     QueryFirst();
     m_bCreated = true;
     ResizeCtrls();
@@ -111,12 +110,6 @@ void CDlgHomePanelBase::HideAllActUnit()
 {
     for (CDlgUnitBase* tile : GetAllTiles())
         tile->hide();
-}
-
-void CDlgHomePanelBase::OnNotify(const qmLib::qmObserverSubjectBase*, int msgId, DWORD dwData, UINT wParam,
-                                 LPARAM lParam)
-{
-    SendNotification(m_hWnd, msgId, dwData, wParam, lParam);
 }
 
 std::vector<CDlgUnitGroupBoxBase*> CDlgHomePanelBase::GetBoxes() const
@@ -198,18 +191,6 @@ LRESULT CDlgHomePanelBase::OnActDownloadReady(WPARAM, LPARAM lParam)
     if (!item) return 0;
     if (CDlgUnitBase* tile = FirstTileWithGuid(item->sGuid)) tile->ShowDownloading(0);
     return 0;
-}
-
-void CDlgHomePanelBase::moveEvent(QMoveEvent* event)
-{
-    CColorPanel::moveEvent(event);
-    ResizeCtrls();
-}
-
-void CDlgHomePanelBase::resizeEvent(QResizeEvent* event)
-{
-    CColorPanel::resizeEvent(event);
-    ResizeCtrls();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -17,9 +17,9 @@
 #pragma once
 
 #include "actionlib/home/list_reply.h"
+#include "actionlib/home/manager_observer.h"
 #include "actionlib/widgets/color_panel.h"
 #include "common/actionlib.h"
-#include "utility/qmobserver.h"
 
 #include <utility>
 #include <vector>
@@ -28,7 +28,7 @@ class CDlgUnitBase;
 class CDlgUnitGroupBoxBase;
 class CImageViewPanel;
 
-class CDlgHomePanelBase : public CColorPanel, public qmLib::qmObserverBase, public CListQueryOwner
+class CDlgHomePanelBase : public CColorPanel, public CManagerObserver, public CListQueryOwner
 {
 public:
     static constexpr UINT kBannerId = 3000;
@@ -43,8 +43,6 @@ public:
     void CreateActUnit(QWidget* box);
     void ResizeCtrls();
     void HideAllActUnit();
-    void OnNotify(const qmLib::qmObserverSubjectBase* subject, int msgId, DWORD dwData, UINT wParam,
-                  LPARAM lParam) override;
     bool IsLatestQuery(DWORD token) const override { return token != 0 && token == m_dwLatestQuery; }
 
     CImageViewPanel* GetBanner() const { return m_pBanner; }
@@ -61,8 +59,7 @@ protected:
     explicit CDlgHomePanelBase(bool action);
 
     int OnCreate() override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void LayoutChildren() override { ResizeCtrls(); }
 
     virtual CDlgUnitGroupBoxBase* MakeBox(int index) = 0;
     virtual CDlgUnitBase* MakeTile() = 0;
@@ -80,8 +77,6 @@ protected:
     template <typename Prepare> void FillTiles(const std::vector<ActItemData>& items, Prepare prepare);
     CDlgUnitBase* FirstTileWithGuid(const QString& guid) const;
     CDlgUnitBase* FirstTileWithId(uint32_t id) const;
-
-    HWND m_hWnd = nullptr;
 
 private:
     bool m_bAction;

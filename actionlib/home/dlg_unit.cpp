@@ -281,18 +281,6 @@ void CDlgUnitBase::paintEvent(QPaintEvent* event)
     DrawPanelBorder(this);
 }
 
-void CDlgUnitBase::moveEvent(QMoveEvent* event)
-{
-    CColorPanel::moveEvent(event);
-    ResizeCtrls();
-}
-
-void CDlgUnitBase::resizeEvent(QResizeEvent* event)
-{
-    CColorPanel::resizeEvent(event);
-    ResizeCtrls();
-}
-
 void CDlgUnitBase::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {

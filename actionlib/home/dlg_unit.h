@@ -100,8 +100,7 @@ protected:
 
     int OnCreate() override;
     void paintEvent(QPaintEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void LayoutChildren() override { ResizeCtrls(); }
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:

@@ -39,19 +39,7 @@ void CDlgUnitGroupBoxBase::paintEvent(QPaintEvent* event)
     DrawPanelBorder(this);
 }
 
-void CDlgUnitGroupBoxBase::moveEvent(QMoveEvent* event)
-{
-    CColorPanel::moveEvent(event);
-    layoutControls();
-}
-
-void CDlgUnitGroupBoxBase::resizeEvent(QResizeEvent* event)
-{
-    CColorPanel::resizeEvent(event);
-    layoutControls();
-}
-
-void CDlgUnitGroupBoxBase::layoutControls()
+void CDlgUnitGroupBoxBase::LayoutChildren()
 {
     if (!m_pTitle) return;
     const int w = width();
@@ -91,13 +79,13 @@ int CDlgActUnitGroupBox::OnCreate()
             PostToOwner(WM_MSG_LINKMORE, 0, reinterpret_cast<LPARAM>(this));
         return 0;
     });
-    layoutControls();
+    LayoutChildren();
     return 0;
 }
 
-void CDlgActUnitGroupBox::layoutControls()
+void CDlgActUnitGroupBox::LayoutChildren()
 {
-    CDlgUnitGroupBoxBase::layoutControls();
+    CDlgUnitGroupBoxBase::LayoutChildren();
     if (!m_pMore) return;
     const int cy = QFontMetrics(g_fontLib).height();
     m_pMore->setGeometry(width() - 60, (45 - cy) / 2, 55, cy + 5);

@@ -31,9 +31,7 @@ protected:
 
     int OnCreate() override;
     void paintEvent(QPaintEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    virtual void layoutControls();
+    void LayoutChildren() override;
 
     CStaticEx* m_pTitle = nullptr;
     CIMGViewCtrl* m_pSplit = nullptr;
@@ -52,7 +50,7 @@ public:
 
 protected:
     int OnCreate() override;
-    void layoutControls() override;
+    void LayoutChildren() override;
 
 private:
     int m_nKind;

@@ -60,15 +60,9 @@ int COptionBarBase::OnCreate()
         m_pPath->SetStateStyles(styles);
     }
     select(0);
-    AddSubscribe(&g_actUpdateMangr, 0, TRUE);
-    layoutControls();
+    ObserveManager(this);
+    LayoutChildren();
     return 0;
-}
-
-void COptionBarBase::OnNotify(const qmLib::qmObserverSubjectBase*, int msgId, DWORD dwData, UINT wParam,
-                              LPARAM lParam)
-{
-    if (UINT(msgId) == m_replyMsg) SendNotification(m_hWnd, msgId, dwData, wParam, lParam);
 }
 
 void COptionBarBase::select(int index)
@@ -132,7 +126,7 @@ void COptionBarBase::choosePath()
     SetActPath(folder);
 }
 
-void COptionBarBase::layoutControls()
+void COptionBarBase::LayoutChildren()
 {
     if (!m_types[0]) return;
     const int w = width();
@@ -144,18 +138,6 @@ void COptionBarBase::layoutControls()
         x += 119;
     }
     if (m_pPath) m_pPath->setGeometry(5, y, 120, 30);
-}
-
-void COptionBarBase::moveEvent(QMoveEvent* event)
-{
-    CColorPanel::moveEvent(event);
-    layoutControls();
-}
-
-void COptionBarBase::resizeEvent(QResizeEvent* event)
-{
-    CColorPanel::resizeEvent(event);
-    layoutControls();
 }
 
 CDlgActOptionBar::CDlgActOptionBar()

@@ -12,15 +12,15 @@
 //   a cancelled choice changes nothing; tiles are not refreshed.
 #pragma once
 
-#include "actionlib/widgets/color_panel.h"
+#include "actionlib/home/manager_observer.h"
 #include "actionlib/widgets/color_button_style.h"
-#include "utility/qmobserver.h"
+#include "actionlib/widgets/color_panel.h"
 
 #include <array>
 
 class CColorButton;
 
-class COptionBarBase : public CColorPanel, public qmLib::qmObserverBase
+class COptionBarBase : public CColorPanel, public CManagerObserver
 {
 public:
     static constexpr UINT kFirstTypeId = 1001;
@@ -30,9 +30,6 @@ public:
     static constexpr int kBusyLimit = 2000;
 
     ~COptionBarBase() override;
-
-    void OnNotify(const qmLib::qmObserverSubjectBase* subject, int msgId, DWORD dwData, UINT wParam,
-                  LPARAM lParam) override;
 
     CColorButton* GetTypeButton(int index) const { return m_types[size_t(index)]; }
     CColorButton* GetPathButton() const { return m_pPath; }
@@ -46,8 +43,8 @@ protected:
     COptionBarBase(UINT queryMessage, UINT replyMessage, std::array<TypeButton, 4> buttons, bool withPath);
 
     int OnCreate() override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void LayoutChildren() override;
+    bool Takes(UINT msgId) const override { return msgId == m_replyMsg; }
 
 private:
     LRESULT onButtonClick(WPARAM wParam, LPARAM lParam);
@@ -55,7 +52,6 @@ private:
     LRESULT onReply(WPARAM wParam, LPARAM lParam);
     void select(int index);
     void choosePath();
-    void layoutControls();
 
     UINT m_queryMsg;
     UINT m_replyMsg;

@@ -32,6 +32,18 @@ void CColorPanel::paintEvent(QPaintEvent* event)
     p.fillRect(event->rect(), ColorFromRef(m_clrBk));
 }
 
+void CColorPanel::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    LayoutChildren();
+}
+
+void CColorPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    LayoutChildren();
+}
+
 void CColorPanel::mousePressEvent(QMouseEvent* event)
 {
     // Taken, so that the release comes back here.

@@ -1,5 +1,6 @@
 // CColorPanel: a window filled with one colour, the base of every panel of the library. It may
-// forward left-button releases on itself to its owner (else its parent) as WM_LBUTTONUP.
+// forward left-button releases on itself to its owner (else its parent) as WM_LBUTTONUP. A panel
+// that places its children itself does so in LayoutChildren, which runs on every move and resize.
 //
 // Rules:
 // - User-interface thread only.
@@ -35,8 +36,12 @@ public:
 protected:
     // The panel's children are made here; -1 refuses the creation.
     virtual int OnCreate() { return 0; }
+    // Places the children; called after each move and resize (the base places nothing).
+    virtual void LayoutChildren() {}
 
     void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 

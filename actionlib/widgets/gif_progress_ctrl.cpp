@@ -25,7 +25,7 @@ int CGifProgressCtrl::OnCreate()
     m_pLabel->Create(QString(), QRect(), this, kLabelId, Qt::AlignCenter);
     m_pLabel->setWordWrap(false);
     m_pLabel->SetTextColor(ParseColorText(QStringLiteral("#44B659")));
-    layoutControls();
+    LayoutChildren();
     return 0;
 }
 
@@ -35,19 +35,7 @@ void CGifProgressCtrl::SetBackColor(COLORREF color)
     if (m_pAnimation) m_pAnimation->SetBkColor(color);
 }
 
-void CGifProgressCtrl::moveEvent(QMoveEvent* event)
-{
-    CColorPanel::moveEvent(event);
-    layoutControls();
-}
-
-void CGifProgressCtrl::resizeEvent(QResizeEvent* event)
-{
-    CColorPanel::resizeEvent(event);
-    layoutControls();
-}
-
-void CGifProgressCtrl::layoutControls()
+void CGifProgressCtrl::LayoutChildren()
 {
     if (!m_pLabel) return;
     m_pAnimation->setGeometry(rect());

@@ -36,12 +36,9 @@ public:
 
 protected:
     int OnCreate() override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void LayoutChildren() override;
 
 private:
-    void layoutControls();
-
     CPictureEx* m_pAnimation = nullptr;
     CStaticEx* m_pLabel = nullptr;
     QFont m_font;

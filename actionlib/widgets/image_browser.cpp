@@ -118,19 +118,7 @@ void CImageBrowser::SetBackColor(COLORREF color)
         ctrl->SetBackColor(opaque(color));
 }
 
-void CImageBrowser::moveEvent(QMoveEvent* event)
-{
-    CColorPanel::moveEvent(event);
-    layoutPictures();
-}
-
-void CImageBrowser::resizeEvent(QResizeEvent* event)
-{
-    CColorPanel::resizeEvent(event);
-    layoutPictures();
-}
-
-void CImageBrowser::layoutPictures()
+void CImageBrowser::LayoutChildren()
 {
     if (!m_pCurrent) return;
     // Fitted from the picture's own size each time: a layout at no height loses nothing.

@@ -57,11 +57,9 @@ public:
     QSize GetPictureSize() const { return QSize(m_nWidth, m_nHeight); }
 
 protected:
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void LayoutChildren() override;
 
 private:
-    void layoutPictures();
     // Places every picture in the strip, shifted by the slide still to go.
     void placePictures();
     void slideTick();

@@ -43,7 +43,7 @@ int CImageViewPanel::OnCreate()
     // The buttons lie over the pictures' edges.
     m_pBtnLeft->raise();
     m_pBtnRight->raise();
-    layoutControls();
+    LayoutChildren();
     return 0;
 }
 
@@ -51,7 +51,7 @@ void CImageViewPanel::SetBrowserAreaSize(int width, int height)
 {
     m_nAreaWidth = width;
     m_nAreaHeight = height;
-    layoutControls();
+    LayoutChildren();
 }
 
 void CImageViewPanel::SetBackColor(COLORREF color)
@@ -73,19 +73,7 @@ LRESULT CImageViewPanel::OnImgButtonClick(WPARAM, LPARAM lParam)
     return 0;
 }
 
-void CImageViewPanel::moveEvent(QMoveEvent* event)
-{
-    CColorPanel::moveEvent(event);
-    layoutControls();
-}
-
-void CImageViewPanel::resizeEvent(QResizeEvent* event)
-{
-    CColorPanel::resizeEvent(event);
-    layoutControls();
-}
-
-void CImageViewPanel::layoutControls()
+void CImageViewPanel::LayoutChildren()
 {
     if (!m_pBrowser) return;
     const int w = width();

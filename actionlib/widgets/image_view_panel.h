@@ -44,12 +44,9 @@ public:
 
 protected:
     int OnCreate() override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void LayoutChildren() override;
 
 private:
-    void layoutControls();
-
     int m_nAreaWidth = 0;
     int m_nAreaHeight = 0;
     CMyButton* m_pBtnLeft = nullptr;
