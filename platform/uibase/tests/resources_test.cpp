@@ -115,7 +115,8 @@ TEST_F(Resources, EveryControlKindOfTheTemplatesIsFoundByIdWithItsGeometry)
                             {2010, "QPlainTextEdit", {112, 110, 70, 30}},
                             {2011, "QTextEdit", {112, 145, 70, 25}},
                             {2012, "QLabel", {7, 155, 20, 12}},
-                            {2013, "QToolButton", {30, 155, 11, 11}}});
+                            {2013, "QToolButton", {30, 155, 11, 11}},
+                            {2014, "QProgressBar", {45, 155, 60, 10}}});
     // As the controls start out on the platform: a trackbar of 0 to 100 lying as it is drawn, an
     // empty progress bar, a report list without tree lines, a tree without a header.
     auto* slider = qobject_cast<QSlider*>(qor::GetDlgItem(&dialog, 2001));
@@ -131,6 +132,12 @@ TEST_F(Resources, EveryControlKindOfTheTemplatesIsFoundByIdWithItsGeometry)
               QString("first line"));
     EXPECT_EQ(qobject_cast<QLabel*>(qor::GetDlgItem(&dialog, 2012))->pixmap().size(), QSize(5, 3));
     EXPECT_TRUE(qobject_cast<QToolButton*>(qor::GetDlgItem(&dialog, 2013))->autoRaise()); // flat
+    // A marquee bar is busy (no range) and shows no percentage.
+    auto* marquee = qobject_cast<QProgressBar*>(qor::GetDlgItem(&dialog, 2014));
+    EXPECT_EQ(marquee->minimum(), 0);
+    EXPECT_EQ(marquee->maximum(), 0);
+    EXPECT_FALSE(marquee->isTextVisible());
+    EXPECT_TRUE(marquee->text().isEmpty());
 }
 
 TEST_F(Resources, MissingTemplateLeavesTheDialogAlone)

@@ -6,7 +6,7 @@ Input, one item a line ('#' starts a comment):
     <KIND> <control id> "<text>" <x> <y> <width> <height>
 KIND: LTEXT CTEXT RTEXT PUSHBUTTON DEFPUSHBUTTON EDITTEXT EDITMULTI (multi-line edit) RICHEDIT
 COMBOBOX LISTBOX CHECKBOX RADIOBUTTON GROUPBOX ICON BITMAP (picture statics) FRAME (a plain
-placeholder widget) SLIDER (trackbar) PROGRESS SCROLLBAR SPIN (up-down) LISTVIEW (report style)
+placeholder widget) SLIDER (trackbar) PROGRESS MARQUEE (a busy progress bar, no range) SCROLLBAR SPIN (up-down) LISTVIEW (report style)
 TREEVIEW TABCONTROL FLATBUTTON (a flat icon button). The text of an ICON or BITMAP is the
 resource path of its picture, such as ":/qor/QORLChs/icon/80.png"; a SLIDER or SCROLLBAR taller than wide is vertical.
 Dialog units become pixels at a base unit of 6 x 13: x * 6 / 4, y * 13 / 8.
@@ -37,6 +37,7 @@ CLASSES = {
     "RICHEDIT": ("QTextEdit", None),
     "SLIDER": ("QSlider", None),
     "PROGRESS": ("QProgressBar", None),
+    "MARQUEE": ("QProgressBar", None),
     "SCROLLBAR": ("QScrollBar", None),
     "SPIN": ("QSpinBox", None),
     "LISTVIEW": ("QTreeWidget", None),
@@ -49,6 +50,9 @@ CLASSES = {
 EXTRA = {
     "SLIDER": ["<property name=\"maximum\"><number>100</number></property>"],
     "PROGRESS": ["<property name=\"value\"><number>0</number></property>"],
+    # A marquee bar runs without a range and shows no percentage.
+    "MARQUEE": ["<property name=\"maximum\"><number>0</number></property>",
+                "<property name=\"textVisible\"><bool>false</bool></property>"],
     "LISTVIEW": ["<property name=\"rootIsDecorated\"><bool>false</bool></property>"],
     "TREEVIEW": ["<attribute name=\"headerVisible\"><bool>false</bool></attribute>"],
     "FLATBUTTON": ["<property name=\"autoRaise\"><bool>true</bool></property>"],
