@@ -27,3 +27,8 @@ target_include_directories(actionlib_window_screenshot_tests PRIVATE ${QOR_WINDO
 target_compile_definitions(actionlib_window_screenshot_tests PRIVATE
     QOR_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/actionlib")
 add_dependencies(actionlib_window_screenshot_tests library_images program_data)
+
+# The exported class against the shared library itself, as the main program links it.
+qor_add_gtest(actionlib_window_export_tests
+    SOURCES ${QOR_WINDOW_TESTS}/export_test.cpp
+    LIBS QORActionLib QORPlatform Qt6::Widgets)
