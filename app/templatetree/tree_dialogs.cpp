@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QKeyEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -186,8 +187,21 @@ CQORTreeCtrlDialog::CQORTreeCtrlDialog()
     }
     m_defPage = new CDefTreeDialog(this);
     m_newPage = new CNewAddTreeDialog(this);
-    m_tabs->addTab(m_defPage, language_loadstringa("IDS_ACTIONTREE_DEFAULTACTION"));
-    m_tabs->addTab(m_newPage, language_loadstringa("IDS_ACTIONTREE_NEWACTION"));
+    // Both tabs stay in view in a narrow pane: slim tabs, and text shortened rather than scrolled
+    // away when even those do not fit (the whole text is the tab's tooltip).
+    m_tabs->tabBar()->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { padding: 3px 5px; margin-right: 1px; border: 1px solid palette(mid);"
+        " border-bottom: none; border-top-left-radius: 3px; border-top-right-radius: 3px;"
+        " background: palette(button); }"
+        "QTabBar::tab:selected { background: palette(base); }"
+        "QTabBar::tab:!selected { margin-top: 2px; }"));
+    m_tabs->setUsesScrollButtons(false);
+    m_tabs->setElideMode(Qt::ElideRight);
+    for (const char* name : {"IDS_ACTIONTREE_DEFAULTACTION", "IDS_ACTIONTREE_NEWACTION"}) {
+        const QString text = language_loadstringa(name);
+        const int index = m_tabs->addTab(m_tabs->count() == 0 ? static_cast<QWidget*>(m_defPage) : m_newPage, text);
+        m_tabs->setTabToolTip(index, text);
+    }
     m_tabs->setCurrentIndex(1);
     setMinimumSize(120, 160);
 }

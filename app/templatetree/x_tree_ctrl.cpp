@@ -125,7 +125,8 @@ void CXTreeCtrl::OnBeginDrag(QTreeWidgetItem* item, QPoint global)
     label->resize(image.size() / image.devicePixelRatio());
     label->setWindowOpacity(0.7);
     m_dragImage = label;
-    grabMouse();
+    // The viewport takes the grab: a scroll area leaves mouse events sent to itself unhandled.
+    viewport()->grabMouse();
     OnDragMove(global);
 }
 
@@ -153,7 +154,7 @@ void CXTreeCtrl::setCursorShape(Qt::CursorShape shape)
 void CXTreeCtrl::endDrag()
 {
     m_dragging = false;
-    releaseMouse();
+    viewport()->releaseMouse();
     delete m_dragImage;
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     m_cursor = Qt::ArrowCursor;

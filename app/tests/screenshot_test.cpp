@@ -13,10 +13,12 @@
 #include "common/testing/fake_robot_session.h"
 #include "common/testing/mock_main_program.h"
 #include "app/pane_layout.h"
+#include "app/templatetree/tree_dialogs.h"
 #include "common/testing/when_modal.h"
 #include "startup_fixture.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QLabel>
@@ -26,6 +28,8 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
 
@@ -270,6 +274,61 @@ TEST_F(Screenshot, ActionListPageWithChineseAndEnglishNamesInBothLanguages)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
         QTest::qWait(300);
         EXPECT_TRUE(pane.grab().save(dir + "action-list-" + suffix + ".png"));
+    }
+}
+
+TEST_F(Screenshot, TemplatePaneWithTheShippedTemplatesInChineseAndEnglish)
+{
+    // The built-in templates the build wrote, in this test's program folder.
+    const QDir shipped(m_realProgramDir + "/Layer");
+    QDirIterator it(shipped.path(), QDir::Files, QDirIterator::Subdirectories);
+    int copied = 0;
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString to = m_folder.path("Layer/" + shipped.relativeFilePath(from));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(to).path()));
+        ASSERT_TRUE(QFile::copy(from, to)) << from.toStdString();
+        ++copied;
+    }
+    ASSERT_GT(copied, 0);
+    factories.tree = CreateTreeNavigation;
+    const std::tuple<int, const char*, const char*> cases[] = {{1, "chs", "内置"}, {2, "eng", "Built"}};
+    for (const auto& [language, suffix, builtInTab] : cases) {
+        writeConfig("[Config]\nLanguage=" + QByteArray::number(language) + "\n");
+        ASSERT_TRUE(start());
+        CMainFrame* frame = app->mainFrame();
+        maximised(frame);
+        auto* pane = dynamic_cast<CQORTreeCtrlDialog*>(frame->pane(qor::kPaneTemplateTree)->widget());
+        ASSERT_NE(pane, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pane));
+        EXPECT_TRUE(pane->tabs()->tabText(0).startsWith(QString::fromUtf8(builtInTab)))
+            << pane->tabs()->tabText(0).toStdString();
+        // Both tabs whole in the 160-pixel pane.
+        const QTabBar* bar = pane->tabs()->tabBar();
+        for (int tab : {0, 1})
+            EXPECT_GT(bar->tabRect(tab).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(tab)) + 4)
+                << bar->tabText(tab).toStdString();
+        EXPECT_GE(bar->tabRect(0).left(), 0);
+        EXPECT_LE(bar->tabRect(1).right(), bar->width());
+        ASSERT_TRUE(pane->SaveCommandBoxFile(new char[1]{'x'}, 1, u"my wave"));
+        const QString dir = QStringLiteral(QOR_SCREENSHOT_DIR) + "/";
+        QDir().mkpath(dir);
+        // The built-in flow and motion templates, then the user's own tab, each with the window.
+        const std::tuple<int, bool, const char*> shots[] = {
+            {0, false, "builtin-flow"}, {0, true, "builtin-motion"}, {1, false, "user-flow"}};
+        for (const auto& [tab, motion, name] : shots) {
+            motion ? pane->SetModeFlag() : pane->ClearModeFlag();
+            pane->tabs()->setCurrentIndex(tab);
+            QCoreApplication::processEvents();
+            const QString file = QStringLiteral("template-pane-%1-%2").arg(name, suffix);
+            EXPECT_TRUE(frame->grab().save(dir + file + ".png"));
+            EXPECT_TRUE(frame->pane(qor::kPaneTemplateTree)->grab().save(dir + file + "-pane.png"));
+        }
+        pane->SetModeFlag();
+        EXPECT_EQ(pane->defPage()->tree()->topLevelItem(0)->childCount(), 3); // action, ear, eye
+        ASSERT_TRUE(frame->close());
+        app->ExitInstance();
+        app.reset();
     }
 }
 
