@@ -1,7 +1,7 @@
 // The event editor switching between its two handlers, each with a chart of 500 boxes and 499
 // connections: the chart left is stored, a flow-chart editor is made and the other chart loaded.
-// "component" uses the flow-chart editor component when the build has it; "canvas" a stand-in
-// that reads the chart into a chart model and builds the canvas's scene.
+// "component" uses the flow-chart editor component; "canvas" a stand-in that reads the chart into
+// a chart model and builds only the canvas's scene.
 #include "flowchart/eventeditor/main_dialog.h"
 #include "flowchart/eventeditor/tests/canvas_flow_control.h"
 
@@ -102,12 +102,6 @@ BENCHMARK(BM_SwitchWithCanvasStandIn)->Unit(benchmark::kMillisecond);
 
 void BM_SwitchWithComponent(benchmark::State& state)
 {
-    IQORFlowControl* probe = nullptr;
-    if (!defaultFlowControlFactory()(&probe) || !probe) {
-        state.SkipWithError("the flow-chart editor component is not in this build");
-        return;
-    }
-    probe->Release();
     switchHandlers(state, defaultFlowControlFactory());
 }
 BENCHMARK(BM_SwitchWithComponent)->Unit(benchmark::kMillisecond);

@@ -2,28 +2,14 @@
 
 #include "flowchart/eventeditor/event_handler.h"
 
-#include <QtGlobal>
-
 #include <utility>
-
-// QORFlowControl defines the factory; the event editor links it. Until a build of QORFlowControl
-// carries it, the reference stays unresolved and the default factory reports the failure.
-#pragma weak CreateFlowControl
 
 namespace qor::events
 {
 
 FlowControlFactory defaultFlowControlFactory()
 {
-    return [](IQORFlowControl** out) {
-        if (out) *out = nullptr;
-        auto* create = &CreateFlowControl;
-        if (!create) {
-            qWarning("Event editor: the flow-chart editor component is not available");
-            return false;
-        }
-        return create(out);
-    };
+    return &CreateFlowControl;
 }
 
 ChartSwitcher::ChartSwitcher(FlowControlFactory factory) : m_factory(std::move(factory)) {}

@@ -163,7 +163,9 @@ TEST_F(EventEditorTest, ChartsSurviveSwitchingBetweenHandlers)
     FakeFlow* infraredEditor = current();
     infraredEditor->addBox(QStringLiteral("Look"));
 
-    choose(kSonar);
+    // The user moves down the selector with the keyboard.
+    selector()->setFocus();
+    QTest::keyClick(selector(), Qt::Key_Down);
     ASSERT_EQ(editor->selectedHandler(), handler(Sonar));
     EXPECT_TRUE(infraredEditor->released);
     EXPECT_EQ(boxNames(handler(Infrared)->chart()), QStringList{QStringLiteral("Look")});
