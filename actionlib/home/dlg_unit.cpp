@@ -5,6 +5,7 @@
 #include "actionlib/lib/module_resources.h"
 #include "actionlib/lib/registered_names.h"
 #include "actionlib/widgets/gif_progress_ctrl.h"
+#include "actionlib/widgets/image_cache.h"
 #include "actionlib/widgets/img_view_ctrl.h"
 #include "actionlib/widgets/my_button.h"
 #include "actionlib/widgets/picture_ex.h"
@@ -61,7 +62,7 @@ int CDlgUnitBase::OnCreate()
     m_pPicture = new CIMGViewCtrl;
     CreateChildWindow(m_pPicture, this, QRect(), kPictureId);
     m_pPicture->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_pPicture->SetDefaultImage(std::make_unique<QImage>(g_sDefaultActHead), FALSE);
+    m_pPicture->SetDefaultImage(std::make_unique<QImage>(CachedImage(g_sDefaultActHead)), FALSE);
 
     m_pName = new CStaticEx;
     m_pName->Create(QString(), QRect(), this, kNameId);

@@ -4,6 +4,7 @@
 #include "actionlib/web/url_download.h"
 #include "actionlib/web/web_helpers.h"
 #include "actionlib/widgets/async_get_pic_task.h"
+#include "actionlib/widgets/image_cache.h"
 #include "actionlib/widgets/widget_globals.h"
 #include "platform/message.h"
 #include "platform/uibase/thread_pool.h"
@@ -72,7 +73,7 @@ BOOL CIMGViewCtrl::LoadImage(const QString& pathOrUrl, QString* folderAndResult,
         if (redraw) update();
         return TRUE;
     }
-    if (!pathOrUrl.isEmpty()) m_pImage = std::make_unique<QImage>(pathOrUrl);
+    if (!pathOrUrl.isEmpty()) m_pImage = std::make_unique<QImage>(CachedImage(pathOrUrl));
     if (redraw) update();
     if (folderAndResult) *folderAndResult = pathOrUrl;
     return readable(m_pImage);

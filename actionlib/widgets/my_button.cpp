@@ -1,5 +1,6 @@
 #include "actionlib/widgets/my_button.h"
 
+#include "actionlib/widgets/image_cache.h"
 #include "actionlib/widgets/widget_globals.h"
 
 #include <QFontMetrics>
@@ -27,9 +28,9 @@ void CMyButton::SetImages(const QString& path, const QString& checkedPath, QSize
 {
     // No frames would leave no frame width to divide by.
     m_nFrames = std::max(frameCount, 1);
-    m_image = QImage(path);
+    m_image = CachedImage(path);
     m_nFrameWidth = frameWidth(m_image, m_nFrames);
-    m_checkedImage = checkedPath.isEmpty() ? QImage() : QImage(checkedPath);
+    m_checkedImage = checkedPath.isEmpty() ? QImage() : CachedImage(checkedPath);
     m_nCheckedFrameWidth = frameWidth(m_checkedImage, m_nFrames);
     resize(size);
     m_sizeDisplay = size;

@@ -1,10 +1,10 @@
 #include "actionlib/widgets/picture_ex.h"
 
+#include "actionlib/widgets/image_cache.h"
 #include "actionlib/widgets/widget_globals.h"
 #include "actionlib/widgets/widget_owner.h"
 #include "platform/message.h"
 
-#include <QImageReader>
 
 CPictureEx::CPictureEx(QWidget* parent) : QLabel(parent)
 {
@@ -31,17 +31,11 @@ void CPictureEx::Create(const QRect& rect, QWidget* parent, UINT id)
 BOOL CPictureEx::Load(const QString& path)
 {
     UnLoad();
-    // Every frame with its delay, read once: the delays are the picture's own, whatever the
-    // reading took.
-    QImageReader reader(path);
+    const CachedAnimation animation = CachedAnimationFrames(path, kMaxFrames);
     std::vector<QPixmap> frames;
-    std::vector<int> delays;
-    while (int(frames.size()) < kMaxFrames) {
-        const QImage image = reader.read();
-        if (image.isNull()) break;
+    for (const QImage& image : animation.frames)
         frames.push_back(QPixmap::fromImage(image));
-        delays.push_back(reader.nextImageDelay());
-    }
+    std::vector<int> delays = animation.delays;
     if (frames.empty()) return FALSE;
     m_frames = std::move(frames);
     m_delays = std::move(delays);

@@ -1,5 +1,5 @@
 # The image control and its picture fetch, against the web double on loopback (offscreen), and a
-# picture of image controls for a person to look at (xcb, under Xvfb).
+# picture of image controls for a person to look at (xcb, under Xvfb); the decoded-picture cache.
 if(QOR_FUZZ)
     return()
 endif()
@@ -7,6 +7,7 @@ endif()
 set(QOR_WIDGET_TESTS ${CMAKE_CURRENT_LIST_DIR})
 qor_add_gtest(widgets_image_tests
     SOURCES ${QOR_WIDGET_TESTS}/image_control_test.cpp ${QOR_WIDGET_TESTS}/image_control_fixture.h
+            ${QOR_WIDGET_TESTS}/image_cache_test.cpp
     LIBS qor_widgets qor_websim_testkit Qt6::Test
     ENVIRONMENT "no_proxy=*;NO_PROXY=*"
     TIMEOUT 180)
