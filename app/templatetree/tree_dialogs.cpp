@@ -160,10 +160,10 @@ bool CNewAddTreeDialog::SaveActionTemplate(char* data, int32_t length, const QSt
 bool CNewAddTreeDialog::isFlowSetItemPath(const QString& path)
 {
     // The root "newFlow" gives .../Layer/newFlow.abc, its folder item .../Layer/newFlow/motion.abc.
-    const QString relative = path.section(u'/', -3);
-    const QString base = relative.section(u'.', 0, 0);
-    return base.endsWith(QLatin1String("/Layer/newFlow")) || base == QLatin1String("Layer/newFlow") ||
-           base == QLatin1String("Layer/newFlow/motion");
+    // Only the file name loses its extension: the program folder may hold dots of its own.
+    const qsizetype dot = path.lastIndexOf(u'.');
+    const QString base = dot > path.lastIndexOf(u'/') ? path.left(dot) : path;
+    return base.endsWith(QLatin1String("/Layer/newFlow")) || base.endsWith(QLatin1String("/Layer/newFlow/motion"));
 }
 
 LRESULT CNewAddTreeDialog::OnTemplateDrop(const QString& path, const QPoint* screenPoint)

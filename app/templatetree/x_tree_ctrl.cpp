@@ -178,14 +178,17 @@ void CXTreeCtrl::OnDrop(QPoint global)
     }
     if (id == kRecycleButtonId) {
         const QString root = dragRootText();
-        QString relative;
+        QLatin1String extension;
         if (root == QLatin1String("newFlow"))
-            relative = QLatin1String("Layer/newFlow/motion/") + item->text(0) + QLatin1String(".abc");
+            extension = QLatin1String(".abc");
         else if (root == QLatin1String("newMotion"))
-            relative = QLatin1String("Layer/") + root + u'/' + item->parent()->text(0) + u'/' + item->text(0) +
-                       QLatin1String(".bbc");
+            extension = QLatin1String(".bbc");
         else
             return; // built-in templates stay
+        // The file under the item's own folder item: a same-named template of another folder
+        // must not go in its place.
+        const QString relative =
+            QLatin1String("Layer/") + root + u'/' + item->parent()->text(0) + u'/' + item->text(0) + extension;
         const QString path = GetFileNameFromExePath(relative);
         if (QFile::exists(path)) QFile::remove(path);
         m_dragItem = nullptr;

@@ -162,5 +162,19 @@ TEST_F(TreePaneTest, TheUserPageFiltersTheFlowSetsOwnItems)
     ASSERT_EQ(events.chosen.size(), 1u);
     EXPECT_EQ(events.chosen[0].folderAndFile, "motion/emotion.abc");
     pane->setParent(nullptr);
+
+    // A program folder with dots of its own.
+    struct Case {
+        const char* path;
+        bool setItem;
+    };
+    const Case cases[] = {
+        {"/opt/studio.v2/Layer/newFlow.abc", true},
+        {"/opt/studio.v2/Layer/newFlow/motion.bbc", true},
+        {"/opt/studio.v2/Layer/newFlow/motion/wave.abc", false},
+        {"/opt/studio.v2/Layer/newFlow/motion/wave.v2.abc", false},
+        {"/opt/studio.v2/Layer/newMotion.abc", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CNewAddTreeDialog::isFlowSetItemPath(c.path), c.setItem) << c.path;
 }
 } // namespace

@@ -335,6 +335,19 @@ TEST_F(TreePointerTest, TheRecycleButtonDeletesUserTemplatesButNotBuiltInOnes)
     EXPECT_FALSE(QFile::exists(wave));
     EXPECT_EQ(treePairs(userTree()), (TextPairs{{"", "newFlow"}, {"newFlow", "motion"}, {"motion", "greet"}}));
 
+    // A same-named template the user put in a folder of their own: only the dragged one goes.
+    ASSERT_TRUE(QDir().mkpath(folder.path("Layer/newFlow/mine")));
+    const QString mine = folder.path("Layer/newFlow/mine/greet.abc");
+    QFile own(mine);
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.close();
+    userNav->ClearModeFlag();
+    ASSERT_NO_FATAL_FAILURE(drag(userTree(), find(userTree(), {"newFlow", "mine", "greet"}), {centreOf(recycle())}));
+    EXPECT_FALSE(QFile::exists(mine));
+    EXPECT_TRUE(QFile::exists(folder.path("Layer/newFlow/motion/greet.abc")));
+    EXPECT_EQ(treePairs(userTree()),
+              (TextPairs{{"", "newFlow"}, {"newFlow", "mine"}, {"newFlow", "motion"}, {"motion", "greet"}}));
+
     // A built-in flow template from the other pane: file and item stay.
     const QString builtIn = folder.path("Layer/FlowLayer/basic/Wave.abc");
     const TextPairs before = treePairs(builtInTree());
