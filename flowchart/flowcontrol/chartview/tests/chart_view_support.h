@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QGraphicsProxyWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
@@ -119,6 +120,18 @@ public:
     {
         const QRectF r = canvas().nodeRect(nodeId);
         return canvas().mapFromScene(QPointF(r.center().x(), r.top() + 6));
+    }
+    // The viewport point over the centre of a widget inside a node's embedded window.
+    QPoint onEmbedded(int nodeId, QWidget* inside) const
+    {
+        QGraphicsProxyWidget* proxy = canvas().windowProxy(nodeId);
+        const QPoint local = inside->mapTo(proxy->widget(), inside->rect().center());
+        return canvas().mapFromScene(proxy->mapToScene(QPointF(local)));
+    }
+    // A key typed as the platform delivers it: to the window, which hands it to its focus widget.
+    void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(top.windowHandle(), key, modifiers);
     }
     void doubleClick(int nodeId)
     {

@@ -7,6 +7,7 @@
 #include "flowchart/boxclipboard/box_clipboard.h"
 #include "flowchart/flowcontrol/boxdialogs/add_block_base_dialog.h"
 #include "flowchart/flowcontrol/boxdialogs/command_box_dlg.h"
+#include "flowchart/flowcontrol/boxdialogs/edit_list_box.h"
 #include "flowchart/flowcontrol/boxdialogs/logic_blocks.h"
 #include "flowchart/flowcontrol/chartview/chart_menu.h"
 #include "platform/ini.h"
@@ -262,7 +263,7 @@ TEST_F(ChartViewBehaviour, AddCommandBoxOfTypeZeroMakesASubChartAtTheMenuPositio
 TEST_F(ChartViewBehaviour, EveryEditSetsModifiedButOpeningNavigatingAndZoomingDoNot)
 {
     struct Chart {
-        int32_t motion = 0, sub = 0, other = 0, voice = 0;
+        int32_t motion = 0, sub = 0, other = 0, voice = 0, logic = 0;
     };
     struct Case {
         const char* what;
@@ -325,6 +326,22 @@ TEST_F(ChartViewBehaviour, EveryEditSetsModifiedButOpeningNavigatingAndZoomingDo
              QTest::keyClicks(block->edit(), QStringLiteral("hello"));
          },
          true},
+        {"enter a switch case",
+         [](ChartViewBehaviour& t, const Chart& c) {
+             auto* block = dynamic_cast<CQORSwitchLogicDlg*>(
+                 t.model().activePage()->findNode(c.logic)->logicBlock());
+             ASSERT_NE(block, nullptr);
+             CQOREditListBox* list = block->list();
+             QTest::mouseClick(t.canvas().viewport(), Qt::LeftButton, {}, t.onEmbedded(c.logic, list));
+             t.typeKey(Qt::Key_Insert);
+             QPointer<QLineEdit> field = list->viewport()->findChild<QLineEdit*>();
+             ASSERT_TRUE(field);
+             t.typeKey(Qt::Key_1);
+             t.typeKey(Qt::Key_Return);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return field.isNull(); }, 20000));
+             ASSERT_EQ(list->texts(), QStringList{"1"});
+         },
+         true},
         {"delete with the key",
          [](ChartViewBehaviour& t, const Chart& c) {
              QTest::mouseClick(t.canvas().viewport(), Qt::LeftButton, {}, t.onNode(c.other));
@@ -364,6 +381,9 @@ TEST_F(ChartViewBehaviour, EveryEditSetsModifiedButOpeningNavigatingAndZoomingDo
             auto voice = templateBox(Voice, Input);
             voice->x = 550, voice->y = 100;
             chart.voice = m.addBox(std::move(voice));
+            auto logic = templateBox(Logic, Switch);
+            logic->x = 550, logic->y = 300;
+            chart.logic = m.addBox(std::move(logic));
             ASSERT_TRUE(m.connectPoints(0, {chart.sub, 2, chart.other, 0}));
         });
         c.act(*this, chart);
@@ -405,26 +425,22 @@ TEST_F(ChartViewBehaviour, DeleteTypedInAnEmbeddedTextFieldEditsTheFieldNotTheCh
         dynamic_cast<CQORVoiceBlockDlgContainer*>(model().activePage()->findNode(voice)->voiceBlock());
     ASSERT_NE(block, nullptr);
     QPlainTextEdit* edit = block->edit();
-    QGraphicsProxyWidget* proxy = canvas().windowProxy(voice);
-    const QPoint inField = canvas().mapFromScene(
-        proxy->mapToScene(QPointF(edit->mapTo(proxy->widget(), edit->rect().center()))));
     // The user clicks into the text, types, and deletes a character with the node selected.
-    QTest::mouseClick(canvas().viewport(), Qt::LeftButton, {}, inField);
+    QTest::mouseClick(canvas().viewport(), Qt::LeftButton, {}, onEmbedded(voice, edit));
     model().setSelection(0, {ChartElement::node(voice)});
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
     const QString before = edit->toPlainText();
-    QTest::keyClicks(focus, QStringLiteral("hi"));
+    typeKey(Qt::Key_H);
+    typeKey(Qt::Key_I);
     ASSERT_EQ(edit->toPlainText().size(), before.size() + 2);
-    QTest::keyClick(focus, Qt::Key_Home);
-    QTest::keyClick(focus, Qt::Key_Delete);
+    typeKey(Qt::Key_Home);
+    typeKey(Qt::Key_Delete);
     EXPECT_EQ(edit->toPlainText().size(), before.size() + 1);
     EXPECT_NE(model().findNode(voice), nullptr);
 
     // A click on the chart, and the key deletes the selected node.
     QTest::mouseClick(canvas().viewport(), Qt::LeftButton, {}, QPoint(600, 450));
     model().setSelection(0, {ChartElement::node(voice)});
-    QTest::keyClick(canvas().viewport(), Qt::Key_Delete);
+    typeKey(Qt::Key_Delete);
     EXPECT_EQ(model().findNode(voice), nullptr);
 }
 

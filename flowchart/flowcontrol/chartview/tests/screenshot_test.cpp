@@ -5,10 +5,10 @@
 
 #include "common/motion_editor.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QScreen>
 
 using namespace qor::flow;
 using namespace qor::flow::testing;
@@ -31,9 +31,11 @@ protected:
     {
         const QString dir = QStringLiteral(CHARTVIEW_SCREENSHOT_DIR);
         ASSERT_TRUE(QDir().mkpath(dir));
-        QTest::qWait(100); // the editor lays its layers out on posted messages
-        const QRect area = top.frameGeometry();
-        const QPixmap shot = top.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        // The editor lays its layers out on posted messages; the picture is the window's own, so
+        // the windows of tests running beside this one never get into it.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const QPixmap shot = top.grab();
         ASSERT_FALSE(shot.isNull());
         ASSERT_TRUE(shot.save(dir + "/" + name));
         std::printf("screenshot: %s\n", qPrintable(dir + "/" + name));

@@ -5,10 +5,10 @@
 #include "common/testing/program_folder.h"
 #include "flowchart/records/flow_chart_records.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QGraphicsView>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -80,9 +80,10 @@ TEST_F(FlowControlScreenshot, NestedChartUnderItsBreadcrumbs)
 
         const QString dir = QStringLiteral(FLOWCONTROL_SCREENSHOT_DIR);
         ASSERT_TRUE(QDir().mkpath(dir));
-        QTest::qWait(100);
-        const QRect area = top.frameGeometry();
-        const QPixmap shot = top.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        // The window's own picture: the windows of tests running beside this one never get in.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const QPixmap shot = top.grab();
         const QString name = dir + QStringLiteral("/component_nested_%1.png").arg(chs ? "chs" : "eng");
         ASSERT_TRUE(shot.save(name));
         std::printf("screenshot: %s\n", qPrintable(name));
