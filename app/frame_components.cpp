@@ -53,6 +53,13 @@ CIQORSocketSession* FrameComponents::ensureSession()
     return m_session;
 }
 
+void FrameComponents::releaseSession(IRobotAction* action)
+{
+    if (action) action->SetRobotSession(nullptr);
+    if (m_session) m_session->Release();
+    m_session = nullptr;
+}
+
 ILogin* FrameComponents::ensureLogin()
 {
     if (!m_login) m_login = make(m_factories.login);

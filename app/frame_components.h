@@ -71,6 +71,9 @@ public:
     // The one robot session: the frame's, the view's or the connect dialog's, whichever made it.
     CIQORSocketSession* session() const { return m_session; }
     CIQORSocketSession* ensureSession();
+    // Releases the session and forgets it; the action component first gets a null one. The
+    // next ensureSession() makes a new session.
+    void releaseSession(IRobotAction* action);
     CIQORBroadcastSocket* discovery() const { return m_discovery; }
     IQORUsbDetection* detection() const { return m_detection; }
     bool detectionInitialised() const { return m_detectionInitialised; }

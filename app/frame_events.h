@@ -1,7 +1,9 @@
 // The seven event interfaces of the main frame, handed to its components as sub-objects of one
 // object. The session's callbacks go to the online-info pane and the 3D view (a file the robot
 // offers over USB is forwarded first), the pane's and the 3D view's requests go to the robot
-// session, the login callback relabels the login menu; the rest are dropped.
+// session, the login callback relabels the login menu; robot presence, a lost connection, a
+// chosen template and the login component's connect request go to the frame's services
+// (FrameServices); the rest are dropped.
 //
 // Rules: the session's, the discovery's and the detection object's callbacks run on their own
 // threads and must not touch widgets; the others run on the user-interface thread. The
@@ -16,9 +18,11 @@
 #include "common/tree_navigation.h"
 #include "common/usb_detection.h"
 
+#include <atomic>
 #include <functional>
 
 class FrameComponents;
+class FrameServices;
 
 class CMainFrameEvents : public IQORSocketSessionEvent,
                          public IShowOrvelInfoEvent,
@@ -36,7 +40,11 @@ public:
     void setLoginCaptions(LoginCaptions relabel) { m_relabelLogin = std::move(relabel); }
     // The components the forwarding reaches (the frame's own; they outlive this object's use).
     void attach(FrameComponents* components) { m_components = components; }
-    bool loggedIn() const { return m_loggedIn; }
+    // The frame's services (null: those events are dropped); they outlive the session's threads.
+    void setServices(FrameServices* services) { m_services = services; }
+    // Also read on the session's threads.
+    bool loggedIn() const { return m_loggedIn.load(); }
+    void setLoggedIn(bool loggedIn) { m_loggedIn.store(loggedIn); }
 
     // IQORSocketSessionEvent (the session's threads)
     void OnActionList(const std::list<QString>* names) override;
@@ -49,8 +57,8 @@ public:
     void OnSendFirmwareReady(FileSendTarget* target) override;
     void OnWifiList(std::vector<WifiInfo> list) override;
     void OnMotorAngle(uint32_t motorId, uint8_t angle) override;
-    void OnRobotPresence(int, const char*) override {}
-    void OnConnectionLost() override {}
+    void OnRobotPresence(int presence, const char* address) override;
+    void OnConnectionLost() override;
     void OnFileSent() override {}
     void OnFileReceived() override {}
     void OnFileSendProgress(QString, int, float, int, int) override {}
@@ -92,12 +100,12 @@ public:
     void OnRobotFound(QString, QString, QString, QString) override {}
 
     // ITreeNavigationEvent
-    bool OnTemplateChosen(const char*, int32_t, const QPoint*, QString) override { return true; }
+    bool OnTemplateChosen(const char* data, int32_t length, const QPoint* screenPoint, QString path) override;
 
     // ILoginEvent: stores the flag and relabels the login menu (its second item takes the text
     // of "ID_MENU_DOWNLOAD").
     void OnLoginChanged(QString menuCaption, QString itemCaption, BOOL loggedIn) override;
-    void OnConnectSession(QString, int) override {}
+    void OnConnectSession(QString text, int number) override;
     void OnAccountInfo(QString, int) override {}
 
 private:
@@ -107,5 +115,6 @@ private:
 
     FrameComponents* m_components = nullptr;
     LoginCaptions m_relabelLogin;
-    bool m_loggedIn = false;
+    FrameServices* m_services = nullptr;
+    std::atomic<bool> m_loggedIn{false};
 };

@@ -4,6 +4,7 @@
 #include "app/connect/frame_connect.h"
 #include "app/frame_command_bars.h"
 #include "app/frame_panes.h"
+#include "app/frame_services.h"
 #include "app/hub/connection_hub.h"
 #include "app/lock_indicators.h"
 #include "app/menu_relabel.h"
@@ -51,7 +52,9 @@ bool handled(UINT id)
                                CMainFrame::ID_SYSTEM_SETTING,
                                kCommandConnect,
                                kCommandDisconnect,
-                               kCommandStopPlay};
+                               kCommandStopPlay,
+                               kCommandLogin,
+                               kCommandLogout};
     return std::find(std::begin(ids), std::end(ids), id) != std::end(ids) || qor::paneOfCommand(id);
 }
 } // namespace
@@ -72,6 +75,8 @@ CMainFrame::~CMainFrame()
     // The components' windows live in the panes: release them while the panes exist. Their
     // close runs the connect helper's steps, so it goes after them.
     m_components.reset();
+    // The session's threads ended with the components: nothing reaches the services any more.
+    m_services.reset();
     m_hub.reset();
     m_connect.reset();
 }
@@ -118,6 +123,18 @@ bool CMainFrame::Create(UINT menuId)
     m_components->setReleaseSteps({[connect] { connect->releaseDialog(); }, [hub] { hub->monitor().stop(); },
                                    [connect] { connect->releasePopups(); }});
     m_hub->create();
+    m_services = std::make_unique<FrameServices>(
+        this, *m_components,
+        FrameServices::Hooks{[this] { m_hub->OnDisconnect(); },
+                             [this] { return m_actionSource ? m_actionSource() : nullptr; },
+                             [this] { updateLoginCommands(); }});
+    m_services->takeMessages();
+    m_components->events().setServices(m_services.get());
+    // The frame's timers: the services' own, the others the hub's.
+    qor::messageWindow(this)->on(WM_TIMER, [this](WPARAM id, LPARAM) {
+        if (!m_services->OnTimer(id)) m_hub->OnTimer(id);
+        return 0;
+    });
     m_components->events().setLoginCaptions(
         [this](const QString& menu, const QString& item) { relabelLoginMenu(menu, item); });
 
@@ -125,6 +142,7 @@ bool CMainFrame::Create(UINT menuId)
     relabelCaptions();
     updateChecks();
     updateDeviceCommands();
+    updateLoginCommands();
     return true;
 }
 
@@ -183,6 +201,14 @@ void CMainFrame::relabelCaptions()
 void CMainFrame::relabelLoginMenu(const QString& menuCaption, const QString& itemCaption)
 {
     qor::RelabelLoginMenu(menuBar()->actions(), menuCaption, itemCaption, text("ID_MENU_DOWNLOAD"));
+    updateLoginCommands();
+}
+
+void CMainFrame::updateLoginCommands()
+{
+    const bool loggedIn = m_services && m_services->logoutEnabled();
+    for (QAction* a : commandActions(kCommandLogout))
+        a->setEnabled(loggedIn);
 }
 
 void CMainFrame::updateChecks()
@@ -272,6 +298,12 @@ void CMainFrame::onCommand(UINT id)
         break;
     case kCommandStopPlay:
         if (m_hub) m_hub->OnStopPlay();
+        break;
+    case kCommandLogin:
+        if (m_services) m_services->OnMenuLogin();
+        break;
+    case kCommandLogout:
+        if (m_services) m_services->OnMenuLogout();
         break;
     case ID_CUSTOMIZE:
         if (m_bars) m_bars->customize(m_menuResource.get());

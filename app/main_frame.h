@@ -20,6 +20,7 @@ class FrameConnect;
 class ConnectionHub;
 class COrvelRobotView;
 class FramePanes;
+class FrameServices;
 class IRobotAction;
 class QDockWidget;
 class QMenu;
@@ -55,6 +56,8 @@ public:
     FrameConnect& connection() { return *m_connect; }
     // The robot link: session status, reconnect, USB presence, Device commands.
     ConnectionHub& hub() { return *m_hub; }
+    // Login, logout, the library window, remote robots, app requests, template drops.
+    FrameServices& services() { return *m_services; }
     QToolBar* toolbar() const;
     QDockWidget* pane(int paneId) const;
     // The menu items and toolbar buttons of a command.
@@ -81,6 +84,8 @@ private:
     void updateChecks();
     // Connect is enabled while not connected, Disconnect and Stop playing while connected.
     void updateDeviceCommands();
+    // Logout is enabled while logged in.
+    void updateLoginCommands();
     void showStatus(const QString& text);
     void fillRecentFiles(QMenu* file);
 
@@ -88,6 +93,7 @@ private:
     std::unique_ptr<FrameComponents> m_components;
     std::unique_ptr<FrameConnect> m_connect;
     std::unique_ptr<ConnectionHub> m_hub;
+    std::unique_ptr<FrameServices> m_services;
     QString m_idleText;
     std::unique_ptr<QMenu> m_menuResource; // owns the popups shown in the menu bar
     FrameCommandBars* m_bars = nullptr;
