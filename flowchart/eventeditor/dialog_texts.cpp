@@ -4,6 +4,7 @@
 #include "platform/uibase/resources.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QLabel>
 
 namespace qor::events
@@ -19,13 +20,6 @@ void relabel(QWidget* dialog, int id, const char* name)
     else if (auto* button = qobject_cast<QAbstractButton*>(control))
         button->setText(text);
 }
-
-} // namespace qor::events
-
-#include <QKeyEvent>
-
-namespace qor::events
-{
 
 bool isDialogEndKey(const QKeyEvent* event)
 {

@@ -1,6 +1,8 @@
-// Captions of template controls from the language texts.
+// Captions of template controls from the language texts, and the keys the editor's windows keep
+// to themselves.
 #pragma once
 
+class QKeyEvent;
 class QWidget;
 
 namespace qor::events
@@ -9,13 +11,6 @@ namespace qor::events
 // The caption of control id of dialog (a label or a button) becomes the language text of name; a
 // name without a text keeps the template's caption.
 void relabel(QWidget* dialog, int id, const char* name);
-
-} // namespace qor::events
-
-class QKeyEvent;
-
-namespace qor::events
-{
 
 // Enter and Escape: the keys that must not end a dialog hosting the editor's windows.
 bool isDialogEndKey(const QKeyEvent* event);

@@ -1,5 +1,8 @@
 #include "flowchart/eventeditor/event_manager.h"
 
+#include "platform/uibase/texts_locale.h"
+
+#include <QCollator>
 #include <QString>
 
 #include <algorithm>
@@ -34,9 +37,11 @@ std::vector<CIEventHandler*> CEventManager::enabledByName() const
     std::vector<CIEventHandler*> out;
     for (const auto& h : m_handlers)
         if (h->IsEnabled()) out.push_back(h.get());
-    std::stable_sort(out.begin(), out.end(), [](CIEventHandler* a, CIEventHandler* b) {
-        return QString::compare(QString::fromUtf16(a->GetName()), QString::fromUtf16(b->GetName()),
-                                Qt::CaseInsensitive) < 0;
+    // As a reader of the texts' language sorts them (Chinese names by their reading), any case.
+    QCollator collator(qor::textsLocale());
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(out.begin(), out.end(), [&collator](CIEventHandler* a, CIEventHandler* b) {
+        return collator.compare(QString::fromUtf16(a->GetName()), QString::fromUtf16(b->GetName())) < 0;
     });
     return out;
 }

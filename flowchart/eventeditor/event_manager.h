@@ -29,7 +29,8 @@ public:
     CIEventHandler* addHandler(std::unique_ptr<CIEventHandler> handler);
     const std::vector<std::unique_ptr<CIEventHandler>>& handlers() const { return m_handlers; }
     CIEventHandler* handlerOfType(int type) const;
-    // The enabled handlers in the order the selector lists them: by name, ignoring case.
+    // The enabled handlers in the order the selector lists them: by name in the texts' language,
+    // ignoring case.
     std::vector<CIEventHandler*> enabledByName() const;
 
     // u32 total, u32 number of enabled handlers, then per enabled handler in list order its type,

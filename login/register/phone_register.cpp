@@ -9,6 +9,7 @@
 #include "login/user_web_api.h"
 #include "platform/message.h"
 #include "platform/uibase/language.h"
+#include "platform/uibase/texts_locale.h"
 
 #include <QCollator>
 #include <QComboBox>
@@ -66,9 +67,7 @@ void CQORPhoneRegister::FillCountries()
     for (const char* key : kCountryKeys)
         texts.append(language_loadstringa(key));
     // Sorted by text as the reader of the current language sorts.
-    const CLanguageStringTable* table = GetLanguageMangr()->m_pStringTable;
-    const bool chinese = table && table->LanguageId() == qor::kLanguageChinese;
-    QCollator collator(chinese ? QLocale(QLocale::Chinese, QLocale::China) : QLocale(QLocale::English));
+    QCollator collator(qor::textsLocale());
     std::sort(texts.begin(), texts.end(), collator);
     m_pCountry->addItems(texts);
     // A list that drops below the field, a screenful at most, rather than one centred on the

@@ -1,4 +1,5 @@
 #include "platform/uibase/language.h"
+#include "platform/uibase/texts_locale.h"
 
 #include "platform/paths.h"
 #include "platform/uibase/helpers.h"
@@ -164,6 +165,13 @@ void qor::installQtTexts(int languageId)
     } else {
         delete translator;
     }
+}
+
+QLocale qor::textsLocale()
+{
+    const CLanguageStringTable* table = GetLanguageMangr()->m_pStringTable;
+    if (table && table->LanguageId() == kLanguageChinese) return QLocale(QLocale::Chinese, QLocale::China);
+    return QLocale(QLocale::English);
 }
 
 void InitLanguageStrings(int languageId)

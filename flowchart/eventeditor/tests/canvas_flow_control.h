@@ -1,6 +1,7 @@
-// A flow-chart editor that keeps its chart in a chart model and draws it with the chart canvas:
-// enough for pictures and timings of the event editor while it is used without the flow-chart
-// editor component. Released with Release(), which deletes its window and itself.
+// A flow-chart editor that keeps its chart in a chart model and draws it with the chart canvas,
+// without the component's chart dialog and breadcrumb bar: the benchmark times the event editor's
+// own switching with it, beside the switching with the component. Released with Release(), which
+// deletes its window and itself.
 #pragma once
 
 #include "common/flowchart.h"

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QStringList>
+#include <QTest>
 
 #include <gmock/gmock.h>
 
@@ -182,13 +183,17 @@ protected:
             if (f->mock.get() == editor->GetFlowControl()) return f.get();
         return nullptr;
     }
-    // The user picks the selector's item with that text.
+    // The user picks the selector's item with that text, with the arrow keys.
     void choose(const QString& text)
     {
         const int index = selector()->findText(text);
         ASSERT_GE(index, 0) << text.toStdString();
-        selector()->setCurrentIndex(index);
-        emit selector()->activated(index);
+        selector()->setFocus();
+        while (selector()->currentIndex() != index) {
+            const int before = selector()->currentIndex();
+            QTest::keyClick(selector(), before < index ? Qt::Key_Down : Qt::Key_Up);
+            ASSERT_NE(selector()->currentIndex(), before);
+        }
     }
 
     FlowControlFarm farm;

@@ -6,7 +6,10 @@
 #include "flowchart/eventeditor/handler_list_dlg.h"
 
 #include <QDialog>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTest>
 
@@ -19,8 +22,20 @@ namespace
 const QString kInfrared = QStringLiteral("Infrared event");
 const QString kSonar = QStringLiteral("Sonar event");
 
-// Runs the handler list dialog from the tools row and sets the check marks (by row, in list
-// order: infrared, sonar), then presses OK or Cancel.
+// The centre of the check box of a row of the handler list, in the list's viewport.
+QPoint checkBoxCentre(QTableWidget* list, int row)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    option.rect = list->visualItemRect(list->item(row, 0));
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = list->item(row, 0)->text();
+    option.checkState = list->item(row, 0)->checkState();
+    return list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list).center();
+}
+
+// Runs the handler list dialog from the tools row as a user does: clicks "add event", clicks the
+// check boxes whose mark must change (rows in list order: infrared, sonar), then OK or Cancel.
 void runListDialog(CEventEditorToolsDialog* tools, std::vector<bool> checks, bool ok)
 {
     bool acted = false;
@@ -28,13 +43,17 @@ void runListDialog(CEventEditorToolsDialog* tools, std::vector<bool> checks, boo
         acted = true;
         QTableWidget* list = dialog->list();
         ASSERT_EQ(size_t(list->rowCount()), checks.size());
-        for (int row = 0; row < list->rowCount(); ++row)
-            list->item(row, 0)->setCheckState(checks[size_t(row)] ? Qt::Checked : Qt::Unchecked);
+        for (int row = 0; row < list->rowCount(); ++row) {
+            const Qt::CheckState wanted = checks[size_t(row)] ? Qt::Checked : Qt::Unchecked;
+            if (list->item(row, 0)->checkState() != wanted)
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, checkBoxCentre(list, row));
+            ASSERT_EQ(list->item(row, 0)->checkState(), wanted) << "row " << row;
+        }
         auto* button = qobject_cast<QPushButton*>(qor::GetDlgItem(dialog, ok ? IDOK : IDCANCEL));
         ASSERT_NE(button, nullptr);
-        button->click();
+        QTest::mouseClick(button, Qt::LeftButton);
     });
-    tools->addEventButton()->click();
+    QTest::mouseClick(tools->addEventButton(), Qt::LeftButton);
     EXPECT_TRUE(acted);
 }
 
@@ -177,9 +196,9 @@ TEST_F(EventEditorTest, ChartsSurviveSwitchingBetweenHandlers)
     EXPECT_EQ(boxNames(handler(Sonar)->chart()), QStringList{QStringLiteral("Walk")});
     EXPECT_EQ(farm.live().size(), 1u); // every editor left was released
 
-    // Choosing the selected handler again keeps its editor.
+    // Picking the item already shown from the drop-down list keeps its editor.
     FakeFlow* before = current();
-    choose(kInfrared);
+    emit selector()->activated(selector()->currentIndex());
     EXPECT_EQ(current(), before);
     EXPECT_FALSE(before->released);
 }
@@ -228,8 +247,8 @@ TEST_F(EventEditorTest, DisablingAllLeavesOnlyTheToolsRowAndWritesCountZero)
     QTest::qWait(0);
     editor->toolsRow()->OnSelectionChange(-1);
     editor->toolsRow()->OnSelectionChange(0);
-    editor->toolsRow()->showHideButton()->click();
-    editor->toolsRow()->showHideButton()->click();
+    QTest::mouseClick(editor->toolsRow()->showHideButton(), Qt::LeftButton);
+    QTest::mouseClick(editor->toolsRow()->showHideButton(), Qt::LeftButton);
     EXPECT_EQ(editor->selectedHandler(), nullptr);
     EXPECT_FALSE(current()->window->isVisible());
     EXPECT_FALSE(handler(Infrared)->thresholdWindow()->isVisible());
@@ -239,6 +258,66 @@ TEST_F(EventEditorTest, DisablingAllLeavesOnlyTheToolsRowAndWritesCountZero)
     EXPECT_NE(current(), left);
     EXPECT_EQ(boxNames(current()->chart), QStringList{QStringLiteral("Look")});
     EXPECT_TRUE(current()->window->isVisible());
+}
+
+TEST_F(EventEditorTest, TheListDialogShowsEveryHandlerInListOrderWithItsFlag)
+{
+    handler(Sonar)->SetEnabled(true);
+    editor->toolsRow()->refill();
+    bool seen = false;
+    qor::testing::whenModalOpens<CEventHandlerListDlg>([&](CEventHandlerListDlg* dialog) {
+        seen = true;
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Event list"));
+        QTableWidget* list = dialog->list();
+        ASSERT_EQ(list->rowCount(), 2);
+        ASSERT_EQ(list->columnCount(), 1);
+        EXPECT_EQ(list->columnWidth(0), 400);
+        EXPECT_FALSE(list->horizontalHeader()->isVisible());
+        EXPECT_TRUE(list->showGrid());
+        EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
+        const struct {
+            QString name;
+            int type;
+            Qt::CheckState check;
+        } rows[] = {{kInfrared, Infrared, Qt::Unchecked}, {kSonar, Sonar, Qt::Checked}};
+        for (int row = 0; row < 2; ++row) {
+            SCOPED_TRACE(row);
+            const QTableWidgetItem* item = list->item(row, 0);
+            EXPECT_EQ(item->text(), rows[row].name);
+            EXPECT_EQ(item->data(Qt::UserRole).toInt(), rows[row].type);
+            EXPECT_EQ(item->checkState(), rows[row].check);
+        }
+        // The keyboard marks a row too: the first row and the space bar.
+        list->setFocus();
+        list->setCurrentCell(0, 0);
+        QTest::keyClick(list, Qt::Key_Space);
+        EXPECT_EQ(list->item(0, 0)->checkState(), Qt::Checked);
+        QTest::mouseClick(qobject_cast<QPushButton*>(qor::GetDlgItem(dialog, IDOK)), Qt::LeftButton);
+    });
+    QTest::mouseClick(editor->toolsRow()->addEventButton(), Qt::LeftButton);
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(handler(Infrared)->IsEnabled());
+    EXPECT_EQ(selectorItems(), (QStringList{kInfrared, kSonar}));
+    EXPECT_EQ(editor->selectedHandler(), handler(Infrared)); // the first by name after OK
+}
+
+TEST_F(EventEditorTest, TheSelectorSortsNamesAsAReaderOfTheTextsLanguageDoes)
+{
+    // Chinese names sort by their reading: 红外 (hong) before 声纳 (sheng), though the code point
+    // of 声 is the lower one.
+    folder.useLanguage(qor::kLanguageChinese);
+    FlowControlFarm chineseFarm;
+    auto* chinese = new CEventEditorMainDialog(chineseFarm.factory());
+    ASSERT_TRUE(chinese->Create(&host));
+    const QByteArray image = eventImage({{Sonar, handlerRecord(thresholdRecord(30), {})},
+                                         {Infrared, handlerRecord(thresholdRecord(40), {})}});
+    chinese->SetData(image.constData(), int(image.size()));
+    QComboBox* list = chinese->toolsRow()->selector();
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->itemText(0), QStringLiteral("红外事件"));
+    EXPECT_EQ(list->itemText(1), QStringLiteral("声纳事件"));
+    EXPECT_EQ(chinese->selectedHandler(), chinese->handlerOfType(Infrared));
+    chinese->Release();
 }
 
 TEST_F(EventEditorTest, CancelInTheListDialogChangesNothing)
@@ -322,12 +401,12 @@ TEST_F(EventEditorTest, LayoutPlacesToolsRowThresholdWindowAndFlowEditor)
     // Hidden threshold window: the flow editor moves up under the tools row.
     QPushButton* showHide = editor->toolsRow()->showHideButton();
     EXPECT_EQ(showHide->text(), QStringLiteral("Hide"));
-    showHide->click();
+    QTest::mouseClick(showHide, Qt::LeftButton);
     EXPECT_FALSE(editor->IsHandlerUIShown());
     EXPECT_EQ(showHide->text(), QStringLiteral("Show"));
     EXPECT_FALSE(ui->isVisible());
     EXPECT_EQ(current()->window->geometry(), QRect(0, t + 2, 800, 600 - (t + 2) - 2));
-    showHide->click();
+    QTest::mouseClick(showHide, Qt::LeftButton);
     EXPECT_TRUE(editor->IsHandlerUIShown());
     EXPECT_EQ(showHide->text(), QStringLiteral("Hide"));
     EXPECT_TRUE(ui->isVisible());
@@ -341,7 +420,7 @@ TEST_F(EventEditorTest, ShowHideCaptionsFollowTheChosenLanguage)
     ASSERT_TRUE(chinese->Create(&host));
     QPushButton* showHide = chinese->toolsRow()->showHideButton();
     EXPECT_EQ(showHide->text(), QStringLiteral("隐藏"));
-    showHide->click();
+    QTest::mouseClick(showHide, Qt::LeftButton);
     EXPECT_EQ(showHide->text(), QStringLiteral("显示"));
     EXPECT_EQ(QString::fromUtf16(chinese->handlerOfType(Sonar)->GetName()), QStringLiteral("声纳事件"));
     chinese->Release();

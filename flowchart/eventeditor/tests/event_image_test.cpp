@@ -150,9 +150,9 @@ TEST_F(EventEditorTest, CorruptImagesChangeOnlyWhatTheyMayAndNeverReadPastTheEnd
         QByteArray infraredChart, sonarChart;
         QString infraredText, sonarText;
     };
-    const Expect unchanged{true, false, oldChart, {}, "500", "1000"};
+    const Expect unchanged{true, false, oldChart, {}, "500", "77"};
     const Expect sonarRead{true, true, oldChart, newChart, "500", "250"};
-    const Expect sonarRefused{true, true, oldChart, {}, "500", "1000"};
+    const Expect sonarRefused{true, true, oldChart, {}, "500", "77"};
     struct Case {
         const char* name;
         QByteArray image;
@@ -181,13 +181,13 @@ TEST_F(EventEditorTest, CorruptImagesChangeOnlyWhatTheyMayAndNeverReadPastTheEnd
          sonarRefused},
         {"threshold with a wrong first word",
          eventImage({{Sonar, patched(sonar, 8, 9)}}),
-         {true, true, oldChart, newChart, "500", "1000"}},
+         {true, true, oldChart, newChart, "500", "77"}},
         {"threshold without a distance",
          eventImage({{Sonar, handlerRecord(u32s({4}), newChart)}}),
-         {true, true, oldChart, newChart, "500", "1000"}},
+         {true, true, oldChart, newChart, "500", "77"}},
         {"chart refused by the flow-chart editor",
          eventImage({{Sonar, handlerRecord({}, "junk")}}),
-         {true, true, oldChart, "junk", "500", "1000"}},
+         {true, true, oldChart, "junk", "500", "77"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,10 +195,13 @@ TEST_F(EventEditorTest, CorruptImagesChangeOnlyWhatTheyMayAndNeverReadPastTheEnd
         auto* e = new CEventEditorMainDialog(caseFarm.factory());
         ASSERT_TRUE(e->Create(&host));
         e->SetData(start.constData(), int(start.size()));
+        auto* so = static_cast<CEventHandlerBase*>(e->handlerOfType(Sonar));
+        // Text the user typed into the (disabled) sonar handler's edit: kept unless a good
+        // threshold record replaces it.
+        so->thresholdWindow()->distanceEdit()->setText(QStringLiteral("77"));
         Exact exact(c.image);
         e->SetData(exact.data.get(), exact.size);
         auto* ir = static_cast<CEventHandlerBase*>(e->handlerOfType(Infrared));
-        auto* so = static_cast<CEventHandlerBase*>(e->handlerOfType(Sonar));
         e->image(); // the chart on screen goes to its handler
         EXPECT_EQ(ir->IsEnabled(), c.expect.infrared);
         EXPECT_EQ(so->IsEnabled(), c.expect.sonar);

@@ -1,8 +1,9 @@
 // Under Xvfb with the xcb platform: the event editor with both handlers enabled, sonar selected
-// with its threshold window and a chart with boxes drawn by the chart canvas, in Chinese and in
-// English, written to build/screenshots/eventeditor/ for a person to look at.
-#include "canvas_flow_control.h"
+// with its threshold window and a chart with boxes in the flow-chart editor component, in Chinese
+// and in English, written to build/screenshots/eventeditor/ for a person to look at.
 #include "event_editor_fixture.h"
+
+#include "flowchart/chartmodel/chart_model.h"
 
 #include "common/testing/when_modal.h"
 #include "flowchart/eventeditor/handler_list_dlg.h"
@@ -63,7 +64,7 @@ TEST(EventEditorScreenshot, BothHandlersWithSonarSelected)
         folder.useLanguage(language);
         QWidget host;
         host.resize(820, 420);
-        auto* editor = new CEventEditorMainDialog(&CanvasFlowControl::make);
+        auto* editor = new CEventEditorMainDialog(defaultFlowControlFactory());
         ASSERT_TRUE(editor->Create(&host));
         editor->setGeometry(host.rect());
         editor->show();

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace qor::events;
@@ -78,8 +79,13 @@ TEST_F(ThresholdWindowTest, EnterAndEscapeDoNotEndADialogThatHostsTheEditor)
 {
     QDialog dialog;
     editor->setParent(&dialog);
+    // Back to the fixture's host whatever happens, which releases the editor.
+    const auto giveBack = qScopeGuard([this] { editor->setParent(&host); });
+    editor->setGeometry(0, 0, 640, 480);
+    editor->show();
     dialog.resize(640, 480);
     dialog.show();
+    dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     QWidget* targets[] = {edit, editor->toolsRow()->selector(), editor};
     for (QWidget* target : targets) {
@@ -91,7 +97,6 @@ TEST_F(ThresholdWindowTest, EnterAndEscapeDoNotEndADialogThatHostsTheEditor)
             EXPECT_EQ(dialog.result(), 0);
         }
     }
-    editor->setParent(&host);
 }
 
 TEST_F(ThresholdWindowTest, LabelsFitTheirTextsInBothLanguages)
