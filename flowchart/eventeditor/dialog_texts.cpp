@@ -21,12 +21,13 @@ void relabel(QWidget* dialog, int id, const char* name)
         button->setText(text);
 }
 
-bool isDialogEndKey(const QKeyEvent* event)
+bool swallowDialogEndKey(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape:
+        event->accept();
         return true;
     default:
         return false;

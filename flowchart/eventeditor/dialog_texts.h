@@ -12,7 +12,8 @@ namespace qor::events
 // name without a text keeps the template's caption.
 void relabel(QWidget* dialog, int id, const char* name);
 
-// Enter and Escape: the keys that must not end a dialog hosting the editor's windows.
-bool isDialogEndKey(const QKeyEvent* event);
+// Accepts Enter and Escape, the keys that must not end a dialog hosting the editor's windows, and
+// tells whether it did; any other key is left to the window.
+bool swallowDialogEndKey(QKeyEvent* event);
 
 } // namespace qor::events

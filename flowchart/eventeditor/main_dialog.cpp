@@ -37,7 +37,10 @@ bool CEventEditorMainDialog::Create(QWidget* parent)
     hide(); // the host shows the window when it wants it
     {
         CAutolockRes guard; // the template is the resource library's
-        if (!qor::buildFromTemplate(this, IDD)) return false;
+        if (!qor::buildFromTemplate(this, IDD)) {
+            setParent(nullptr); // the host keeps no window that is not made: Release deletes it
+            return false;
+        }
     }
     m_created = true;
     OnInitDialog();
@@ -145,10 +148,7 @@ void CEventEditorMainDialog::resizeEvent(QResizeEvent* event)
 
 void CEventEditorMainDialog::keyPressEvent(QKeyEvent* event)
 {
-    if (isDialogEndKey(event))
-        event->accept();
-    else
-        QWidget::keyPressEvent(event);
+    if (!swallowDialogEndKey(event)) QWidget::keyPressEvent(event);
 }
 
 } // namespace qor::events

@@ -75,10 +75,7 @@ void CEventThresholdWindow::setDistance(int32_t distance)
 
 void CEventThresholdWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (isDialogEndKey(event))
-        event->accept(); // never reaches a dialog that hosts the editor
-    else
-        QWidget::keyPressEvent(event);
+    if (!swallowDialogEndKey(event)) QWidget::keyPressEvent(event);
 }
 
 bool CEventThresholdWindow::eventFilter(QObject* watched, QEvent* event)

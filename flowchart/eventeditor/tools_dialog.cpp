@@ -66,10 +66,7 @@ void CEventEditorToolsDialog::OnAddEvent()
 
 void CEventEditorToolsDialog::keyPressEvent(QKeyEvent* event)
 {
-    if (isDialogEndKey(event))
-        event->accept();
-    else
-        QWidget::keyPressEvent(event);
+    if (!swallowDialogEndKey(event)) QWidget::keyPressEvent(event);
 }
 
 } // namespace qor::events
