@@ -5,8 +5,10 @@
 // pushed view is written as build/screenshots/actionlib/window-*.png.
 #include "window_fixture.h"
 
+#include "actionlib/home/dlg_unit.h"
 #include "actionlib/home/library_window.h"
 #include "actionlib/lib/act_tasks.h"
+#include "actionlib/widgets/img_view_ctrl.h"
 #include "common/testing/when_modal.h"
 #include "platform/uibase/language.h"
 
@@ -24,8 +26,19 @@ using namespace windowtest;
 class WindowScreenshot : public WindowTest
 {
 protected:
+    // Every shown tile whose picture was fetched shows it (the double serves every picture).
+    bool picturesShown() const
+    {
+        for (QWidget* w : dlg->findChildren<QWidget*>())
+            if (auto* t = dynamic_cast<CDlgUnitBase*>(w);
+                t && t->isVisible() && !t->FetchedPictures().isEmpty() && !t->GetPicture()->GetImage())
+                return false;
+        return true;
+    }
+
     void save(const QString& name, int language)
     {
+        EXPECT_TRUE(qor::pumpingWait([&] { return picturesShown(); }, 20000)) << name.toStdString();
         QTest::qWait(50);
         const QImage shot = dlg->grab().toImage();
         const QString dir = QStringLiteral(QOR_SCREENSHOT_DIR);

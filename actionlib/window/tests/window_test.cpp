@@ -269,7 +269,7 @@ TEST_F(WindowTest, RequestsGoToTheOwnerAndNotificationsToTheAppContainers)
         results.emplace_back(a, b);
         return 0;
     });
-    for (int tab : {CDlgActOper::kTabActionLib, CDlgActOper::kTabDownload}) {
+    for (int tab : {CDlgActOper::kTabActionLib, CDlgActOper::kTabAppLib, CDlgActOper::kTabDownload}) {
         SCOPED_TRACE(tab);
         clickTab(tab);
         writeApps({QStringLiteral("A%1").arg(tab), QStringLiteral("B"), QStringLiteral("C")});
@@ -279,8 +279,9 @@ TEST_F(WindowTest, RequestsGoToTheOwnerAndNotificationsToTheAppContainers)
         ASSERT_EQ(downloadTab()->GetInstalled()->GetRows().size(), 3u);
         EXPECT_EQ(downloadTab()->GetInstalled()->GetRows()[0]->GetAppName(), QStringLiteral("A%1").arg(tab));
     }
-    ASSERT_EQ(results.size(), 2u);
-    EXPECT_EQ(results[0], std::make_pair(WPARAM(0), LPARAM(0)));
+    ASSERT_EQ(results.size(), 3u);
+    for (const auto& r : results)
+        EXPECT_EQ(r, std::make_pair(WPARAM(0), LPARAM(0)));
 
     // With nobody to receive them the window frees the strings (the sanitizer build checks).
     const size_t relayed = owner.messages().size();
