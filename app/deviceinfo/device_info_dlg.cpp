@@ -1,5 +1,6 @@
 #include "app/deviceinfo/device_info_dlg.h"
 
+#include "app/toolrunner/tool_commands.h"
 #include "app/transferqueue/download_list_dlg.h"
 #include "common/robot_records.h"
 #include "platform/message.h"
@@ -46,12 +47,28 @@ constexpr int kHiddenAtStart[] = {
     CDeviceInfoDlg::IDC_BTN_OPEN_CHARGE_PLAY,
 };
 
+// The tool buttons a silent enter-fastboot makes usable and restart disables.
+constexpr int kFastbootButtons[] = {
+    CDeviceInfoDlg::IDC_BUTTON_UPDATE_SYSTEM,  CDeviceInfoDlg::IDC_BUTTON_UPDATE_KERNEL,
+    CDeviceInfoDlg::IDC_BUTTON_UPDATE_RAMDISK, CDeviceInfoDlg::IDC_BUTTON_FORMAT,
+    CDeviceInfoDlg::IDC_BUTTON_RESTART,
+};
+
+// Sent by the tool worker to the page's window.
+constexpr UINT kMsgFastbootEntered = WM_USER + 1;
+constexpr UINT kMsgToolFinished = WM_USER + 2; // wParam: 1 succeeded
+
 constexpr const char* kFirmwareFilter = "QOR Files(*.bin)|*.bin||";
 } // namespace
 
 CDeviceInfoDlg::CDeviceInfoDlg(QWidget* parent) : QDialog(parent), m_progress(this) {}
 
-CDeviceInfoDlg::~CDeviceInfoDlg() = default;
+CDeviceInfoDlg::~CDeviceInfoDlg()
+{
+    // The tool worker uses the page until its end; its closing pause ends at once.
+    m_stop.set();
+    Stop();
+}
 
 void CDeviceInfoDlg::SetTransferQueue(CDownloadListDlg* queue)
 {
@@ -100,6 +117,8 @@ void CDeviceInfoDlg::OnInitDialog()
         if (auto* b = qobject_cast<QAbstractButton*>(item(c.id))) b->setText(language_loadstringa(c.name));
     for (int id : kHiddenAtStart)
         if (QWidget* w = item(id)) w->hide();
+    // Usable once the robot is in fastboot mode.
+    setToolButtonsEnabled(false);
 
     const auto connectButton = [this](int id, void (CDeviceInfoDlg::*handler)()) {
         if (QPushButton* b = button(id)) connect(b, &QPushButton::clicked, this, handler);
@@ -108,10 +127,26 @@ void CDeviceInfoDlg::OnInitDialog()
     connectButton(IDC_BUTTON_CHES_VER, &CDeviceInfoDlg::OnBnClickedChestVer);
     connectButton(IDC_BUTTON_UPDATE_HEAD_SOFTS, &CDeviceInfoDlg::OnBnClickedUpdateHead);
     connectButton(IDC_BUTTON_UPDATE_CHES_SOFTS, &CDeviceInfoDlg::OnBnClickedUpdateChest);
+    connectButton(IDC_BUTTON_ENTER_FASTBOOT_MODE, &CDeviceInfoDlg::OnBnClickedEnterFastbootMode);
+    connectButton(IDC_BUTTON_FORMAT, &CDeviceInfoDlg::OnBnClickedFormat);
+    connectButton(IDC_BUTTON_RESTART, &CDeviceInfoDlg::OnBnClickedRestart);
+    connectButton(IDC_BUTTON_UPDATE_SYSTEM, &CDeviceInfoDlg::OnBnClickedUpdateSystem);
+    connectButton(IDC_BUTTON_UPDATE_KERNEL, &CDeviceInfoDlg::OnBnClickedUpdateKernel);
+    connectButton(IDC_BUTTON_UPDATE_RAMDISK, &CDeviceInfoDlg::OnBnClickedUpdateRamdisk);
     if (QCheckBox* box = chargePlayBox())
         connect(box, &QCheckBox::clicked, this, &CDeviceInfoDlg::OnBnClickedChargePlay);
 
-    qor::messageWindow(this)->on(WM_TIMER, [this](WPARAM w, LPARAM l) { return OnTimer(w, l); });
+    qor::MessageWindow* window = qor::messageWindow(this);
+    m_hwnd = window->hwnd();
+    window->on(WM_TIMER, [this](WPARAM w, LPARAM l) { return OnTimer(w, l); });
+    window->on(kMsgFastbootEntered, [this](WPARAM, LPARAM) {
+        setToolButtonsEnabled(true);
+        return 0;
+    });
+    window->on(kMsgToolFinished, [this](WPARAM ok, LPARAM) {
+        toolFinished(ok != 0);
+        return 0;
+    });
     // Laid out from now on; the last one decides.
     m_headUpgrade = button(IDC_BUTTON_UPDATE_HEAD_SOFTS);
 }
@@ -234,4 +269,115 @@ void CDeviceInfoDlg::OnBnClickedChargePlay()
         m_events->SetChargePlay(false);
         qor::AfxMessageBox(language_loadstringa("IDS_STRING_CLOSE_PLAY_CHARGE"), MB_OK | MB_ICONINFORMATION);
     }
+}
+
+void CDeviceInfoDlg::setToolButtonsEnabled(bool enabled)
+{
+    for (int id : kFastbootButtons)
+        if (QPushButton* b = button(id)) b->setEnabled(enabled);
+}
+
+QString CDeviceInfoDlg::GetFastbootPath() const
+{
+    return ::GetFastbootPath();
+}
+
+int CDeviceInfoDlg::RunConsoleCommand(const ToolCommand& command, QString& output)
+{
+    return ::RunConsoleCommand(*this, command, output);
+}
+
+void CDeviceInfoDlg::Run()
+{
+    const ToolCommand command = m_command;
+    QString output; // failures are shown by the runner
+    RunConsoleCommand(command, output);
+}
+
+void CDeviceInfoDlg::OnFastbootEntered()
+{
+    qor::SendMessage(m_hwnd, kMsgFastbootEntered);
+}
+
+void CDeviceInfoDlg::OnCommandFinished(bool succeeded)
+{
+    // The bar stays a moment after the tool ended.
+    qor::sleepFor(kToolFinishPauseMs, m_stop);
+    qor::SendMessage(m_hwnd, kMsgToolFinished, succeeded ? 1 : 0);
+}
+
+void CDeviceInfoDlg::showToolBusy()
+{
+    if (auto* bar = qobject_cast<QProgressBar*>(item(IDC_PROGRESS))) {
+        bar->setRange(0, 0);
+        bar->show();
+    }
+}
+
+void CDeviceInfoDlg::toolFinished(bool succeeded)
+{
+    m_toolRunning = false;
+    if (m_restarting) {
+        m_restarting = false;
+        // The robot did not restart: the buttons come back as they were.
+        if (!succeeded)
+            for (const auto& [id, enabled] : m_enabledBeforeRestart)
+                if (QPushButton* b = button(id)) b->setEnabled(enabled);
+    }
+    if (QWidget* bar = item(IDC_PROGRESS)) bar->hide();
+}
+
+bool CDeviceInfoDlg::startWorker(int operation, const ToolCommand& command)
+{
+    if (m_toolRunning) return false;
+    Stop(); // a worker that has ended still holds its thread
+    m_operation = operation;
+    m_command = command;
+    m_toolRunning = true;
+    showToolBusy();
+    Start();
+    return true;
+}
+
+void CDeviceInfoDlg::runOperation(int operation)
+{
+    if (m_toolRunning) return;
+    if (const std::optional<ToolCommand> command = ButtonCommand(this, operation, GetFastbootPath()))
+        startWorker(operation, *command);
+}
+
+void CDeviceInfoDlg::OnBnClickedEnterFastbootMode()
+{
+    runOperation(kOpEnterFastboot);
+}
+
+void CDeviceInfoDlg::OnBnClickedFormat()
+{
+    runOperation(kOpFormat);
+}
+
+void CDeviceInfoDlg::OnBnClickedRestart()
+{
+    if (m_toolRunning) return;
+    m_enabledBeforeRestart.clear();
+    for (int id : kFastbootButtons)
+        if (QPushButton* b = button(id)) m_enabledBeforeRestart[id] = b->isEnabled();
+    m_restarting = true;
+    runOperation(kOpRestart);
+    setToolButtonsEnabled(false);
+}
+
+void CDeviceInfoDlg::OnBnClickedUpdateSystem()
+{
+    runOperation(kOpUpdateSystem);
+}
+
+void CDeviceInfoDlg::OnBnClickedUpdateKernel()
+{
+    runOperation(kOpUpdateKernel);
+}
+
+void CDeviceInfoDlg::OnBnClickedUpdateRamdisk()
+{
+    runOperation(kOpUpdateRamdisk);
 }

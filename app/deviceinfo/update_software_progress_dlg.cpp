@@ -1,5 +1,6 @@
 #include "app/deviceinfo/update_software_progress_dlg.h"
 
+#include "app/toolrunner/busy_text.h"
 #include "platform/uibase/autolock_res.h"
 #include "platform/uibase/language.h"
 #include "platform/uibase/resources.h"
@@ -17,14 +18,7 @@ CUpdateSoftwareProgressDlg::CUpdateSoftwareProgressDlg(QWidget* parent)
     m_bar = qobject_cast<QProgressBar*>(qor::GetDlgItem(this, IDC_PROGRESS));
     if (!m_bar) return;
     m_bar->setTextVisible(false);
-    // A busy bar draws no text of its own: the text lies on a label over it.
-    m_text = new QLabel(m_bar);
-    m_text->setAlignment(Qt::AlignCenter);
-    m_text->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QPalette p = m_text->palette();
-    p.setColor(QPalette::WindowText, Qt::black);
-    m_text->setPalette(p);
-    m_text->setGeometry(m_bar->rect());
+    m_text = AddBusyText(m_bar);
     setFixedSize(size());
 }
 
@@ -38,7 +32,6 @@ void CUpdateSoftwareProgressDlg::showEvent(QShowEvent* event)
     if (m_bar) {
         m_bar->setRange(0, 0);
         m_text->setText(language_loadstringa("IDS_STRING_STARTUPDATE"));
-        m_text->setGeometry(m_bar->rect());
     }
     QDialog::showEvent(event);
 }

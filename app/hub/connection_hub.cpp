@@ -5,6 +5,7 @@
 #include "app/connect/popup_notifier.h"
 #include "app/frame_components.h"
 #include "app/hub/usb_device_monitor.h"
+#include "app/toolrunner/update_system_dlg.h"
 #include "common/main_frame.h"
 #include "platform/message.h"
 #include "platform/uibase/language.h"
@@ -138,6 +139,9 @@ void ConnectionHub::OnTimer(UINT_PTR id)
         qor::KillTimer(m_frameWnd, kTimerHeadVersion);
         qor::MessageBox(m_frame, language_loadstringa("ID_TEXT_NO_HEAD_BOARD_TIP"), QStringLiteral("Version"),
                         MB_OK);
+    } else if (id == kTimerSystemUpdate) {
+        qor::KillTimer(m_frameWnd, kTimerSystemUpdate);
+        RunUpdateSystemDialog(m_frame);
     } else if (id == kTimerReconnect) {
         cancelReconnect();
         CIQORSocketSession* s = m_components.session();

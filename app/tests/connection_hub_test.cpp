@@ -8,6 +8,7 @@
 #include "app/frame_components.h"
 #include "app/hub/connection_hub.h"
 #include "app/hub/usb_arrival.h"
+#include "app/toolrunner/update_system_dlg.h"
 #include "common/main_frame.h"
 #include "common/robot_records.h"
 #include "common/testing/fake_android_tool.h"
@@ -24,8 +25,10 @@
 #include "platform/message.h"
 #include "robotsim_driver.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <future>
 #include <mutex>
@@ -536,6 +539,29 @@ TEST_F(HubWithFakes, PaneAndViewRequestsReachTheirSessionOperations)
     EXPECT_TRUE(fakeSession.calls().empty());
     clock.advance(3000);
     EXPECT_EQ(boxes.count(), 2u);
+}
+
+// Timer 125 on the frame window runs the system update dialog once, modally over the frame.
+TEST_F(HubWithFakes, SystemUpdateTimerRunsTheUpdateDialogOnceOverTheFrame)
+{
+    qor::testing::ManualClock clock;
+    int opened = 0;
+    QTimer closer; // ends every update dialog that comes up
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<UpdateSystemDlg*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        ++opened;
+        EXPECT_EQ(dialog->parentWidget(), &frame);
+        EXPECT_TRUE(dialog->isModal());
+        dialog->reject();
+    });
+    closer.start(5);
+    qor::SetTimer(qor::windowHandle(&frame), kTimerSystemUpdate, 1000);
+    clock.advance(1000); // the dialog runs inside the timer's handling
+    EXPECT_EQ(opened, 1);
+    clock.advance(5000);
+    QTest::qWait(20);
+    EXPECT_EQ(opened, 1);
 }
 
 } // namespace

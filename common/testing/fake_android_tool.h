@@ -33,6 +33,7 @@ public:
         QDir().mkpath(m_dir);
         QFile::remove(rulesPath());
         QFile::remove(callsPath());
+        QFile::remove(gatePath());
         QFile script(path());
         script.remove();
         if (script.open(QIODevice::WriteOnly)) {
@@ -48,19 +49,30 @@ public:
     // The first rule whose words appear among the arguments, in order and next to each other,
     // answers: output on standard output, then the exit code; with pauseMs, it first waits on
     // a child process of its own ("sleep") for that long. Empty words match every call.
-    // A call no rule matches prints nothing and exits 0.
-    void answer(const QStringList& words, const QString& output, int exitCode = 0, int pauseMs = 0)
+    // A call no rule matches prints nothing and exits 0. A held rule answers only once release()
+    // was called (it records the call first).
+    enum Hold { Answer, HoldUntilReleased };
+    void answer(const QStringList& words, const QString& output, int exitCode = 0, int pauseMs = 0,
+                Hold hold = Answer)
     {
         QJsonObject rule{{QStringLiteral("words"), QJsonArray::fromStringList(words)},
                          {QStringLiteral("output"), output},
                          {QStringLiteral("exit"), exitCode},
-                         {QStringLiteral("pause_ms"), pauseMs}};
+                         {QStringLiteral("pause_ms"), pauseMs},
+                         {QStringLiteral("held"), hold == HoldUntilReleased}};
         m_rules.append(rule);
         QSaveFile f(rulesPath()); // a running fake reads either the old rules or the new
         if (f.open(QIODevice::WriteOnly)) {
             f.write(QJsonDocument(m_rules).toJson(QJsonDocument::Compact));
             f.commit();
         }
+    }
+
+    // Lets every held call, and those still to come, answer.
+    void release()
+    {
+        QFile gate(gatePath());
+        if (gate.open(QIODevice::WriteOnly)) gate.close();
     }
 
     QList<Call> calls() const
@@ -90,10 +102,11 @@ public:
 private:
     QString rulesPath() const { return path() + QStringLiteral(".rules"); }
     QString callsPath() const { return path() + QStringLiteral(".calls"); }
+    QString gatePath() const { return path() + QStringLiteral(".gate"); }
 
     static constexpr char kScript[] = R"PY(#!/usr/bin/python3
 # Recording stand-in for an Android tool; written by a test.
-import fcntl, json, os, subprocess, sys
+import fcntl, json, os, subprocess, sys, time
 
 here = os.path.dirname(os.path.abspath(__file__))
 name = os.path.basename(__file__)
@@ -118,6 +131,9 @@ with open(os.path.join(here, name + '.calls'), 'a') as f:
     f.write(json.dumps({'args': args, 'pid': os.getpid(), 'child': child.pid if child else 0}) + '\n')
 if child:
     child.wait()
+if rule.get('held'):
+    while not os.path.exists(os.path.join(here, name + '.gate')):
+        time.sleep(0.01)
 sys.stdout.write(rule.get('output', ''))
 sys.stdout.flush()
 sys.exit(rule.get('exit', 0))
