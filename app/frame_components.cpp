@@ -1,5 +1,6 @@
 #include "app/frame_components.h"
 
+#include "app/infopane/show_orvel_info.h"
 #include "app/templatetree/tree_dialogs.h"
 
 #include "app/orvel_robot_app.h"
@@ -11,6 +12,7 @@ FrameFactories FrameFactories::real()
     f.session = CreateQORSocketSession;
     f.discovery = CreateQORBroadcastSocket;
     f.detection = CreateIQORUsbDetection;
+    f.onlineInfo = CreateShowOrvelInfo;
     f.view3d = CreateQORRobot3dView;
     f.tree = CreateTreeNavigation;
     f.login = [](ILogin** out) { return CreateLoginUI(out, nullptr); };

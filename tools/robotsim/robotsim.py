@@ -64,6 +64,7 @@ def default_state(host):
         "push_close_after": None,
         "fetch_close_after": None,
         "fetch_stall_after": None,
+        "transfer_ports": "shared",   # shared: one push and one fetch port; each: a port per reply
         "playing": None,
         "eyes_led": None,
         "ears_led": None,
@@ -378,10 +379,10 @@ class RobotSim:
         name = wire.text_utf8(self.field(obj, 0, b"")) or ""
         folder = wire.text_utf8(self.field(obj, 1, b"")) or ""
         size = self.field(obj, 2, 0)
-        with self.lock:
-            self.pending_push.append({"name": name, "folder": folder, "size": size, "type": entry["type"]})
+        job = {"name": name, "folder": folder, "size": size, "type": entry["type"]}
+        port = self.transfer_port(self.on_push_connection, job, self.pending_push, self.push_port)
         path = (folder.rstrip("/") + "/" + name) if folder else name
-        return [self.push_port, path.encode("utf-8"), self.args.host.encode("ascii")]
+        return [port, path.encode("utf-8"), self.args.host.encode("ascii")]
 
     on_2 = on_12 = on_21 = on_22 = on_send_request
 
@@ -428,11 +429,11 @@ class RobotSim:
     def on_14(self, conn, obj, entry):
         name = wire.text_utf8(self.field(obj, 0, b"")) or ""
         content = self.file_content(name)
-        with self.lock:
-            self.pending_fetch.append({"name": name, "content": content})
+        port = self.transfer_port(self.on_fetch_connection, {"name": name, "content": content},
+                                  self.pending_fetch, self.fetch_port)
         path = (self.get("fetch_path_prefix") or "") + name
         size = len(content) if content is not None else 0
-        return [self.fetch_port, size, path.encode("utf-8"), self.args.host.encode("ascii"), content is not None]
+        return [port, size, path.encode("utf-8"), self.args.host.encode("ascii"), content is not None]
 
     def on_17(self, conn, obj, entry):
         self.set_state({"ears_led": obj})
@@ -473,9 +474,31 @@ class RobotSim:
 
     # ---- file push (the application sends) and fetch (the application receives) ----
 
-    def on_push_connection(self, sock, peer):
+    def transfer_port(self, handler, job, pending, shared_port):
+        """The port a reply names for this job: the shared one (jobs served in connection order)
+        or, with "transfer_ports" "each", a listener of its own that serves one connection."""
+        if self.get("transfer_ports") != "each":
+            with self.lock:
+                pending.append(job)
+            return shared_port
+        listener = self.listen_tcp(0)
+
+        def serve_one():
+            try:
+                sock, peer = listener.accept()
+            except OSError:
+                return
+            finally:
+                listener.close()
+            handler(sock, peer, job)
+
+        threading.Thread(target=serve_one, daemon=True).start()
+        return listener.getsockname()[1]
+
+    def on_push_connection(self, sock, peer, job=None):
         with self.lock:
-            job = self.pending_push.pop(0) if self.pending_push else {"name": "", "folder": "", "size": None}
+            if job is None:
+                job = self.pending_push.pop(0) if self.pending_push else {"name": "", "folder": "", "size": None}
             close_after = self.state.get("push_close_after")
         received = bytearray()
         expected = job["size"]
@@ -515,9 +538,10 @@ class RobotSim:
             self.record.add(channel="push", event="closed", name=job["name"], extra=extra)
         sock.close()
 
-    def on_fetch_connection(self, sock, peer):
+    def on_fetch_connection(self, sock, peer, job=None):
         with self.lock:
-            job = self.pending_fetch.pop(0) if self.pending_fetch else {"name": "", "content": b""}
+            if job is None:
+                job = self.pending_fetch.pop(0) if self.pending_fetch else {"name": "", "content": b""}
             close_after = self.state.get("fetch_close_after")
             stall_after = self.state.get("fetch_stall_after")
         content = job["content"] or b""

@@ -244,3 +244,42 @@ TEST_F(RobotSimTest, PushClosedMidTransferIsRecorded)
         sent = SendWithTimeout(data.sock, bytes.data(), int(bytes.size()));
     EXPECT_EQ(sent, 0);
 }
+
+TEST_F(RobotSimTest, PortOfItsOwnPerReplyKeepsTransfersMatchedInAnyConnectionOrder)
+{
+    ASSERT_TRUE(sim.set({{"transfer_ports", "each"},
+                         {"files", QJsonObject{{"a.qor", QJsonObject{{"text", "first"}}},
+                                               {"b.qor", QJsonObject{{"text", "second file"}}}}}}));
+    auto reply = [&](int32_t type, const msgpack::sbuffer& request) {
+        EXPECT_TRUE(link->send(type, request));
+        return link->next();
+    };
+    // Two pushes announced; the second one connects first and each gets its own file.
+    CSessionMessage m = reply(RMT_SEND_ACTION_FILE, packSendFileRequest("a.qor", "/x/", 3));
+    const auto pushA = readSendFileReply(m.m_payload.data(), m.m_payload.size());
+    m = reply(RMT_SEND_ATTACHED_FILE, packSendFileRequest("b.mp3", "/x/", 5));
+    const auto pushB = readSendFileReply(m.m_payload.data(), m.m_payload.size());
+    ASSERT_TRUE(pushA && pushB);
+    EXPECT_NE(pushA->port, pushB->port);
+    for (const auto& [port, bytes] : {std::pair{pushB->port, std::string("BBBBB")}, {pushA->port, std::string("AAA")}}) {
+        Link data(sim, port);
+        ASSERT_EQ(SendWithTimeout(data.sock, bytes.data(), int(bytes.size())), int(bytes.size()));
+    }
+    const QJsonArray pushes = sim.waitFor({{"channel", "push"}, {"event", "file"}, {"complete", true}}, 2);
+    ASSERT_EQ(pushes.size(), 2);
+    EXPECT_EQ(pushes[0].toObject().value("name").toString(), "b.mp3");
+    EXPECT_EQ(pushes[1].toObject().value("name").toString(), "a.qor");
+
+    // Two fetches; the second one connects first.
+    m = reply(RMT_FETCH_FILE, packOneText("a.qor"));
+    const auto fetchA = readFetchReply(m.m_payload.data(), m.m_payload.size());
+    m = reply(RMT_FETCH_FILE, packOneText("b.qor"));
+    const auto fetchB = readFetchReply(m.m_payload.data(), m.m_payload.size());
+    ASSERT_TRUE(fetchA && fetchB);
+    for (const auto& [port, text] : {std::pair{fetchB->port, std::string("second file")}, {fetchA->port, std::string("first")}}) {
+        Link data(sim, port);
+        std::string got(64, '\0');
+        got.resize(size_t(std::max(0, ReceiveWithTimeout(data.sock, got.data(), int(got.size()), 5000000))));
+        EXPECT_EQ(got, text);
+    }
+}

@@ -1,0 +1,167 @@
+// Under Xvfb with the xcb platform: the main window with the online-info pane docked, connected
+// to the robot double, showing its action list and its device information tab, and the transfer
+// queue in front while an action with its side folder is sent, in Chinese and English.
+#include "app/connect/connect_dialog.h"
+#include "app/connect/frame_connect.h"
+#include "app/pane_layout.h"
+#include "common/testing/loopback.h"
+#include "common/testing/mock_main_program.h"
+#include "common/testing/mock_robot_link.h"
+#include "platform/message.h"
+#include "platform/uibase/language.h"
+#include "platform/uibase/resources.h"
+#include "robotsim_driver.h"
+#include "startup_fixture.h"
+
+#include <QAbstractItemModel>
+#include <QDialog>
+#include <QDir>
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+namespace
+{
+
+using ::testing::_;
+using ::testing::NiceMock;
+using ::testing::Return;
+
+// The queue's add button (it chooses action files).
+constexpr int kAddFileButton = 10030;
+
+class InfoPaneScreenshot : public StartupFixture
+{
+protected:
+    void SetUp() override
+    {
+        StartupFixture::SetUp();
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs the xcb platform (run under Xvfb)";
+    }
+};
+
+void saveScreen(CMainFrame* frame, const QString& name)
+{
+    const QString dir = QStringLiteral(QOR_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    const QPixmap shot = frame->screen()->grabWindow(0);
+    ASSERT_FALSE(shot.isNull());
+    ASSERT_TRUE(shot.save(dir + "/" + name));
+    std::printf("screenshot: %s\n", qPrintable(dir + "/" + name));
+}
+
+// Whether some row of the queue's list shows text in some column.
+bool anyCell(QTableView* list, const QString& text)
+{
+    QAbstractItemModel* m = list->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->index(r, c).data().toString() == text) return true;
+    return false;
+}
+
+TEST_F(InfoPaneScreenshot, MainWindowWithThePaneDockedAndTheQueueDuringATransfer)
+{
+    QFile config(QStringLiteral(QOR_SOURCE_CONFIG));
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    const QByteArray robotSettings = config.readAll();
+    writeDocument(path("work/wave.qor"));
+    QDir().mkpath(path("work/wave"));
+    for (const auto& [name, size] : {std::pair{"hello.mp3", 6 * 1024 * 1024}, {"eyes.bin", 300000}}) {
+        QFile f(path("work/wave/") + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(size, 'm'));
+    }
+
+    const std::tuple<int, const char*> cases[] = {{1, "chs"}, {2, "eng"}};
+    for (const auto& [language, suffix] : cases) {
+        SCOPED_TRACE(suffix);
+        RobotSim sim;
+        RobotSim::Options o;
+        o.host = qor::testing::freshLoopbackAddress();
+        o.port = 6100;
+        o.state = {{"actions", QJsonArray{"wave", QStringLiteral("挥手问好"), "dance_2024", QStringLiteral("太极拳第一式"),
+                                          "kungfu", "bow"}},
+                   {"transfer_ports", "each"}};
+        ASSERT_TRUE(sim.start(o)) << sim.lastError().toStdString();
+        NiceMock<qor::testing::MockCIQORBroadcastSocket> discovery;
+        NiceMock<qor::testing::MockIQORUsbDetection> detection;
+        ON_CALL(detection, Forward(_, _)).WillByDefault(Return(kUsbResultOk));
+        ON_CALL(detection, GetDeviceState()).WillByDefault(Return(1));
+        factories = FrameFactories::real();
+        factories.view3d = nullptr;
+        factories.login = nullptr;
+        factories.discovery = [&](CIQORBroadcastSocket** out) {
+            *out = &discovery;
+            return true;
+        };
+        factories.detection = [&](IQORUsbDetection** out) {
+            *out = &detection;
+            return true;
+        };
+        writeConfig("[Config]\nLanguage=" + QByteArray::number(language) + "\n" + robotSettings);
+        ASSERT_TRUE(start());
+        CMainFrame* frame = app->mainFrame();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+        const QRect available = frame->screen()->availableGeometry();
+        if (!QTest::qWaitFor([&] { return frame->frameGeometry().size() == available.size(); }, 1000))
+            frame->setGeometry(available);
+
+        // Connected through the USB link's loopback address.
+        frame->components().setLoopbackAddressForTesting(sim.host());
+        frame->components().setRobotPresent(true);
+        frame->connection().OnConnect();
+        frame->connection().dialog()->button(CConnectDlg::IDC_CONNECT)->click();
+        ASSERT_TRUE(qor::pumpingWait([&] { return frame->components().connected(); }, 20000));
+
+        QWidget* pane = frame->pane(qor::kPaneOnlineInfo)->widget();
+        ASSERT_NE(pane, nullptr);
+        auto* tabs = pane->findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        ASSERT_EQ(tabs->count(), 2);
+        EXPECT_EQ(tabs->tabText(0), language_loadstringa("IDS_STRING_ACTIONLIST"));
+        EXPECT_EQ(tabs->tabText(1), language_loadstringa("IDS_STRING_DEVINFO"));
+        auto* actions = tabs->widget(0)->findChild<QTableView*>();
+        ASSERT_NE(actions, nullptr);
+        ASSERT_TRUE(qor::pumpingWait([&] { return actions->model()->rowCount() == 6; }, 20000));
+        QTest::qWait(300);
+        saveScreen(frame, QStringLiteral("main-window-online-actions-%1.png").arg(suffix));
+        tabs->setCurrentIndex(1);
+        QTest::qWait(300);
+        saveScreen(frame, QStringLiteral("main-window-online-device-%1.png").arg(suffix));
+        tabs->setCurrentIndex(0);
+
+        // The queue from its button on the action list page; wave.qor added with its side folder.
+        QDialog* queue = nullptr;
+        for (QDialog* d : pane->findChildren<QDialog*>())
+            if (d->isWindow()) queue = d;
+        ASSERT_NE(queue, nullptr);
+        fileDialogs.answer({path("work/wave.qor")});
+        auto* add = qobject_cast<QPushButton*>(qor::GetDlgItem(queue, kAddFileButton));
+        ASSERT_NE(add, nullptr);
+        add->click();
+        ASSERT_TRUE(queue->isVisible());
+        auto* rows = queue->findChild<QTableView*>();
+        ASSERT_NE(rows, nullptr);
+        const QString transferring = language_loadstringa("IDS_LIBSHOW_DOWNLOADLISTDLG_TRANSFERING");
+        const QString done = language_loadstringa("IDS_LIBSHOW_DOWNLOADLISTDLG_SUCESS");
+        ASSERT_TRUE(qor::pumpingWait([&] { return anyCell(rows, transferring) && anyCell(rows, done); }, 30000));
+        queue->move(available.center() - QPoint(queue->width() / 2, queue->height() / 3));
+        queue->raise();
+        QTest::qWait(300);
+        saveScreen(frame, QStringLiteral("main-window-transfer-%1.png").arg(suffix));
+
+        ASSERT_TRUE(frame->close());
+        app->ExitInstance();
+        app.reset();
+        sim.stop();
+    }
+}
+
+} // namespace
