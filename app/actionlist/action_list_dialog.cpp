@@ -96,6 +96,8 @@ void CActionListDialog::setUpButtons()
         button->setToolTip(language_loadstringa(b.tooltip));
         // The template's 14 units are a little lower than the icon: grow to show it whole.
         button->resize(std::max(button->width(), kIconSize + 4), std::max(button->height(), kIconSize + 4));
+        // The full width, which a narrow page may give less of.
+        button->setMaximumWidth(button->width());
     }
     auto connectButton = [this](int id, void (CActionListDialog::*handler)()) {
         if (QToolButton* b = button(id)) connect(b, &QToolButton::clicked, this, handler);
@@ -140,7 +142,9 @@ void CActionListDialog::layOut(int cx, int cy)
 {
     QToolButton* del = button(IDC_DELETE);
     if (!m_list || !del) return;
-    const int w = del->width(), h = del->height();
+    const int h = del->height();
+    // In a narrow pane the four buttons close up (never below their icon) so that all stay in view.
+    const int w = std::clamp((cx - 30) / 4 - 2, kIconSize + 4, del->maximumWidth());
     m_list->setGeometry(0, 0, cx, std::max(cy - h - 4, 0));
     if (QCheckBox* all = checkAll()) all->setGeometry(5, cy - h - 2, 20, h);
     const std::pair<int, int> row[] = {

@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
@@ -44,6 +45,16 @@ protected:
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "needs the xcb platform (run under Xvfb)";
     }
+    void TearDown() override
+    {
+        // The program goes before its fakes and the double.
+        StartupFixture::TearDown();
+        sim.stop();
+    }
+
+    RobotSim sim;
+    NiceMock<qor::testing::MockCIQORBroadcastSocket> discovery;
+    NiceMock<qor::testing::MockIQORUsbDetection> detection;
 };
 
 void saveScreen(CMainFrame* frame, const QString& name)
@@ -79,21 +90,19 @@ TEST_F(InfoPaneScreenshot, MainWindowWithThePaneDockedAndTheQueueDuringATransfer
         f.write(QByteArray(size, 'm'));
     }
 
+    RobotSim::Options o;
+    o.host = qor::testing::freshLoopbackAddress();
+    o.port = 6100;
+    o.state = {{"actions", QJsonArray{"wave", QStringLiteral("挥手问好"), "dance_2024", QStringLiteral("太极拳第一式"),
+                                      "kungfu", "bow"}},
+               {"transfer_ports", "each"}};
+    ASSERT_TRUE(sim.start(o)) << sim.lastError().toStdString();
+    ON_CALL(detection, Forward(_, _)).WillByDefault(Return(kUsbResultOk));
+    ON_CALL(detection, GetDeviceState()).WillByDefault(Return(1));
+
     const std::tuple<int, const char*> cases[] = {{1, "chs"}, {2, "eng"}};
     for (const auto& [language, suffix] : cases) {
         SCOPED_TRACE(suffix);
-        RobotSim sim;
-        RobotSim::Options o;
-        o.host = qor::testing::freshLoopbackAddress();
-        o.port = 6100;
-        o.state = {{"actions", QJsonArray{"wave", QStringLiteral("挥手问好"), "dance_2024", QStringLiteral("太极拳第一式"),
-                                          "kungfu", "bow"}},
-                   {"transfer_ports", "each"}};
-        ASSERT_TRUE(sim.start(o)) << sim.lastError().toStdString();
-        NiceMock<qor::testing::MockCIQORBroadcastSocket> discovery;
-        NiceMock<qor::testing::MockIQORUsbDetection> detection;
-        ON_CALL(detection, Forward(_, _)).WillByDefault(Return(kUsbResultOk));
-        ON_CALL(detection, GetDeviceState()).WillByDefault(Return(1));
         factories = FrameFactories::real();
         factories.view3d = nullptr;
         factories.login = nullptr;
@@ -146,12 +155,24 @@ TEST_F(InfoPaneScreenshot, MainWindowWithThePaneDockedAndTheQueueDuringATransfer
         auto* add = qobject_cast<QPushButton*>(qor::GetDlgItem(queue, kAddFileButton));
         ASSERT_NE(add, nullptr);
         add->click();
-        ASSERT_TRUE(queue->isVisible());
+        ASSERT_TRUE(qor::pumpingWait([&] { return queue->isVisible(); }, 20000));
         auto* rows = queue->findChild<QTableView*>();
         ASSERT_NE(rows, nullptr);
         const QString transferring = language_loadstringa("IDS_LIBSHOW_DOWNLOADLISTDLG_TRANSFERING");
         const QString done = language_loadstringa("IDS_LIBSHOW_DOWNLOADLISTDLG_SUCESS");
-        ASSERT_TRUE(qor::pumpingWait([&] { return anyCell(rows, transferring) && anyCell(rows, done); }, 30000));
+        // A row on its way, once its rate counts (after its first second).
+        const QRegularExpression moving("^(0\\.0[1-9]|0\\.[1-9]\\d|[1-9]\\d*\\.\\d\\d)kB/s$");
+        ASSERT_TRUE(qor::pumpingWait(
+            [&] {
+                QAbstractItemModel* m = rows->model();
+                for (int r = 0; r < m->rowCount(); ++r) {
+                    const QString state = m->index(r, m->columnCount() - 1).data().toString();
+                    const QString rate = m->index(r, m->columnCount() - 2).data().toString();
+                    if (state == transferring && moving.match(rate).hasMatch()) return anyCell(rows, done);
+                }
+                return false;
+            },
+            30000));
         queue->move(available.center() - QPoint(queue->width() / 2, queue->height() / 3));
         queue->raise();
         QTest::qWait(300);
@@ -160,7 +181,6 @@ TEST_F(InfoPaneScreenshot, MainWindowWithThePaneDockedAndTheQueueDuringATransfer
         ASSERT_TRUE(frame->close());
         app->ExitInstance();
         app.reset();
-        sim.stop();
     }
 }
 

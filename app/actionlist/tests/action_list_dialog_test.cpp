@@ -133,7 +133,7 @@ TEST_F(ActionListTest, BuildsTheTableAndFourIconButtonsWithTooltips)
 TEST_F(ActionListTest, LayoutFollowsTheSize)
 {
     show();
-    for (const QSize size : {QSize(480, 320), QSize(300, 500)}) {
+    for (const QSize size : {QSize(480, 320), QSize(160, 300), QSize(300, 500)}) {
         page->resize(size);
         const QToolButton* del = page->button(Page::IDC_DELETE);
         const int w = del->width(), h = del->height(), cx = size.width(), cy = size.height();
@@ -143,6 +143,9 @@ TEST_F(ActionListTest, LayoutFollowsTheSize)
         EXPECT_EQ(del->geometry(), QRect(w + 32, cy - h - 2, w, h));
         EXPECT_EQ(page->button(Page::IDC_EXPORT)->geometry(), QRect(2 * w + 34, cy - h - 2, w, h));
         EXPECT_EQ(page->button(Page::IDC_REFRESH)->geometry(), QRect(3 * w + 36, cy - h - 2, w, h));
+        // Every button stays in view, at its full width where there is room.
+        EXPECT_LE(page->button(Page::IDC_REFRESH)->geometry().right(), cx);
+        EXPECT_EQ(w, cx >= 300 ? del->maximumWidth() : (cx - 30) / 4 - 2);
     }
 }
 

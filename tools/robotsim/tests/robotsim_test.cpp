@@ -8,6 +8,8 @@
 
 #include "robotsim_driver.h"
 
+#include <QCryptographicHash>
+
 #include <arpa/inet.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -245,6 +247,11 @@ TEST_F(RobotSimTest, PushClosedMidTransferIsRecorded)
     EXPECT_EQ(sent, 0);
 }
 
+QString sha256(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
 TEST_F(RobotSimTest, PortOfItsOwnPerReplyKeepsTransfersMatchedInAnyConnectionOrder)
 {
     ASSERT_TRUE(sim.set({{"transfer_ports", "each"},
@@ -267,8 +274,9 @@ TEST_F(RobotSimTest, PortOfItsOwnPerReplyKeepsTransfersMatchedInAnyConnectionOrd
     }
     const QJsonArray pushes = sim.waitFor({{"channel", "push"}, {"event", "file"}, {"complete", true}}, 2);
     ASSERT_EQ(pushes.size(), 2);
-    EXPECT_EQ(pushes[0].toObject().value("name").toString(), "b.mp3");
-    EXPECT_EQ(pushes[1].toObject().value("name").toString(), "a.qor");
+    QJsonObject bytesByName;
+    for (const auto& p : pushes) bytesByName[p.toObject().value("name").toString()] = p.toObject().value("sha256");
+    EXPECT_EQ(bytesByName, (QJsonObject{{"a.qor", sha256("AAA")}, {"b.mp3", sha256("BBBBB")}}));
 
     // Two fetches; the second one connects first.
     m = reply(RMT_FETCH_FILE, packOneText("a.qor"));
