@@ -213,7 +213,11 @@ void CShowOrvelInfoImpl::startPush(const FileSendTarget& target, bool firmware)
     if (started) {
         QORAutoLock lock(&m_sessionLock);
         kept = !m_closing;
-        if (kept) m_pushSessions.push_back(session);
+        if (kept) {
+            m_pushSessions.push_back(session);
+            // With the append, so that an abort meanwhile finds both or neither.
+            ensureReaper();
+        }
     }
     if (!kept) {
         if (session) session->Release();
@@ -221,7 +225,6 @@ void CShowOrvelInfoImpl::startPush(const FileSendTarget& target, bool firmware)
         putRow(row, false);
         return;
     }
-    ensureReaper();
 }
 
 void CShowOrvelInfoImpl::StartFetchFile(FileFetchSource* source)
@@ -251,7 +254,11 @@ void CShowOrvelInfoImpl::StartFetchFile(FileFetchSource* source)
     if (started) {
         QORAutoLock lock(&m_sessionLock);
         kept = !m_closing;
-        if (kept) m_receiveSessions.push_back(session);
+        if (kept) {
+            m_receiveSessions.push_back(session);
+            // With the append, so that an abort meanwhile finds both or neither.
+            ensureReaper();
+        }
     }
     if (!kept) {
         if (session) session->Release();
@@ -259,7 +266,6 @@ void CShowOrvelInfoImpl::StartFetchFile(FileFetchSource* source)
         putRow(row, false);
         return;
     }
-    ensureReaper();
 }
 
 void CShowOrvelInfoImpl::ShowWifiList(std::vector<WifiInfo>)
@@ -328,14 +334,23 @@ void CShowOrvelInfoImpl::stopReaper()
 
 void CShowOrvelInfoImpl::releaseSessions()
 {
-    QORAutoLock lock(&m_sessionLock);
-    // Taken out first: a release dispatches messages while it waits for its thread.
-    std::list<CIQORFileDownloadSession*> pushes;
-    std::list<CIQORFileUpLoadSession*> receives;
-    pushes.swap(m_pushSessions);
-    receives.swap(m_receiveSessions);
-    for (CIQORFileDownloadSession* s : pushes) s->Release();
-    for (CIQORFileUpLoadSession* s : receives) s->Release();
+    CFileSockManageThread* late = nullptr;
+    {
+        QORAutoLock lock(&m_sessionLock);
+        // Taken out first: a release dispatches messages while it waits for its thread.
+        std::list<CIQORFileDownloadSession*> pushes;
+        std::list<CIQORFileUpLoadSession*> receives;
+        pushes.swap(m_pushSessions);
+        receives.swap(m_receiveSessions);
+        for (CIQORFileDownloadSession* s : pushes) s->Release();
+        for (CIQORFileUpLoadSession* s : receives) s->Release();
+        // A start that came after the reaper was stopped made another with its session.
+        std::lock_guard reaperLock(m_reaperMutex);
+        std::swap(late, m_reaper);
+    }
+    if (!late) return;
+    late->StopReaper();
+    delete late;
 }
 
 bool CShowOrvelInfoImpl::hasReaper()

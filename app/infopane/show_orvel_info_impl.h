@@ -11,7 +11,8 @@
 // - A push reads only a file its pages or the queue announced (folder and name) and that the
 //   robot's reply names; a receive writes only inside the actions folder "Actions/".
 // - One lock guards both session lists. The reaper holds it for each whole pass; starts hold it
-//   only to append; AbortTransfers and Release stop the reaper before they take it.
+//   only to append (and make the reaper); AbortTransfers and Release stop the reaper before they
+//   take it, and stop any reaper a start made meanwhile after they leave it.
 // - Release and the destructor stop the reaper and release every session before any window of
 //   the pane goes, so no transfer thread reports into a destroyed widget.
 #pragma once
@@ -99,8 +100,10 @@ protected:
 private:
     void OnInitDialog();
     void startPush(const FileSendTarget& target, bool firmware);
+    // Under the session lock, with the session it is made for.
     void ensureReaper();
     void stopReaper();
+    // Releases every session, and a reaper made meanwhile.
     void releaseSessions();
     // A row change, from any thread: the row with that name is updated, or (add) added when
     // there is none.

@@ -412,8 +412,9 @@ TEST_F(PaneAgainstRobot, DisconnectMidTransferAbortsFailsTheUnfinishedRowsAndAFr
 
     connectRobot();
     addFromQueue(qor);
-    ASSERT_TRUE(qor::pumpingWait([&] { return sessions.pushCount() >= 3; }, 20000));
-    EXPECT_TRUE(pane->hasReaper());
+    // The reaper comes with the first session the push starts.
+    EXPECT_TRUE(qor::pumpingWait([&] { return pane->hasReaper(); }, 20000));
+    EXPECT_GE(sessions.pushCount(), 3);
 }
 
 } // namespace
