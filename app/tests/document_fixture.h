@@ -1,5 +1,6 @@
-// The program with recording fake components and the real action-editing component, whose
-// editors are the fakes of platform/robotaction/testing: for the document and view tests.
+// The program with recording fake components and the real action-editing component: with the
+// real editors (ProgramWithActionFixture), or with the fake editors of platform/robotaction/testing
+// (DocumentFixture).
 #pragma once
 
 #include "app/orvel_robot_view.h"
@@ -16,7 +17,7 @@
 
 #include <map>
 
-class DocumentFixture : public StartupFixture
+class ProgramWithActionFixture : public StartupFixture
 {
 protected:
     void SetUp() override
@@ -40,15 +41,14 @@ protected:
     COrvelRobotView* view() const { return app->mainFrame()->view(); }
     IRobotAction* action() const { return view()->action(); }
     qor::RobotActionHost* host() const { return static_cast<qor::RobotActionHost*>(action()); }
-    qor::testing::FakeFlowControl* chart() const
-    {
-        return static_cast<qor::testing::FakeFlowControl*>(host()->chartEditor());
-    }
-    qor::testing::FakeEventEditor* events() const
-    {
-        return static_cast<qor::testing::FakeEventEditor*>(host()->eventEditor());
-    }
     QByteArray actionBytes() const { return view()->documentBytes(); }
+    // Ends the running program as a user closes its window.
+    void closeProgram()
+    {
+        ASSERT_TRUE(app->mainFrame()->close());
+        app->ExitInstance();
+        app.reset();
+    }
 
     // A path under the program folder.
     QString program(const QString& relative) const { return m_folder.path(relative); }
@@ -72,6 +72,21 @@ protected:
         return files;
     }
 
+    frametest::FakeComponents fakes;
+};
+
+class DocumentFixture : public ProgramWithActionFixture
+{
+protected:
+    qor::testing::FakeFlowControl* chart() const
+    {
+        return static_cast<qor::testing::FakeFlowControl*>(host()->chartEditor());
+    }
+    qor::testing::FakeEventEditor* events() const
+    {
+        return static_cast<qor::testing::FakeEventEditor*>(host()->eventEditor());
+    }
+
     // A document with a chart of boxes and both event handlers.
     static QByteArray richDocument()
     {
@@ -79,6 +94,5 @@ protected:
                                      qor::testing::eventsWith({0, 1}, qor::testing::chartWithBoxes(2)));
     }
 
-    frametest::FakeComponents fakes;
     qor::testing::FakeEditorsInForce editors;
 };

@@ -12,9 +12,12 @@
 #include "common/main_frame.h"
 #include "common/testing/fake_robot_session.h"
 #include "common/testing/mock_main_program.h"
+#include "app/orvel_robot_view.h"
 #include "app/pane_layout.h"
 #include "app/templatetree/tree_dialogs.h"
 #include "common/testing/when_modal.h"
+#include "platform/robotaction/testing/fake_editors.h"
+#include "platform/robotaction/testing/real_editors.h"
 #include "startup_fixture.h"
 
 #include <QDir>
@@ -326,6 +329,66 @@ TEST_F(Screenshot, TemplatePaneWithTheShippedTemplatesInChineseAndEnglish)
         }
         pane->SetModeFlag();
         EXPECT_EQ(pane->defPage()->tree()->topLevelItem(0)->childCount(), 3); // action, ear, eye
+        ASSERT_TRUE(frame->close());
+        app->ExitInstance();
+        app.reset();
+    }
+}
+
+// A chart of three connected boxes (motion, sub-chart, motion) as a user might have drawn it.
+QByteArray chartForTheEye()
+{
+    qor::records::FlowChartRecords chart;
+    const std::tuple<int32_t, int, int, int32_t, const char*> boxes[] = {
+        {7, 120, 110, qor::records::Motion, "Wave hands"},
+        {9, 380, 110, qor::records::FlowChart, "Greeting 问候"},
+        {11, 380, 300, qor::records::Motion, "Bow"},
+    };
+    for (const auto& [id, x, y, type, name] : boxes) {
+        auto box = std::make_unique<qor::records::CBaseBlock>();
+        box->nodeId = id;
+        box->x = x, box->y = y;
+        box->type = type;
+        box->setNameText(QString::fromUtf8(name));
+        chart.addBox(0, std::move(box));
+    }
+    chart.findPage(0)->connections.push_back(qor::records::CPortConnetMap(7, 2, 9, 0));
+    chart.findPage(0)->connections.push_back(qor::records::CPortConnetMap(9, 2, 11, 0));
+    return chart.writeImage();
+}
+
+TEST_F(Screenshot, ActionEditingChartAndEventsTabsInTheMainWindowInChineseAndEnglish)
+{
+    factories.robotAction = CreateRobotAction;
+    const QByteArray chart = chartForTheEye();
+    const QString document = path("acts/greeting.qor");
+    ASSERT_TRUE(QDir().mkpath(path("acts")));
+    {
+        QFile f(document);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(qor::actiondoc::write(chart, qor::testing::eventsWith({0, 1}, chart)));
+    }
+    const QString dir = QStringLiteral(QOR_SCREENSHOT_DIR) + "/";
+    QDir().mkpath(dir);
+    const std::tuple<int, const char*, const char*> cases[] = {{1, "chs", "事件"}, {2, "eng", "Events"}};
+    for (const auto& [language, suffix, eventsTab] : cases) {
+        writeConfig("[Config]\nLanguage=" + QByteArray::number(language) + "\n");
+        ASSERT_TRUE(start({document}));
+        CMainFrame* frame = app->mainFrame();
+        maximised(frame);
+        auto* host = static_cast<qor::RobotActionHost*>(frame->view()->action());
+        ASSERT_NE(host, nullptr);
+        ASSERT_EQ(host->tabs()->count(), 2);
+        EXPECT_EQ(host->tabs()->tabText(1), QString::fromUtf8(eventsTab));
+        EXPECT_EQ(qor::testing::boxNames(qor::testing::partsOf(host).chart).size(), 3u);
+        QTest::qWait(300);
+        save(frame->screen(), QStringLiteral("action-chart-%1.png").arg(suffix));
+
+        qor::testing::showTab(host, qor::RobotActionHost::EventsTab);
+        ASSERT_NE(qor::testing::handlerSelector(host), nullptr);
+        EXPECT_EQ(qor::testing::handlerSelector(host)->count(), 2);
+        QTest::qWait(300);
+        save(frame->screen(), QStringLiteral("action-events-%1.png").arg(suffix));
         ASSERT_TRUE(frame->close());
         app->ExitInstance();
         app.reset();

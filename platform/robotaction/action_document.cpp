@@ -1,5 +1,6 @@
 #include "platform/robotaction/action_document.h"
 
+#include "flowchart/eventeditor/event_records.h"
 #include "flowchart/records/flow_chart_records.h"
 
 #include <QtEndian>
@@ -78,21 +79,21 @@ bool isChartImage(const QByteArray& chart)
 
 bool isEventsImage(const QByteArray& events)
 {
-    // u32 total, u32 count, then per entry u32 type, u32 length L and L bytes whose first word is L.
-    const char* d = events.constData();
-    const qint64 n = events.size();
-    if (n < 8 || word(d) != uint64_t(n)) return false;
-    const uint32_t count = word(d + 4);
-    qint64 at = 8;
-    for (uint32_t i = 0; i < count; ++i) {
-        if (n - at < 8) return false;
-        const qint64 entry = word(d + at + 4);
-        at += 8;
-        if (entry > n - at) return false;
-        if (entry != 0 && (entry < 4 || word(d + at) != uint64_t(entry))) return false;
-        at += entry;
+    // Every entry whole and of a handler the editor has; each handler record with its trigger
+    // distance and a chart that the chart reader takes.
+    const auto image = qor::events::readEventEditorImage(events.constData(), int(events.size()));
+    if (!image || !image->complete) return false;
+    for (const qor::events::ImageEntry& entry : image->entries) {
+        if (entry.type != qor::events::Infrared && entry.type != qor::events::Sonar) return false;
+        if (entry.record.isEmpty()) continue;
+        const auto handler = qor::events::readHandlerRecord(entry.record.constData(), int(entry.record.size()));
+        if (!handler) return false;
+        if (!handler->threshold.isEmpty() &&
+            !qor::events::readThresholdRecord(handler->threshold.constData(), int(handler->threshold.size())))
+            return false;
+        if (!handler->chart.isEmpty() && !isChartImage(handler->chart)) return false;
     }
-    return at == n;
+    return true;
 }
 
 QByteArray emptyChartImage()

@@ -1,3 +1,5 @@
+#include "common/event_editor.h"
+#include "common/flowchart.h"
 #include "common/robot_action.h"
 #include "platform/robotaction/editor_factories.h"
 #include "platform/robotaction/robot_action_host.h"
@@ -17,8 +19,8 @@ RobotActionEditors& editorsInForce()
 
 RobotActionEditors defaultRobotActionEditors()
 {
-    // The editors' libraries join here once they offer their factories.
-    return {};
+    return {[](IQORFlowControl** out) { return CreateFlowControl(out); },
+            [](IQOREventEditor** out) { return CreateEventEditor(out); }};
 }
 
 void setRobotActionEditorsForTesting(RobotActionEditors editors)

@@ -13,6 +13,7 @@
 #include "common/flowchart.h"
 #include "common/robot_action.h"
 #include "platform/robotaction/editor_factories.h"
+#include "platform/robotaction/robotaction_export.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -24,7 +25,7 @@ namespace qor
 
 // The callback one editor reaches its host through: saved templates go to the tree (the bytes
 // are freed here without one); the motion editor is active between its opening and closing.
-class EditorHostCallback final : public IFlowChartHost
+class QOR_ROBOTACTION_EXPORT EditorHostCallback final : public IFlowChartHost
 {
 public:
     explicit EditorHostCallback(ITreeNavigation* const* tree) : m_tree(tree) {}
@@ -40,7 +41,8 @@ private:
     bool m_motionActive = false;
 };
 
-class RobotActionHost final : public IRobotAction
+// Exported for the tests of its hosts, which look at its tabs and editors.
+class QOR_ROBOTACTION_EXPORT RobotActionHost final : public IRobotAction
 {
 public:
     enum Tab { ChartTab = 0, EventsTab = 1 };

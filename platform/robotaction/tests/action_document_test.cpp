@@ -109,6 +109,18 @@ TEST(ActionDocument, RefusedDocuments)
     setWord(events, 4, 1);
     cases.push_back({"events count past the end", write(emptyChartImage(), events), ReadError::EventsImage});
     cases.push_back({"no events at all", write(emptyChartImage(), QByteArray()), ReadError::EventsImage});
+    const QByteArray chart = qor::testing::chartWithBoxes(1);
+    cases.push_back({"a handler of no known type", write(emptyChartImage(), qor::testing::eventsWith({7}, chart)),
+                     ReadError::EventsImage});
+    cases.push_back({"a handler's chart refused",
+                     write(emptyChartImage(), qor::testing::eventsWith({0, 1}, QByteArray(40, '\x7f'))),
+                     ReadError::EventsImage});
+    events = qor::testing::eventsWith({1}, chart);
+    setWord(events, 8 + 8 + 8, 12); // the threshold record's own length
+    cases.push_back({"a handler's threshold record refused", write(emptyChartImage(), events), ReadError::EventsImage});
+    events = qor::testing::eventsWith({0}, chart);
+    setWord(events, 8 + 8, uint32_t(events.size())); // the handler record claims more than its entry
+    cases.push_back({"a handler record past its entry", write(emptyChartImage(), events), ReadError::EventsImage});
 
     for (const Case& c : cases) {
         Parts parts;
