@@ -142,6 +142,7 @@ bool COrvelRobotApp::OpenDocumentFile(const QString& path)
             qor::AfxMessageBox(frameworkText("AFX_IDP_FAILED_TO_OPEN_DOC", kFailedToOpenDoc) +
                                QStringLiteral("\n") + QDir::toNativeSeparators(path));
             m_recent.Remove(QFileInfo(path).absoluteFilePath());
+            updateTitle();
         }
         // A start-up whose document failed ends without a window.
         if (firstFrame) {

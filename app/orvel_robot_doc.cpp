@@ -89,7 +89,11 @@ COrvelRobotDoc::OpenResult COrvelRobotDoc::OnOpenDocument(const QString& path)
         return OpenResult::Opened;
     }
     action->Reset();
-    if (!action->SetData(bytes.constData(), int(bytes.size()))) return OpenResult::Failed;
+    if (!action->SetData(bytes.constData(), int(bytes.size()))) {
+        // The old action is gone: a later Save must not write this empty one over its file.
+        m_path.clear();
+        return OpenResult::Failed;
+    }
     const QString side = SideFolderOf(absolute);
     if (!side.isEmpty()) qor::copyFolderTree(side, COrvelRobotView::musicFolder());
     m_path = absolute;

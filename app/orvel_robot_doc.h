@@ -24,7 +24,8 @@ public:
     enum class OpenResult {
         Opened,
         Refused, // playing, Cancel, or a failed save: the user has been told
-        Failed,  // the file cannot be read or is not a document: the caller tells the user
+        Failed,  // the file cannot be read or is not a document: the caller tells the user (when
+                 // the component refused it after the check, the action is new and untitled)
     };
 
     // The first view (the frame's), or null.

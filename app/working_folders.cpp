@@ -21,12 +21,36 @@ bool clearForCopy(const QString& path, bool wantFolder)
     }
     return true;
 }
+
+// Where path is or would be once made, with every link in its existing part resolved.
+QString resolvedPath(const QString& path)
+{
+    QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString rest;
+    while (!QFileInfo::exists(existing)) {
+        const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0) return QDir::cleanPath(QLatin1Char('/') + existing.mid(1) + rest);
+        rest = existing.mid(slash) + rest;
+        existing = existing.left(slash);
+    }
+    return QDir::cleanPath(QFileInfo(existing).canonicalFilePath() + rest);
+}
+
+// A copy into the source itself would replace each file with itself (losing it), and one into a
+// folder inside the source would copy its own copies without end.
+bool insideSource(const QString& source, const QString& destination)
+{
+    const QString from = QFileInfo(source).canonicalFilePath();
+    const QString to = resolvedPath(destination);
+    return to == from || to.startsWith(from + QLatin1Char('/'));
+}
 } // namespace
 
 int copyFolderTree(const QString& source, const QString& destination)
 {
     const QFileInfo from(source);
     if (from.isSymLink() || !from.isDir()) return 0;
+    if (insideSource(source, destination)) return 1;
     if (!clearForCopy(destination, true) || !QDir().mkpath(destination)) return 1;
     int failures = 0;
     const QFileInfoList entries = QDir(source).entryInfoList(kEverything, QDir::Name);

@@ -12,7 +12,8 @@ namespace qor
 
 // Copies every file and sub-folder of source into destination, which is made when missing
 // (files of the same name are replaced, others kept). A missing source copies nothing. Returns
-// the number of entries that could not be copied (the destination itself included).
+// the number of entries that could not be copied (the destination itself included). A
+// destination that is the source or lies inside it copies nothing and counts as one failure.
 int copyFolderTree(const QString& source, const QString& destination);
 
 // Deletes everything inside path; the folder itself stays. Failures are skipped.

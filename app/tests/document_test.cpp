@@ -7,6 +7,8 @@
 #include "app/working_folders.h"
 #include "common/testing/manual_clock.h"
 
+#include <functional>
+
 using frametest::FakeComponents;
 
 namespace
@@ -192,6 +194,26 @@ TEST_F(Document, ARefusedFileLeavesTheActionItsPathAndTheWorkingFolders)
     EXPECT_EQ(action()->GetWnd(), before);
 }
 
+TEST_F(Document, AFileTheComponentRefusesAfterTheCheckLeavesANewUntitledAction)
+{
+    ASSERT_TRUE(startProgram());
+    writeFile(path("acts/good.qor"), richDocument());
+    writeFile(path("acts/other.qor"), qor::actiondoc::write(qor::testing::chartWithBoxes(5),
+                                                            qor::actiondoc::emptyEventsImage()));
+    ASSERT_TRUE(app->OpenDocumentFile(path("acts/good.qor")));
+    editors.log.chartRefusals = 1;
+    const size_t before = boxes.count();
+    EXPECT_FALSE(app->OpenDocumentFile(path("acts/other.qor")));
+    ASSERT_EQ(boxes.count(), before + 1);
+    EXPECT_TRUE(boxes.boxes().back().text.startsWith("Failed to open document."));
+    EXPECT_TRUE(app->document()->GetPathName().isEmpty());
+    EXPECT_EQ(app->mainFrame()->windowTitle(), QString("Project - ActionStudio"));
+    // Save asks for a name: the file of the action that went is not overwritten.
+    fileDialogs.cancel();
+    EXPECT_FALSE(app->OnFileSave());
+    EXPECT_EQ(readFile(path("acts/good.qor")), richDocument());
+}
+
 TEST_F(Document, NewAndOpenWhilePlayingAreRefusedWithThePlayingText)
 {
     ASSERT_TRUE(startProgram());
@@ -231,13 +253,21 @@ TEST_F(Document, TheSaveQuestionOfNewAndOpen)
     EXPECT_EQ(boxes.boxes().back().buttons, MB_YESNOCANCEL);
     EXPECT_EQ(boxes.boxes().back().icon, MB_ICONINFORMATION);
 
-    // Yes with a save that fails (the document's folder became a file): nothing goes on.
+    // Yes with a save that fails (a folder stands where the document was): nothing goes on.
     ASSERT_TRUE(QFile::remove(path("acts/mine.qor")) && QDir().mkpath(path("acts/mine.qor")));
-    boxes.expect(IDYES);
-    boxes.expect(IDOK); // the failed save's message
-    EXPECT_FALSE(app->OpenDocumentFile(path("acts/walk.qor")));
-    EXPECT_EQ(action()->GetWnd(), before);
-    EXPECT_TRUE(boxes.boxes().back().text.startsWith("Failed to save document."));
+    const std::pair<const char*, std::function<bool()>> commands[] = {
+        {"New", [&] { return app->OnFileNew(); }},
+        {"Open", [&] { return app->OpenDocumentFile(path("acts/walk.qor")); }},
+    };
+    for (const auto& [what, command] : commands) {
+        boxes.expect(IDYES);
+        boxes.expect(IDOK); // the failed save's message
+        EXPECT_FALSE(command()) << what;
+        EXPECT_EQ(action()->GetWnd(), before) << what;
+        EXPECT_TRUE(boxes.boxes().back().text.startsWith("Failed to save document.")) << what;
+        EXPECT_EQ(action()->IsModified(), 1) << what;
+        EXPECT_EQ(app->document()->GetPathName(), path("acts/mine.qor")) << what;
+    }
     ASSERT_TRUE(QDir(path("acts/mine.qor")).removeRecursively());
 
     // Yes with a save that works: saved, then opened.
@@ -370,6 +400,42 @@ TEST_F(Document, CopiesLeaveLinksOutAndReplaceLinksWhereTheyGo)
     // A missing source copies nothing and makes nothing.
     EXPECT_EQ(qor::copyFolderTree(path("missing"), path("dst2")), 0);
     EXPECT_FALSE(QFileInfo::exists(path("dst2")));
+}
+
+TEST_F(Document, ACopyIntoItsOwnSourceOrBelowItCopiesNothing)
+{
+    writeFile(path("src/a.mp3"), "a");
+    writeFile(path("src/sub/b.wav"), "b");
+    ASSERT_TRUE(QFile::link(path("src"), path("srclink")));
+    const std::map<QString, QByteArray> before = filesUnder(path("src"));
+    for (const QString& destination :
+         {path("src"), path("src/"), path("src/sub"), path("src/new/deeper"), path("srclink/sub"), path("src/../src")}) {
+        EXPECT_EQ(qor::copyFolderTree(path("src"), destination), 1) << destination.toStdString();
+        EXPECT_EQ(filesUnder(path("src")), before) << destination.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("src/new")));
+    // A folder beside it whose name starts the same is no part of it.
+    EXPECT_EQ(qor::copyFolderTree(path("src"), path("src2")), 0);
+    EXPECT_EQ(filesUnder(path("src2")), before);
+}
+
+TEST_F(Document, SavingWhereTheSideFolderIsMusicOrInsideItKeepsTheMusic)
+{
+    ASSERT_TRUE(startProgram());
+    writeFile(program("Music/song.mp3"), "song");
+    writeFile(program("Music/sub/beat.wav"), "beat");
+    chart()->image = qor::testing::chartWithBoxes(1);
+    for (const QString& document : {program("Music.qor"), program("Music/inner.qor")}) {
+        const size_t before = boxes.count();
+        fileDialogs.answer({document});
+        ASSERT_TRUE(app->OnFileSaveAs()) << document.toStdString();
+        EXPECT_EQ(readFile(document), actionBytes());
+        ASSERT_EQ(boxes.count(), before + 1);
+        EXPECT_TRUE(boxes.boxes().back().text.startsWith("Some music files could not be copied"));
+        EXPECT_EQ(readFile(program("Music/song.mp3")), QByteArray("song"));
+        EXPECT_EQ(readFile(program("Music/sub/beat.wav")), QByteArray("beat"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(program("Music/inner")));
 }
 
 } // namespace
