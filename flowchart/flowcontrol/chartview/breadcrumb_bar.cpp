@@ -2,6 +2,7 @@
 
 #include "common/resource_guard.h"
 #include "flowchart/flowcontrol/chartview/breadcrumb_strip.h"
+#include "flowchart/flowcontrol/chartview/dialog_keys.h"
 #include "platform/message.h"
 #include "platform/uibase/resources.h"
 
@@ -59,6 +60,11 @@ bool CQORModuleLinkDialog::AddButton(int id, const char16_t* caption)
 {
     if (m_strip) m_strip->AddButton(id, caption ? QString::fromUtf16(caption) : QString());
     return true;
+}
+
+void CQORModuleLinkDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (!swallowDialogKey(event)) QWidget::keyPressEvent(event);
 }
 
 void CQORModuleLinkDialog::resizeEvent(QResizeEvent* event)

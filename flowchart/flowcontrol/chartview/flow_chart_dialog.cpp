@@ -2,6 +2,7 @@
 
 #include "common/motion_editor.h"
 #include "common/resource_guard.h"
+#include "flowchart/flowcontrol/chartview/dialog_keys.h"
 #include "flowchart/flowcontrol/chartview/flow_chart_view.h"
 #include "platform/uibase/resources.h"
 
@@ -69,6 +70,11 @@ bool CQORFlowChartDialog::build()
     m_view->SetMotionEditor(m_editor);
     showChart(true);
     return true;
+}
+
+void CQORFlowChartDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (!swallowDialogKey(event)) QWidget::keyPressEvent(event);
 }
 
 void CQORFlowChartDialog::resizeEvent(QResizeEvent* event)

@@ -20,7 +20,10 @@
 #include "platform/message.h"
 #include "platform/uibase/navigation_button.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QPushButton>
 #include <QPointer>
 #include <QTest>
 
@@ -244,6 +247,64 @@ TEST_F(ComponentTest, WithoutMotionEditorStopSetHostAndEditorDropsAreSkipped)
     const QByteArray before = dataOf(control);
     EXPECT_TRUE(control->Drop("abc", 3, &at, QStringLiteral("action/x.bbc")));
     EXPECT_EQ(dataOf(control), before);
+}
+
+TEST_F(ComponentTest, EnterAndEscapeNeitherCloseNorConfirmADialogAroundTheEditor)
+{
+    QDialog around;
+    around.resize(900, 650);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &around);
+    ok->setDefault(true);
+    ok->setGeometry(800, 600, 80, 30);
+    int accepted = 0, rejected = 0;
+    QObject::connect(&around, &QDialog::accepted, [&] { ++accepted; });
+    QObject::connect(&around, &QDialog::rejected, [&] { ++rejected; });
+    ASSERT_TRUE(CreateFlowControl(&control));
+    ASSERT_TRUE(control->Create(&around, 0));
+    control->GetCWnd()->setGeometry(0, 0, 900, 590);
+    control->SetHost(&host);
+    around.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&around));
+    const int32_t sub = model().addBox(newBox(FlowChart, QStringLiteral("inner")));
+    const int32_t motion = model().addBox(newBox(Motion, QStringLiteral("walk")));
+
+    // Where the user's keys go: the chart, a breadcrumb just clicked, the motion editor.
+    struct Place {
+        const char* what;
+        std::function<void()> focus;
+    };
+    ChartCanvas* canvas = view()->canvas();
+    const std::vector<Place> places = {
+        {"the chart",
+         [&] { QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, QPoint(600, 450)); }},
+        {"a breadcrumb",
+         [&] {
+             view()->OpenNode(sub);
+             QTest::mouseClick(dialog()->bar()->strip()->buttons().back(), Qt::LeftButton);
+             ASSERT_EQ(QApplication::focusWidget(), dialog()->bar()->strip()->buttons().back());
+         }},
+        {"the motion editor",
+         [&] {
+             QTest::mouseClick(dialog()->bar()->strip()->buttons().front(), Qt::LeftButton);
+             view()->OpenNode(motion);
+             ASSERT_TRUE(dialog()->chartDialog()->IsMotionEditorShown());
+             editorWindow->setFocusPolicy(Qt::StrongFocus);
+             editorWindow->setFocus();
+             ASSERT_EQ(QApplication::focusWidget(), editorWindow.data());
+         }},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.what);
+        place.focus();
+        ASSERT_FALSE(HasFatalFailure());
+        for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter})
+            QTest::keyClick(around.windowHandle(), key);
+        EXPECT_TRUE(around.isVisible());
+        EXPECT_EQ(accepted, 0);
+        EXPECT_EQ(rejected, 0);
+    }
+    control->Release();
+    control = nullptr;
 }
 
 } // namespace

@@ -59,6 +59,14 @@ QWidget* barOf(QWidget* component)
     return left ? left->parentWidget() : nullptr;
 }
 
+// The breadcrumb with that caption.
+QAbstractButton* crumb(QWidget* bar, const QString& caption)
+{
+    for (QAbstractButton* b : bar->findChildren<QAbstractButton*>())
+        if (b->text() == caption) return b;
+    return nullptr;
+}
+
 // Opens the motion box by a double click on its caption band.
 void openBox(QWidget* component, QPoint pageCentreOfCaption)
 {
@@ -122,9 +130,18 @@ TEST_F(FlowControlLibrary, MotionPlayDisablesTheBarUntilItEndsThenReleaseIsClean
     QTest::mouseClick(play, Qt::LeftButton);
     ASSERT_TRUE(control->IsPlaying());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !bar->isEnabled(); }, 10000));
+    // While it plays, "ROOT" does not take the user out of the box.
+    QAbstractButton* root = crumb(bar, QStringLiteral("ROOT"));
+    ASSERT_NE(root, nullptr);
+    QTest::mouseClick(root, Qt::LeftButton);
+    EXPECT_EQ(host.motionViewClosedCount(), 0);
+    EXPECT_TRUE(play->isVisible());
     // The layer plays its two groups (about a second) to the end.
     ASSERT_TRUE(qor::pumpingWait([&] { return !control->IsPlaying(); }, 30000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isEnabled(); }, 10000));
+    QTest::mouseClick(root, Qt::LeftButton);
+    EXPECT_EQ(host.motionViewClosedCount(), 1);
+    EXPECT_FALSE(play->isVisible());
     EXPECT_EQ(dataOf(control), dataOf(control)); // still readable after the play
 
     EXPECT_TRUE(control->Release());
@@ -151,10 +168,7 @@ TEST_F(FlowControlLibrary, CreateLoadEditReleaseLoop)
         ASSERT_TRUE(control->SetData(chart.constData(), int(chart.size())));
         openBox(control->GetCWnd(), QPoint(215, 156));
         // Back to the chart, unedited: the same bytes; then an edit, a dropped command box.
-        QWidget* root = qor::GetDlgItem(control->GetCWnd(), 16001)->parentWidget();
-        QAbstractButton* rootCrumb = nullptr;
-        for (QAbstractButton* b : root->findChildren<QAbstractButton*>())
-            if (b->text() == QStringLiteral("ROOT")) rootCrumb = b;
+        QAbstractButton* rootCrumb = crumb(barOf(control->GetCWnd()), QStringLiteral("ROOT"));
         ASSERT_NE(rootCrumb, nullptr);
         QTest::mouseClick(rootCrumb, Qt::LeftButton); // the buttons after it go
         EXPECT_EQ(dataOf(control).toHex(), chart.toHex());
