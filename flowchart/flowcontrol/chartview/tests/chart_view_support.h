@@ -92,9 +92,9 @@ public:
         top.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
         // The user works in this window (on a display other windows share, another one may keep
-        // the focus: the key tests reach the chart's widgets directly).
+        // the focus: keys are typed to this window, which hands them to its focus widget).
         top.activateWindow();
-        QTest::qWaitForWindowActive(&top, 1000);
+        (void)QTest::qWaitForWindowActive(&top, 1000);
     }
     void TearDown() override
     {
