@@ -1,6 +1,7 @@
 // The event editor with flow-chart editors from the farm: what it writes and reads, how the
 // selection moves the charts between handlers and fresh flow-chart editors, and the layout.
 #include "event_editor_fixture.h"
+#include "list_clicks.h"
 
 #include "common/testing/when_modal.h"
 #include "flowchart/eventeditor/handler_list_dlg.h"
@@ -8,8 +9,6 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTest>
 
@@ -21,18 +20,6 @@ namespace
 
 const QString kInfrared = QStringLiteral("Infrared event");
 const QString kSonar = QStringLiteral("Sonar event");
-
-// The centre of the check box of a row of the handler list, in the list's viewport.
-QPoint checkBoxCentre(QTableWidget* list, int row)
-{
-    QStyleOptionViewItem option;
-    option.initFrom(list->viewport());
-    option.rect = list->visualItemRect(list->item(row, 0));
-    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
-    option.text = list->item(row, 0)->text();
-    option.checkState = list->item(row, 0)->checkState();
-    return list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list).center();
-}
 
 // Runs the handler list dialog from the tools row as a user does: clicks "add event", clicks the
 // check boxes whose mark must change (rows in list order: infrared, sonar), then OK or Cancel.

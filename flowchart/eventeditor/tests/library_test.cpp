@@ -1,17 +1,21 @@
 // The event editor as its hosts get it: through the shared library's one export, with the real
 // flow-chart editor component and motion editor, driven as a user would.
 #include "event_bytes.h"
+#include "list_clicks.h"
 
 #include "common/event_editor.h"
 #include "common/flowchart.h"
 #include "common/testing/fake_flowchart_host.h"
 #include "common/testing/program_folder.h"
+#include "common/testing/when_modal.h"
 #include "flowchart/eventeditor/event_records.h"
 #include "platform/uibase/resources.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -21,6 +25,18 @@ using namespace qor::events::testing;
 
 namespace
 {
+
+// A command box dropped at a point of the chart, as the instruction-box tree hands it over.
+void dropBox(IQORFlowControl* control, const QString& name, QPoint where)
+{
+    qor::records::FlowChartRecords source;
+    auto box = std::make_unique<qor::records::CBaseBlock>();
+    box->setNameText(name);
+    const int32_t node = source.addBox(0, std::move(box));
+    const QByteArray commandBox = source.writeCommandBox(0, node);
+    const QPoint at = control->GetCWnd()->mapToGlobal(where);
+    control->Drop(commandBox.constData(), int(commandBox.size()), &at, QStringLiteral("motion/dropped.abc"));
+}
 
 QByteArray dataOf(IQORFlowControl* control)
 {
@@ -119,15 +135,8 @@ TEST_F(EventEditorLibrary, ABoxDroppedOnTheInfraredChartSurvivesSwitchingToSonar
     ASSERT_EQ(selector()->currentText(), QStringLiteral("Infrared event"));
     EXPECT_EQ(shownDistance()->text(), QStringLiteral("80"));
 
-    // A command box template dropped on the chart, as the instruction-box tree hands it over.
-    qor::records::FlowChartRecords source;
-    auto box = std::make_unique<qor::records::CBaseBlock>();
-    box->setNameText(QStringLiteral("Dropped"));
-    const int32_t node = source.addBox(0, std::move(box));
-    const QByteArray commandBox = source.writeCommandBox(0, node);
     IQORFlowControl* infrared = editor->GetFlowControl();
-    const QPoint at = infrared->GetCWnd()->mapToGlobal(QPoint(500, 300));
-    infrared->Drop(commandBox.constData(), int(commandBox.size()), &at, QStringLiteral("motion/dropped.abc"));
+    dropBox(infrared, QStringLiteral("Dropped"), QPoint(500, 300));
     ASSERT_EQ(boxNames(dataOf(infrared)), (QStringList{QStringLiteral("Look"), QStringLiteral("Dropped")}));
 
     selector()->setFocus();
@@ -155,6 +164,79 @@ TEST_F(EventEditorLibrary, ABoxDroppedOnTheInfraredChartSurvivesSwitchingToSonar
     other->GetData(&again, &length);
     EXPECT_EQ(QByteArray(again, length).toHex(), saved.toHex());
     delete[] again;
+    other->Release();
+}
+
+TEST_F(EventEditorLibrary, AUserEnablesSonarTypesItsDistanceDropsABoxHidesTheDistanceAndSaves)
+{
+    QWidget* window = editor->GetCWnd();
+    // "Add event": the user ticks the sonar row and presses OK.
+    bool listed = false;
+    qor::testing::whenModalOpens<QDialog>([&](QDialog* dialog) {
+        listed = true;
+        auto* list = dialog->findChild<QTableWidget*>();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->rowCount(), 2);
+        EXPECT_EQ(list->item(0, 0)->text(), QStringLiteral("Infrared event"));
+        EXPECT_EQ(list->item(1, 0)->text(), QStringLiteral("Sonar event"));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, checkBoxCentre(list, 1));
+        EXPECT_EQ(list->item(1, 0)->checkState(), Qt::Checked);
+        QTest::mouseClick(qobject_cast<QPushButton*>(qor::GetDlgItem(dialog, IDOK)), Qt::LeftButton);
+    });
+    QTest::mouseClick(qobject_cast<QPushButton*>(qor::GetDlgItem(window, 10005)), Qt::LeftButton);
+    ASSERT_TRUE(listed);
+    ASSERT_EQ(selector()->count(), 1);
+    EXPECT_EQ(selector()->currentText(), QStringLiteral("Sonar event"));
+    QLineEdit* distance = shownDistance();
+    ASSERT_NE(distance, nullptr);
+    EXPECT_EQ(distance->text(), QStringLiteral("1000"));
+    IQORFlowControl* flow = editor->GetFlowControl();
+    ASSERT_NE(flow, nullptr);
+    ASSERT_TRUE(flow->GetCWnd()->isVisible());
+    EXPECT_GT(flow->GetCWnd()->y(), distance->parentWidget()->geometry().bottom());
+
+    // The distance, typed over the default; a letter does not go in.
+    QTest::mouseDClick(distance, Qt::LeftButton);
+    distance->selectAll();
+    QTest::keyClicks(distance, QStringLiteral("25x0"));
+    EXPECT_EQ(distance->text(), QStringLiteral("250"));
+    dropBox(flow, QStringLiteral("Turn"), QPoint(400, 200));
+    const QByteArray chart = dataOf(flow);
+    ASSERT_EQ(boxNames(chart), QStringList{QStringLiteral("Turn")});
+
+    // "Hide": the distance row goes and the chart moves up under the tools row.
+    auto* showHide = qobject_cast<QPushButton*>(qor::GetDlgItem(window, 10012));
+    ASSERT_NE(showHide, nullptr);
+    EXPECT_EQ(showHide->text(), QStringLiteral("Hide"));
+    const int chartTop = flow->GetCWnd()->y();
+    QTest::mouseClick(showHide, Qt::LeftButton);
+    EXPECT_EQ(showHide->text(), QStringLiteral("Show"));
+    EXPECT_EQ(shownDistance(), nullptr);
+    EXPECT_LT(flow->GetCWnd()->y(), chartTop);
+
+    // Saved: the sonar handler alone, with the typed distance and the chart on screen.
+    const QByteArray saved = data();
+    EXPECT_EQ(saved.toHex(), eventImage({{Sonar, handlerRecord(thresholdRecord(250), chart)}}).toHex());
+
+    // Opened in another editor it shows the same.
+    IQOREventEditor* other = nullptr;
+    ASSERT_TRUE(CreateEventEditor(&other));
+    QWidget otherTop;
+    otherTop.resize(900, 600);
+    ASSERT_TRUE(other->Create(&otherTop));
+    other->GetCWnd()->setGeometry(otherTop.rect());
+    other->GetCWnd()->show();
+    other->SetData(saved.constData(), int(saved.size()));
+    otherTop.show();
+    auto* otherSelector = qobject_cast<QComboBox*>(qor::GetDlgItem(other->GetCWnd(), 10011));
+    ASSERT_NE(otherSelector, nullptr);
+    EXPECT_EQ(otherSelector->currentText(), QStringLiteral("Sonar event"));
+    QLineEdit* otherDistance = nullptr;
+    for (QLineEdit* edit : other->GetCWnd()->findChildren<QLineEdit*>())
+        if (qor::GetDlgCtrlID(edit) == 19002 && edit->isVisible()) otherDistance = edit;
+    ASSERT_NE(otherDistance, nullptr);
+    EXPECT_EQ(otherDistance->text(), QStringLiteral("250"));
+    EXPECT_EQ(boxNames(dataOf(other->GetFlowControl())), QStringList{QStringLiteral("Turn")});
     other->Release();
 }
 
