@@ -220,6 +220,13 @@ TEST_F(ComponentTest, HostViewAndSessionReachTheMotionEditor)
     EXPECT_CALL(editor, Release());
     control->Release();
     control = nullptr;
+    // The component only hands them on: it calls nothing of either itself.
+    EXPECT_TRUE(view3d.poses().empty());
+    EXPECT_TRUE(view3d.motorAngles().empty());
+    EXPECT_EQ(view3d.events(), nullptr);
+    EXPECT_FALSE(view3d.released());
+    EXPECT_TRUE(session.operations().empty());
+    EXPECT_FALSE(session.released());
 }
 
 TEST_F(ComponentTest, GetDataWithoutChartViewHandsOutNullAndZero)
