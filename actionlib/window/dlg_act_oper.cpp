@@ -80,7 +80,11 @@ BOOL CDlgActOper::OnInitDialog()
     removeDownloadingList();
     CreatePanels();
     setGeometry(0, 0, kWidth, kHeight);
-    if (auto* owner = qobject_cast<QWidget*>(GetOwner()); owner && !parentWidget()) {
+    // The owner is often a widget's message window (the main frame's): centre on that widget.
+    QWidget* owner = nullptr;
+    for (QObject* o = GetOwner(); o && !owner; o = o->parent())
+        if (o->isWidgetType()) owner = static_cast<QWidget*>(o);
+    if (owner && !parentWidget()) {
         const QRect area = owner->window()->frameGeometry();
         move(area.center() - QPoint(kWidth / 2, kHeight / 2));
     } else {

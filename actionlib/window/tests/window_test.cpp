@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QPointer>
+#include <QScreen>
 
 #include <atomic>
 
@@ -90,6 +91,22 @@ TEST_F(WindowTest, OpensOnTheActionTabWithTheOtherTabsBuiltAndHidden)
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_EQ(dlg->GetCurrentTab(), CDlgActOper::kTabActionLib);
     EXPECT_EQ(layoutOf(*dlg), before);
+}
+
+TEST_F(WindowTest, OpensCentredOnTheWindowOfItsOwner)
+{
+    // The main program names its frame's message window as the owner.
+    host.setGeometry(120, 90, 1200, 800);
+    dlg->SetOwner(qor::messageWindow(&host));
+    open();
+    EXPECT_EQ(dlg->frameGeometry().center(), host.frameGeometry().center());
+    dlg->OnCancel();
+
+    // An owner that belongs to no widget: the middle of the screen.
+    dlg->SetOwner(&owner.window());
+    open();
+    EXPECT_EQ(dlg->frameGeometry().center(), dlg->screen()->availableGeometry().center());
+    EXPECT_EQ(dlg->size(), QSize(1045, 625));
 }
 
 TEST_F(WindowTest, ATileClickPushesTheDetailViewThatATabSwitchKeepsAndReturnPops)
