@@ -109,7 +109,45 @@ TEST_F(WindowTest, OpensCentredOnTheWindowOfItsOwner)
     EXPECT_EQ(dlg->size(), QSize(1045, 625));
 }
 
-TEST_F(WindowTest, ATileClickPushesTheDetailViewThatATabSwitchKeepsAndReturnPops)
+// A task that says whether it ran and when the pool deleted it.
+struct ProbeTask : qmLib::IThreadTask {
+    ProbeTask(std::atomic<int>& ran, std::atomic<int>& gone) : m_ran(ran), m_gone(gone) {}
+    ~ProbeTask() override { ++m_gone; }
+    void Run() override { ++m_ran; }
+    std::atomic<int>& m_ran;
+    std::atomic<int>& m_gone;
+};
+
+class OneWorkerTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        // One worker: tasks run one at a time in the order queued, and stay queued behind a
+        // download the double holds.
+        g_threadpool.SetManagerPeriodForTesting(0);
+        for (int i = 0; i < 40 && g_threadpool.GetWorkerCountForTesting() > 1; ++i)
+            g_threadpool.ManagerPassForTesting();
+        ASSERT_EQ(g_threadpool.GetWorkerCountForTesting(), 1);
+    }
+    void TearDown() override
+    {
+        if (held >= 0) sim->releaseFault(held);
+        g_threadpool.SetManagerPeriodForTesting(1000);
+        WindowTest::TearDown();
+    }
+    // Waits until every task queued so far has run: a probe queued now runs after them.
+    bool runQueuedTasks()
+    {
+        std::atomic<int> ran{0}, gone{0};
+        g_threadpool.AddTask(new ProbeTask(ran, gone));
+        return qor::pumpingWait([&] { return gone.load() == 1; }, 30000) && ran.load() == 1;
+    }
+    int held = -1;
+};
+
+TEST_F(OneWorkerTest, ATileClickPushesTheDetailViewThatATabSwitchKeepsAndReturnPops)
 {
     open();
     ASSERT_TRUE(waitFilled(actPanel()));
@@ -145,7 +183,7 @@ TEST_F(WindowTest, ATileClickPushesTheDetailViewThatATabSwitchKeepsAndReturnPops
     EXPECT_TRUE(shown(home));
     EXPECT_EQ(home->geometry(), dlg->PanelRect());
     EXPECT_EQ(hometest::HomeTest::shownIds(actPanel())[2], item.nItemId);
-    deliverPosts();
+    ASSERT_TRUE(runQueuedTasks());
     EXPECT_EQ(requestsTo(kActList).size(), queries);
 }
 
@@ -311,37 +349,7 @@ TEST_F(WindowTest, RequestsGoToTheOwnerAndNotificationsToTheAppContainers)
     EXPECT_EQ(owner.messages().size(), relayed);
 }
 
-// A task that says whether it ran and when the pool deleted it.
-struct ProbeTask : qmLib::IThreadTask {
-    ProbeTask(std::atomic<int>& ran, std::atomic<int>& gone) : m_ran(ran), m_gone(gone) {}
-    ~ProbeTask() override { ++m_gone; }
-    void Run() override { ++m_ran; }
-    std::atomic<int>& m_ran;
-    std::atomic<int>& m_gone;
-};
-
-class WindowCloseTest : public WindowTest
-{
-protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        // One worker, so that tasks stay queued behind a download the double holds.
-        g_threadpool.SetManagerPeriodForTesting(0);
-        for (int i = 0; i < 40 && g_threadpool.GetWorkerCountForTesting() > 1; ++i)
-            g_threadpool.ManagerPassForTesting();
-        ASSERT_EQ(g_threadpool.GetWorkerCountForTesting(), 1);
-    }
-    void TearDown() override
-    {
-        if (held >= 0) sim->releaseFault(held);
-        g_threadpool.SetManagerPeriodForTesting(1000);
-        WindowTest::TearDown();
-    }
-    int held = -1;
-};
-
-TEST_F(WindowCloseTest, ClosingDropsQueuedTasksLetsTheDownloadFinishAndRemovesTheDownloadingList)
+TEST_F(OneWorkerTest, ClosingDropsQueuedTasksLetsTheDownloadFinishAndRemovesTheDownloadingList)
 {
     open();
     ASSERT_TRUE(waitFilled(actPanel()));
