@@ -45,10 +45,40 @@ CMyColorDialog::~CMyColorDialog()
 
 int CMyColorDialog::DoModal()
 {
-    ensureInitialized();
     const int result = exec();
     DestroyWindow();
     return result;
+}
+
+int CMyColorDialog::exec()
+{
+    const bool wasModal = testAttribute(Qt::WA_ShowModal);
+    setAttribute(Qt::WA_ShowModal, true);
+    m_bEndAsked = false;
+    m_bStarting = true;
+    ensureInitialized();
+    show();
+    m_bStarting = false;
+    int result = 0;
+    if (m_bEndAsked) {
+        // No loop would ever see that end: the dialog ends now, through the derived dialog's done.
+        done(m_nEndResult);
+        result = this->result();
+    } else {
+        result = QDialog::exec(); // already shown: straight into the loop
+    }
+    setAttribute(Qt::WA_ShowModal, wasModal);
+    return result;
+}
+
+void CMyColorDialog::done(int result)
+{
+    if (m_bStarting) {
+        m_bEndAsked = true;
+        m_nEndResult = result;
+        return;
+    }
+    QDialog::done(result);
 }
 
 BOOL CMyColorDialog::Create()

@@ -9,6 +9,9 @@
 //   size and place themselves in OnInitDialog, after calling the base's.
 // - OnInitDialog runs once when the dialog first shows (or in DoModal or Create); OnDestroy runs
 //   when a modal run ends and from DestroyWindow, and the next show initialises it again.
+// - An end asked for while a modal run initialises and shows the dialog (a wait in the
+//   initialisation that keeps the thread's messages flowing delivers a queued close) takes effect
+//   once the dialog is up: the run then returns without entering its loop.
 // - Enter ends the dialog through OnOK unless a default push button takes it; Esc, the close
 //   button and a close request end it through OnCancel.
 // - Caption button clicks arrive as "WM_MSG_IMGBUTTON_CLICK" in the dialog's message map; a
@@ -101,6 +104,9 @@ public:
     // QDialog's ends go through OnOK and OnCancel.
     void accept() override;
     void reject() override;
+    // The modal run (DoModal's too) and its end, as the rules above say.
+    int exec() override;
+    void done(int result) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -125,6 +131,11 @@ private:
     CMyButton* m_pBtnMax = nullptr;
     CMyButton* m_pBtnClose = nullptr;
     BOOL m_bInitialized = FALSE;
+
+    // A modal run is initialising and showing the dialog; an end asked for meanwhile waits.
+    bool m_bStarting = false;
+    bool m_bEndAsked = false;
+    int m_nEndResult = 0;
 
     bool m_bDragging = false;
     QPoint m_dragStartGlobal;

@@ -10,7 +10,9 @@
 #include "platform/uibase/message_box.h"
 #include "platform/uibase/resources.h"
 
+#include <QCoreApplication>
 #include <QLibrary>
+#include <QTimer>
 
 #include <functional>
 
@@ -98,12 +100,16 @@ public:
     BOOL OnInitDialog() override
     {
         CMyColorDialog::OnInitDialog();
+        initDone = false;
+        // As a wait that keeps this thread's messages flowing does.
+        if (deliverDuringInit) QCoreApplication::processEvents();
         ++inits;
         if (showMinimize) GetMinimizeButton()->show();
         if (showMaximize) GetMaximizeButton()->show();
         title = new CStaticEx(this);
         title->Create(QStringLiteral("Title"), QRect(10, 10, 200, 30), this, 1020);
         setGeometry(200, 150, 500, 300);
+        initDone = true;
         return TRUE;
     }
     void OnOK() override
@@ -118,6 +124,7 @@ public:
     }
     void OnDestroy() override
     {
+        destroyedMidInit = destroyedMidInit || !initDone;
         ++destroys;
         delete title;
         title = nullptr;
@@ -127,6 +134,9 @@ public:
     bool showMinimize = false;
     bool showMaximize = false;
     bool okEnds = true;
+    bool deliverDuringInit = false;
+    bool initDone = false;
+    bool destroyedMidInit = false;
     int inits = 0, oks = 0, cancels = 0, destroys = 0;
     CStaticEx* title = nullptr;
 };
@@ -247,6 +257,32 @@ TEST_F(WidgetSetTest, EnterEndsThroughOnOkAndEscThroughOnCancel)
     });
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(dialog.cancels, 2);
+}
+
+TEST_F(WidgetSetTest, AnEscapeDeliveredWhileTheDialogInitialisesEndsTheRunOnceItIsUp)
+{
+    TestDialog dialog;
+    dialog.deliverDuringInit = true;
+    QTimer::singleShot(0, &dialog, [&] { QTest::keyClick(&dialog, Qt::Key_Escape); });
+    // Turns a run left in its loop with nothing shown into a failure instead of a hang.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &dialog, [&] { dialog.QDialog::done(-1); });
+    guard.start(10000);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    guard.stop();
+    EXPECT_EQ(dialog.cancels, 1);
+    EXPECT_EQ(dialog.inits, 1);
+    EXPECT_EQ(dialog.destroys, 1);
+    EXPECT_FALSE(dialog.destroyedMidInit) << "the end waited for the initialisation";
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(dialog.IsInitialized());
+
+    // The next run is an ordinary one.
+    dialog.deliverDuringInit = false;
+    EXPECT_EQ(runModal(dialog, [&] { QTest::keyClick(&dialog, Qt::Key_Return); }), IDOK);
+    EXPECT_EQ(dialog.inits, 2);
+    EXPECT_EQ(dialog.destroys, 2);
 }
 
 TEST_F(WidgetSetTest, ADialogLooksAsItsColoursSay)
