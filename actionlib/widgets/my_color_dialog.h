@@ -55,6 +55,8 @@ public:
     // Hides the dialog and runs OnDestroy.
     void DestroyWindow();
     BOOL IsInitialized() const { return m_bInitialized; }
+    // A modal run is initialising and showing the dialog (an end asked for now waits, see above).
+    BOOL IsStarting() const { return m_bStarting; }
     // Places the dialog in the middle of its parent's window, or of its screen without a parent.
     void CenterWindow();
 

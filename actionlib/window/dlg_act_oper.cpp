@@ -298,7 +298,8 @@ void CDlgActOper::OnCancel()
 void CDlgActOper::done(int result)
 {
     CMyColorDialog::done(result);
-    DestroyWindow();
+    // While a run starts the end waits until the window is up; done comes back here then.
+    if (!IsStarting()) DestroyWindow();
 }
 
 void CDlgActOper::OnDestroy()

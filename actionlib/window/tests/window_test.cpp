@@ -8,12 +8,15 @@
 #include "actionlib/home/library_window.h"
 #include "platform/uibase/language.h"
 #include "platform/uibase/thread_pool.h"
+#include "utility/qmobserver.h"
 
 #include <QFile>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 #include <atomic>
+#include <thread>
 
 namespace
 {
@@ -107,6 +110,63 @@ TEST_F(WindowTest, OpensCentredOnTheWindowOfItsOwner)
     open();
     EXPECT_EQ(dlg->frameGeometry().center(), dlg->screen()->availableGeometry().center());
     EXPECT_EQ(dlg->size(), QSize(1045, 625));
+}
+
+// An observer of the library that keeps a notification walking its subscribers (and so their
+// registry locked) until it is released.
+struct HoldingObserver : qmLib::qmObserverBase {
+    ~HoldingObserver() override { RemoveAllSubscribe(); }
+    void OnNotify(const qmLib::qmObserverSubjectBase*, int, DWORD, UINT, LPARAM) override
+    {
+        entered = true;
+        entered.notify_all();
+        released.wait(false);
+    }
+    void release()
+    {
+        released = true;
+        released.notify_all();
+    }
+    std::atomic<bool> entered{false};
+    std::atomic<bool> released{false};
+};
+
+TEST_F(WindowTest, AnEscapeDeliveredWhileTheWindowOpensClosesItOnceItIsUp)
+{
+    // A notification on another thread holds the library's observer registry, so the panels that
+    // subscribe while the window opens wait, delivering this thread's queued messages meanwhile:
+    // an Escape typed at once among them.
+    HoldingObserver holder;
+    holder.AddSubscribe(&g_actUpdateMangr, 0, 1);
+    std::thread notifier([] { g_actUpdateMangr.NotifyObservers(1, 0, 0, 0); });
+    holder.entered.wait(false);
+    bool duringStart = false;
+    QTimer::singleShot(0, dlg.get(), [&] {
+        duringStart = dlg->IsStarting();
+        QTest::keyClick(dlg.get(), Qt::Key_Escape);
+        holder.release();
+    });
+    // Turns a run left in its loop with nothing shown into a failure instead of a hang.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, dlg.get(), [&] { dlg->QDialog::done(-1); });
+    guard.start(20000);
+    EXPECT_EQ(dlg->exec(), IDCANCEL);
+    guard.stop();
+    holder.release();
+    notifier.join();
+    EXPECT_TRUE(duringStart) << "the Escape came while the window was opening";
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_FALSE(dlg->IsInitialized());
+    for (int tab = 0; tab < 4; ++tab)
+        EXPECT_TRUE(dlg->GetStack(tab).empty()) << tab;
+    EXPECT_EQ(GetLibraryWindow(), nullptr);
+
+    // The next opening is whole.
+    open();
+    for (int tab = 0; tab < 4; ++tab)
+        EXPECT_EQ(dlg->GetStack(tab).size(), 1u) << tab;
+    EXPECT_TRUE(waitFilled(actPanel()));
 }
 
 // A task that says whether it ran and when the pool deleted it.
