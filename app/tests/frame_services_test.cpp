@@ -107,6 +107,22 @@ protected:
         frame()->components().ensureLogin();
         events().OnLoginChanged(QStringLiteral("8613800138000"), text("ID_TEXT_ACTDOWNLOAD"), TRUE);
     }
+    // A logout timer fires once the clock passes ms, not before: the user is logged out (as
+    // the logout command does) and told so, once.
+    void expectLogoutWithTipAfter(DWORD ms)
+    {
+        clock.advance(ms - 1);
+        EXPECT_TRUE(events().loggedIn());
+        EXPECT_EQ(boxes.count(), 0u);
+        boxes.expect(IDOK, text("ID_TEXT_CONNECT_ROBOT_TIP"));
+        clock.advance(1);
+        EXPECT_EQ(boxes.count(), 1u);
+        EXPECT_FALSE(events().loggedIn());
+        EXPECT_EQ(loginMenu(), loggedOutMenu());
+        EXPECT_FALSE(command(kCommandLogout)->isEnabled());
+        clock.advance(ms * 2);
+        EXPECT_EQ(boxes.count(), 1u);
+    }
     // The close asks the view's own component again (a test's mock ends before the close).
     void useTheViewsAction()
     {
@@ -173,19 +189,7 @@ TEST_F(FrameServicesTest, ALostConnectionLogsOutAfterTwoSecondsOnlyWhileLoggedIn
     logIn();
     EXPECT_CALL(loginMock(fakes), Logout()).WillOnce(Return(1));
     events().OnConnectionLost();
-    clock.advance(kTimerConnectionLostMs - 1);
-    EXPECT_TRUE(events().loggedIn());
-    EXPECT_EQ(boxes.count(), 0u);
-
-    boxes.expect(IDOK, text("ID_TEXT_CONNECT_ROBOT_TIP"));
-    clock.advance(1);
-    EXPECT_EQ(boxes.count(), 1u);
-    EXPECT_FALSE(events().loggedIn());
-    EXPECT_EQ(loginMenu(), loggedOutMenu());
-    EXPECT_FALSE(command(kCommandLogout)->isEnabled());
-    // It fired once.
-    clock.advance(kTimerConnectionLostMs * 3);
-    EXPECT_EQ(boxes.count(), 1u);
+    expectLogoutWithTipAfter(kTimerConnectionLostMs);
 
     // Logged out: nothing starts.
     ::testing::Mock::VerifyAndClearExpectations(&loginMock(fakes));
@@ -214,16 +218,7 @@ TEST_F(FrameServicesTest, ARemoteRobotChosenStartsControlTwiceThenLogsOutAfterSe
     EXPECT_EQ(session().operations(), (std::vector<std::string>{"SetRobotId", "StartControl", "StartControl"}));
 
     EXPECT_CALL(loginMock(fakes), Logout()).WillOnce(Return(1));
-    clock.advance(kTimerRemoteControlMs - 1);
-    EXPECT_TRUE(events().loggedIn());
-    EXPECT_EQ(boxes.count(), 0u);
-    boxes.expect(IDOK, text("ID_TEXT_CONNECT_ROBOT_TIP"));
-    clock.advance(1);
-    EXPECT_EQ(boxes.count(), 1u);
-    EXPECT_FALSE(events().loggedIn());
-    EXPECT_EQ(loginMenu(), loggedOutMenu());
-    clock.advance(kTimerRemoteControlMs * 2);
-    EXPECT_EQ(boxes.count(), 1u);
+    expectLogoutWithTipAfter(kTimerRemoteControlMs);
 }
 
 // Robot 1 is selected and connected; each report goes through the user-interface thread.
