@@ -16,7 +16,6 @@
 #include "common/testing/mock_editors.h"
 #include "common/testing/when_modal.h"
 #include "frame_fakes.h"
-#include "login/login_dialog.h"
 #include "platform/ini.h"
 #include "platform/message.h"
 #include "platform/uibase/resources.h"
@@ -38,6 +37,11 @@ using namespace frametest;
 using ::testing::_;
 using ::testing::NiceMock;
 using ::testing::Return;
+
+// Control ids of the login dialog (its class stays inside QORLogin).
+constexpr int kPhoneEdit = 1002;
+constexpr int kPasswordEdit = 1004;
+constexpr int kLoginButton = 1011;
 
 QString text(const char* name)
 {
@@ -460,14 +464,14 @@ TEST_F(FrameServicesOnline, LoginThenTheLibraryWindowThenLogout)
     // The login command opens the login dialog; the user logs in with a phone number.
     bool dialogSeen = false;
     qor::testing::whenModalOpens<QDialog>([&](QDialog* dialog) {
-        dialogSeen = editOf(dialog, CQORLoginImpl::IDC_EDIT_PHONE) != nullptr;
+        dialogSeen = editOf(dialog, kPhoneEdit) != nullptr;
         if (!dialogSeen) {
             dialog->reject();
             return;
         }
-        type(dialog, CQORLoginImpl::IDC_EDIT_PHONE, QStringLiteral("13800138000"));
-        type(dialog, CQORLoginImpl::IDC_EDIT_PASSWORD, QStringLiteral("demo123"));
-        QTest::mouseClick(qor::GetDlgItem(dialog, CQORLoginImpl::IDC_BTN_LOGIN), Qt::LeftButton);
+        type(dialog, kPhoneEdit, QStringLiteral("13800138000"));
+        type(dialog, kPasswordEdit, QStringLiteral("demo123"));
+        QTest::mouseClick(qor::GetDlgItem(dialog, kLoginButton), Qt::LeftButton);
     });
     command(kCommandLogin)->trigger();
     ASSERT_TRUE(dialogSeen);
