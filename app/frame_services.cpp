@@ -63,12 +63,21 @@ void FrameServices::OnMenuLogin()
     if (ILogin* login = m_components.ensureLogin()) login->ShowLoginDlg(m_frame, &m_components.events());
 }
 
+namespace
+{
+// The window's bases are hidden inside QORActionLib, so the undefined-behaviour sanitizer's type
+// check of this call cannot be linked; the window is used as a QDialog everywhere else.
+__attribute__((no_sanitize("vptr"))) QDialog* makeLibraryWindow(QObject* owner)
+{
+    auto* window = new CDlgActOper;
+    window->SetOwner(owner);
+    return window;
+}
+} // namespace
+
 void FrameServices::runLibraryWindow()
 {
-    if (!m_library) {
-        m_library = std::make_unique<CDlgActOper>();
-        m_library->SetOwner(qor::messageWindow(m_frame));
-    }
+    if (!m_library) m_library.reset(makeLibraryWindow(qor::messageWindow(m_frame)));
     m_library->exec();
 }
 

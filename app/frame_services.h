@@ -18,13 +18,14 @@
 #include "common/qor_types.h"
 
 #include <QPoint>
+#include <QDialog>
 #include <QString>
 
 #include <atomic>
 #include <functional>
 #include <memory>
 
-class CDlgActOper;
+class QDialog;
 class FrameComponents;
 class IRobotAction;
 class QWidget;
@@ -75,8 +76,8 @@ public:
 
     // -1 while no remote robot is chosen.
     int selectedRobotId() const { return m_selectedRobotId; }
-    // The library window once the login command has made it.
-    CDlgActOper* libraryWindow() const { return m_library.get(); }
+    // The library window (CDlgActOper) once the login command has made it.
+    QDialog* libraryWindow() const { return m_library.get(); }
     // The message that carries a presence report to the user-interface thread.
     static UINT presenceMessage();
 
@@ -90,7 +91,7 @@ private:
     const HWND m_frameWnd;
     FrameComponents& m_components;
     Hooks m_hooks;
-    std::unique_ptr<CDlgActOper> m_library;
+    std::unique_ptr<QDialog> m_library;
     int m_selectedRobotId = -1;
 };
 
