@@ -33,37 +33,51 @@ void CFileSockManageThread::Run()
     }
 }
 
-void CFileSockManageThread::reapPushes()
+namespace
 {
-    QORAutoLock lock(&m_pane->sessionLock());
-    auto& list = m_pane->pushSessions();
+// One pass over a session list: the sessions that finished or failed are released and removed,
+// each finished one also handed to done.
+template <class Session, class StateOf, class Done>
+void reap(std::list<Session*>& list, StateOf stateOf, Done done)
+{
     for (auto it = list.begin(); it != list.end();) {
-        int state = TRANSFER_NOT_CONNECTED;
-        (*it)->GetProgress(nullptr, nullptr, &state);
+        const int state = stateOf(*it);
         if (state != TRANSFER_DONE && state != TRANSFER_FAILED) {
             ++it;
             continue;
         }
         (*it)->Release();
         it = list.erase(it);
-        // One list request for every file that arrived, side-folder files included.
-        if (state == TRANSFER_DONE)
-            if (IShowOrvelInfoEvent* events = m_pane->frameEvents()) events->RequestActionList();
+        if (state == TRANSFER_DONE) done();
     }
+}
+} // namespace
+
+void CFileSockManageThread::reapPushes()
+{
+    QORAutoLock lock(&m_pane->sessionLock());
+    reap(
+        m_pane->pushSessions(),
+        [](CIQORFileDownloadSession* s) {
+            int state = TRANSFER_NOT_CONNECTED;
+            s->GetProgress(nullptr, nullptr, &state);
+            return state;
+        },
+        // One list request for every file that arrived, side-folder files included.
+        [this] {
+            if (IShowOrvelInfoEvent* events = m_pane->frameEvents()) events->RequestActionList();
+        });
 }
 
 void CFileSockManageThread::reapReceives()
 {
     QORAutoLock lock(&m_pane->sessionLock());
-    auto& list = m_pane->receiveSessions();
-    for (auto it = list.begin(); it != list.end();) {
-        int state = TRANSFER_NOT_CONNECTED;
-        (*it)->GetProgress(nullptr, &state, nullptr);
-        if (state != TRANSFER_DONE && state != TRANSFER_FAILED) {
-            ++it;
-            continue;
-        }
-        (*it)->Release();
-        it = list.erase(it);
-    }
+    reap(
+        m_pane->receiveSessions(),
+        [](CIQORFileUpLoadSession* s) {
+            int state = TRANSFER_NOT_CONNECTED;
+            s->GetProgress(nullptr, &state, nullptr);
+            return state;
+        },
+        [] {});
 }

@@ -183,7 +183,6 @@ void CShowOrvelInfoImpl::StartSendFirmware(FileSendTarget* target)
 void CShowOrvelInfoImpl::startPush(const FileSendTarget& target, bool firmware)
 {
     TransferRow row;
-    row.fileName = target.filePath;
     row.fromRobot = false;
     // Only a file announced for this kind of push is read: the robot names it, it never picks it.
     const QString path = m_announced.take(firmware ? AnnouncedFiles::Firmware : AnnouncedFiles::ActionFile,
@@ -209,21 +208,9 @@ void CShowOrvelInfoImpl::startPush(const FileSendTarget& target, bool firmware)
     if (!m_factories.push || !m_factories.push(&session)) session = nullptr;
     const bool started = session && session->Start(target.address.toLocal8Bit().constData(), target.port,
                                                    kSessionTimeout, this, m_hwnd, path.toUtf8().constData());
-    bool kept = false;
-    if (started) {
-        QORAutoLock lock(&m_sessionLock);
-        kept = !m_closing;
-        if (kept) {
-            m_pushSessions.push_back(session);
-            // With the append, so that an abort meanwhile finds both or neither.
-            ensureReaper();
-        }
-    }
-    if (!kept) {
-        if (session) session->Release();
+    if (!keep(started, session, m_pushSessions)) {
         row.state = TRANSFER_FAILED;
         putRow(row, false);
-        return;
     }
 }
 
@@ -250,21 +237,9 @@ void CShowOrvelInfoImpl::StartFetchFile(FileFetchSource* source)
     const bool started =
         session && session->Start(source->address.toLocal8Bit().constData(), source->port, kSessionTimeout, this,
                                   m_hwnd, row.fileName.toUtf8().constData(), source->fileSize);
-    bool kept = false;
-    if (started) {
-        QORAutoLock lock(&m_sessionLock);
-        kept = !m_closing;
-        if (kept) {
-            m_receiveSessions.push_back(session);
-            // With the append, so that an abort meanwhile finds both or neither.
-            ensureReaper();
-        }
-    }
-    if (!kept) {
-        if (session) session->Release();
+    if (!keep(started, session, m_receiveSessions)) {
         row.state = TRANSFER_FAILED;
         putRow(row, false);
-        return;
     }
 }
 
@@ -310,6 +285,22 @@ void CShowOrvelInfoImpl::putRow(const TransferRow& row, bool add)
 void CShowOrvelInfoImpl::showQueue()
 {
     qor::SendMessage(m_hwnd, kMsgShowQueue);
+}
+
+template <class Session>
+bool CShowOrvelInfoImpl::keep(bool started, Session* session, std::list<Session*>& list)
+{
+    if (started) {
+        QORAutoLock lock(&m_sessionLock);
+        if (!m_closing) {
+            list.push_back(session);
+            // With the append, so that an abort meanwhile finds both or neither.
+            ensureReaper();
+            return true;
+        }
+    }
+    if (session) session->Release();
+    return false;
 }
 
 void CShowOrvelInfoImpl::ensureReaper()

@@ -100,6 +100,9 @@ protected:
 private:
     void OnInitDialog();
     void startPush(const FileSendTarget& target, bool firmware);
+    // A started session joins its list (and the reaper is made); otherwise, or while closing, it
+    // is released. False when it was not kept.
+    template <class Session> bool keep(bool started, Session* session, std::list<Session*>& list);
     // Under the session lock, with the session it is made for.
     void ensureReaper();
     void stopReaper();
