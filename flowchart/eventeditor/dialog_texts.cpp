@@ -4,7 +4,6 @@
 #include "platform/uibase/resources.h"
 
 #include <QAbstractButton>
-#include <QKeyEvent>
 #include <QLabel>
 
 namespace qor::events
@@ -19,19 +18,6 @@ void relabel(QWidget* dialog, int id, const char* name)
         label->setText(text);
     else if (auto* button = qobject_cast<QAbstractButton*>(control))
         button->setText(text);
-}
-
-bool swallowDialogEndKey(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        event->accept();
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace qor::events

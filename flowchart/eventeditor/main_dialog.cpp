@@ -1,3 +1,4 @@
+#include "platform/uibase/dialog_keys.h"
 #include "flowchart/eventeditor/main_dialog.h"
 
 #include "flowchart/eventeditor/dialog_texts.h"
@@ -148,7 +149,7 @@ void CEventEditorMainDialog::resizeEvent(QResizeEvent* event)
 
 void CEventEditorMainDialog::keyPressEvent(QKeyEvent* event)
 {
-    if (!swallowDialogEndKey(event)) QWidget::keyPressEvent(event);
+    if (!qor::swallowDialogKey(event)) QWidget::keyPressEvent(event);
 }
 
 } // namespace qor::events

@@ -1,3 +1,4 @@
+#include "platform/uibase/dialog_keys.h"
 #include "flowchart/eventeditor/threshold_window.h"
 
 #include "flowchart/eventeditor/dialog_texts.h"
@@ -75,7 +76,7 @@ void CEventThresholdWindow::setDistance(int32_t distance)
 
 void CEventThresholdWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (!swallowDialogEndKey(event)) QWidget::keyPressEvent(event);
+    if (!qor::swallowDialogKey(event)) QWidget::keyPressEvent(event);
 }
 
 bool CEventThresholdWindow::eventFilter(QObject* watched, QEvent* event)

@@ -1,3 +1,4 @@
+#include "platform/uibase/dialog_keys.h"
 #include "flowchart/eventeditor/tools_dialog.h"
 
 #include "flowchart/eventeditor/dialog_texts.h"
@@ -66,7 +67,7 @@ void CEventEditorToolsDialog::OnAddEvent()
 
 void CEventEditorToolsDialog::keyPressEvent(QKeyEvent* event)
 {
-    if (!swallowDialogEndKey(event)) QWidget::keyPressEvent(event);
+    if (!qor::swallowDialogKey(event)) QWidget::keyPressEvent(event);
 }
 
 } // namespace qor::events

@@ -5,6 +5,7 @@
 
 #include "common/event_editor.h"
 #include "common/flowchart.h"
+#include "common/testing/exported_symbols.h"
 #include "common/testing/fake_flowchart_host.h"
 #include "common/testing/program_folder.h"
 #include "common/testing/when_modal.h"
@@ -14,7 +15,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -95,17 +95,8 @@ protected:
 
 TEST_F(EventEditorLibrary, ExportsCreateEventEditorAndNothingElse)
 {
-    QProcess nm;
-    nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"),
-                                    folder.realProgramDir() + QStringLiteral("/libQOREventEditor.so")});
-    ASSERT_TRUE(nm.waitForFinished(30000));
-    ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().toStdString();
-    QStringList names;
-    for (const QByteArray& line : nm.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() == 3) names << QString::fromLatin1(fields[2]);
-    }
-    EXPECT_EQ(names, QStringList{QStringLiteral("CreateEventEditor")});
+    EXPECT_EQ(qor::testing::exportedSymbols(folder.realProgramDir() + QStringLiteral("/libQOREventEditor.so")),
+              QStringList{QStringLiteral("CreateEventEditor")});
 }
 
 TEST_F(EventEditorLibrary, SonarOnlyImageShowsItsChartInTheFlowChartEditor)

@@ -2,7 +2,7 @@
 
 #include "common/resource_guard.h"
 #include "flowchart/flowcontrol/chartview/breadcrumb_strip.h"
-#include "flowchart/flowcontrol/chartview/dialog_keys.h"
+#include "platform/uibase/dialog_keys.h"
 #include "platform/message.h"
 #include "platform/uibase/resources.h"
 
@@ -64,7 +64,7 @@ bool CQORModuleLinkDialog::AddButton(int id, const char16_t* caption)
 
 void CQORModuleLinkDialog::keyPressEvent(QKeyEvent* event)
 {
-    if (!swallowDialogKey(event)) QWidget::keyPressEvent(event);
+    if (!qor::swallowDialogKey(event)) QWidget::keyPressEvent(event);
 }
 
 void CQORModuleLinkDialog::resizeEvent(QResizeEvent* event)

@@ -2,7 +2,7 @@
 
 #include "common/motion_editor.h"
 #include "common/resource_guard.h"
-#include "flowchart/flowcontrol/chartview/dialog_keys.h"
+#include "platform/uibase/dialog_keys.h"
 #include "flowchart/flowcontrol/chartview/flow_chart_view.h"
 #include "platform/uibase/resources.h"
 
@@ -74,7 +74,7 @@ bool CQORFlowChartDialog::build()
 
 void CQORFlowChartDialog::keyPressEvent(QKeyEvent* event)
 {
-    if (!swallowDialogKey(event)) QWidget::keyPressEvent(event);
+    if (!qor::swallowDialogKey(event)) QWidget::keyPressEvent(event);
 }
 
 void CQORFlowChartDialog::resizeEvent(QResizeEvent* event)

@@ -11,7 +11,7 @@
 #include "flowchart/flowcontrol/boxdialogs/command_box_dlg.h"
 #include "flowchart/flowcontrol/boxsettings/box_names.h"
 #include "flowchart/flowcontrol/chartview/chart_menu.h"
-#include "flowchart/flowcontrol/chartview/dialog_keys.h"
+#include "platform/uibase/dialog_keys.h"
 #include "platform/paths.h"
 #include "platform/uibase/helpers.h"
 #include "platform/uibase/language.h"
@@ -176,7 +176,7 @@ bool CQORFlowChartDialogUI::eventFilter(QObject* watched, QEvent* event)
 
 void CQORFlowChartDialogUI::keyPressEvent(QKeyEvent* event)
 {
-    if (!swallowDialogKey(event)) QWidget::keyPressEvent(event);
+    if (!qor::swallowDialogKey(event)) QWidget::keyPressEvent(event);
 }
 
 void CQORFlowChartDialogUI::resizeEvent(QResizeEvent* event)

@@ -2,6 +2,7 @@
 // editor.
 #include "common/flowchart.h"
 #include "common/motion_editor.h"
+#include "common/testing/exported_symbols.h"
 #include "common/testing/fake_flowchart_host.h"
 #include "common/testing/fake_robot3d_view.h"
 #include "common/testing/program_folder.h"
@@ -13,7 +14,6 @@
 #include <QGraphicsView>
 #include <QFile>
 #include <QPointer>
-#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -87,17 +87,8 @@ class FlowControlLibrary : public qor::testing::UiTest
 
 TEST_F(FlowControlLibrary, ExportsCreateFlowControlAndNothingElse)
 {
-    QProcess nm;
-    nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"),
-                                    folder.realProgramDir() + QStringLiteral("/libQORFlowControl.so")});
-    ASSERT_TRUE(nm.waitForFinished(30000));
-    ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().toStdString();
-    QStringList names;
-    for (const QByteArray& line : nm.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() == 3) names << QString::fromLatin1(fields[2]);
-    }
-    EXPECT_EQ(names, QStringList{QStringLiteral("CreateFlowControl")});
+    EXPECT_EQ(qor::testing::exportedSymbols(folder.realProgramDir() + QStringLiteral("/libQORFlowControl.so")),
+              QStringList{QStringLiteral("CreateFlowControl")});
 }
 
 TEST_F(FlowControlLibrary, MotionPlayDisablesTheBarUntilItEndsThenReleaseIsClean)

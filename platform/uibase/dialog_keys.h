@@ -1,10 +1,10 @@
-// Enter and Escape stop at the chart's windows: a field inside them that wants the key has taken
+// Enter and Escape stop at an editor's windows: a field inside them that wants the key has taken
 // it already, and a dialog around the editor must not close or press its default button.
 #pragma once
 
 #include <QKeyEvent>
 
-namespace qor::flow
+namespace qor
 {
 
 // True (and the key taken) for Enter, Return and Escape.
@@ -21,4 +21,4 @@ inline bool swallowDialogKey(QKeyEvent* event)
     }
 }
 
-} // namespace qor::flow
+} // namespace qor
