@@ -1,6 +1,7 @@
 #include "app/templatetree/template_files.h"
 
 #include "platform/uibase/helpers.h"
+#include "platform/uibase/language.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,6 +61,52 @@ void FillTemplateTree(QTreeWidget* tree, const QString& folder, const QString& r
         state.lastFile = state.lastFile ? new QTreeWidgetItem(state.folderItem, state.lastFile)
                                         : new QTreeWidgetItem(state.folderItem);
         state.lastFile->setText(0, text);
+    }
+}
+
+QString templateItemName(const QTreeWidgetItem* item)
+{
+    if (!item) return QString();
+    const QVariant name = item->data(0, kTemplateNameRole);
+    return name.isValid() ? name.toString() : item->text(0);
+}
+
+QString templateTextName(const QStringList& names)
+{
+    QString key = QStringLiteral("IDS_TEMPLATE");
+    for (const QString& name : names) {
+        key += u'_';
+        for (QChar c : name)
+            key += c.unicode() < 128 && c.isLetterOrNumber() ? c.toUpper() : QChar(u'_');
+    }
+    return key;
+}
+
+namespace
+{
+// Shows the text of `key` in place of the item's own, keeping its name.
+void showText(QTreeWidgetItem* item, const QString& key, bool withDescription)
+{
+    const QString text = GetLanguageMangr()->GetText(key);
+    if (text.isEmpty()) return;
+    item->setData(0, kTemplateNameRole, templateItemName(item));
+    item->setText(0, text);
+    if (withDescription) item->setToolTip(0, GetLanguageMangr()->GetText(key + QLatin1String("_DESC")));
+}
+} // namespace
+
+void ShowBuiltInTemplateTexts(QTreeWidgetItem* root)
+{
+    if (!root) return;
+    const QString set = templateItemName(root);
+    for (int i = 0; i < root->childCount(); ++i) {
+        QTreeWidgetItem* folder = root->child(i);
+        const QString folderName = templateItemName(folder);
+        for (int j = 0; j < folder->childCount(); ++j) {
+            QTreeWidgetItem* file = folder->child(j);
+            showText(file, templateTextName({set, folderName, templateItemName(file)}), true);
+        }
+        showText(folder, templateTextName({set, folderName}), false);
     }
 }
 

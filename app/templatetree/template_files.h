@@ -3,6 +3,7 @@
 
 #include <QFileInfoList>
 #include <QString>
+#include <Qt>
 
 #include <cstdint>
 #include <functional>
@@ -37,6 +38,18 @@ struct FillState {
 // Adds the root item (once), then one folder item under the root for each run of files in a
 // folder; sub-folders are walked and flattened. A missing folder adds the root only.
 void FillTemplateTree(QTreeWidget* tree, const QString& folder, const QString& rootText, FillState& state);
+
+// What an item stands for in the file system (the set's root text, a folder's name, a template's
+// file name without its extension), kept apart from the text it shows.
+inline constexpr int kTemplateNameRole = Qt::UserRole + 1;
+QString templateItemName(const QTreeWidgetItem* item);
+
+// The built-in templates under their language texts: a folder item F of the set under root R
+// shows the text named "IDS_TEMPLATE_<R>_<F>", a template T in it the text "IDS_TEMPLATE_<R>_<F>_<T>"
+// with the text of that name + "_DESC" as its tooltip (names in upper case, other characters
+// than letters and digits as "_"). Items without a text show their file-system names.
+QString templateTextName(const QStringList& names);
+void ShowBuiltInTemplateTexts(QTreeWidgetItem* root);
 
 // A template name the user typed may only name a file inside its folder.
 bool isAcceptableTemplateName(const QString& name);

@@ -95,11 +95,13 @@ CDefTreeDialog::CDefTreeDialog(CQORTreeCtrlDialog* pane) : CTemplatePage(pane, k
 void CDefTreeDialog::ShowFlowLayerTree()
 {
     reload(QLatin1String(kFlowLayerDir), QStringLiteral("FlowLayer"));
+    ShowBuiltInTemplateTexts(m_fill.root);
 }
 
 void CDefTreeDialog::ShowMotionLayerTree()
 {
     reload(QLatin1String(kMotionLayerDir), QStringLiteral("motionLayer"));
+    ShowBuiltInTemplateTexts(m_fill.root);
 }
 
 CNewAddTreeDialog::CNewAddTreeDialog(CQORTreeCtrlDialog* pane) : CTemplatePage(pane, kTemplateId, kTreeId)

@@ -1,5 +1,6 @@
 #include "app/templatetree/x_tree_ctrl.h"
 
+#include "app/templatetree/template_files.h"
 #include "platform/clock.h"
 #include "platform/uibase/helpers.h"
 #include "platform/uibase/resources.h"
@@ -27,7 +28,7 @@ CXTreeCtrl::~CXTreeCtrl()
 QString CXTreeCtrl::dragRootText() const
 {
     if (!m_dragItem || !m_dragItem->parent() || !m_dragItem->parent()->parent()) return QString();
-    return m_dragItem->parent()->parent()->text(0);
+    return templateItemName(m_dragItem->parent()->parent());
 }
 
 Qt::CursorShape CXTreeCtrl::cursorFor(int targetId, const QString& rootText)
@@ -169,7 +170,8 @@ void CXTreeCtrl::OnDrop(QPoint global)
 
     if (id == kFlowChartId || id == kLayerAreaId) {
         QStringList texts;
-        for (QTreeWidgetItem* i = item; i; i = i->parent()) texts.prepend(i->text(0));
+        for (QTreeWidgetItem* i = item; i; i = i->parent())
+            texts.prepend(templateItemName(i));
         const QString relative = QLatin1String("Layer/") + texts.join(u'/') +
                                  (id == kFlowChartId ? QLatin1String(".abc") : QLatin1String(".bbc"));
         const QString path = GetFileNameFromExePath(relative);
@@ -187,8 +189,8 @@ void CXTreeCtrl::OnDrop(QPoint global)
             return; // built-in templates stay
         // The file under the item's own folder item: a same-named template of another folder
         // must not go in its place.
-        const QString relative =
-            QLatin1String("Layer/") + root + u'/' + item->parent()->text(0) + u'/' + item->text(0) + extension;
+        const QString relative = QLatin1String("Layer/") + root + u'/' + templateItemName(item->parent()) +
+                                 u'/' + templateItemName(item) + extension;
         const QString path = GetFileNameFromExePath(relative);
         if (QFile::exists(path)) QFile::remove(path);
         m_dragItem = nullptr;

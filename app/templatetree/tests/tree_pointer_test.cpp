@@ -114,7 +114,8 @@ protected:
         setEntryListerForTesting(byNameLister());
 
         // The built-in templates the build wrote, in this test's program folder.
-        for (const char* shipped : {"Layer/FlowLayer/basic/Wave.abc", "Layer/motionLayer/action/Salute.bbc"}) {
+        for (const char* shipped : {"Layer/FlowLayer/basic/Wave.abc", "Layer/FlowLayer/logic/If.abc",
+                                    "Layer/motionLayer/action/Salute.bbc"}) {
             ASSERT_TRUE(QDir().mkpath(QFileInfo(folder.path(shipped)).path()));
             ASSERT_TRUE(QFile::copy(folder.realProgramDir() + "/" + shipped, folder.path(shipped))) << shipped;
         }
@@ -178,15 +179,16 @@ protected:
             motion ? nav->SetModeFlag() : nav->ClearModeFlag();
     }
 
-    static QTreeWidgetItem* find(QTreeWidget* tree, std::initializer_list<const char*> texts)
+    // The item by the names it stands for in the file system (a built-in item may show another text).
+    static QTreeWidgetItem* find(QTreeWidget* tree, std::initializer_list<const char*> names)
     {
         QTreeWidgetItem* item = nullptr;
-        for (const char* text : texts) {
+        for (const char* name : names) {
             QTreeWidgetItem* next = nullptr;
             const int count = item ? item->childCount() : tree->topLevelItemCount();
             for (int i = 0; i < count && !next; ++i) {
                 QTreeWidgetItem* c = item ? item->child(i) : tree->topLevelItem(i);
-                if (c->text(0) == QLatin1String(text)) next = c;
+                if (templateItemName(c) == QLatin1String(name)) next = c;
             }
             if (!next) return nullptr;
             item = next;
@@ -278,6 +280,23 @@ TEST_F(TreePointerTest, AUserFlowTemplateDroppedOnTheFlowChartIsReadAndReported)
     EXPECT_FALSE(userTree()->isDragging());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(visibleDragImage(), nullptr);
+}
+
+TEST_F(TreePointerTest, ABuiltInTemplateShownUnderItsChineseTextDropsItsOwnFile)
+{
+    folder.useLanguage(qor::kLanguageChinese);
+    builtInNav->ClearModeFlag(); // refilled with the texts of the language now installed
+    QTreeWidgetItem* item = find(builtInTree(), {"FlowLayer", "logic", "If"});
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(0), QStringLiteral("条件判断"));
+    EXPECT_EQ(item->parent()->text(0), QStringLiteral("逻辑"));
+    item->parent()->setExpanded(true); // the folder the user opens
+    const QPoint at = centreOf(flowChartChild);
+    ASSERT_NO_FATAL_FAILURE(drag(builtInTree(), item, {at}));
+    ASSERT_EQ(events.chosen.size(), 1u);
+    EXPECT_EQ(events.chosen[0].folderAndFile, "logic/If.abc");
+    EXPECT_EQ(events.chosen[0].bytes, readAll(folder.path("Layer/FlowLayer/logic/If.abc")));
+    EXPECT_FALSE(events.chosen[0].bytes.isEmpty());
 }
 
 TEST_F(TreePointerTest, OnTheLayerAreaTheDropReadsTheBbcPath)
