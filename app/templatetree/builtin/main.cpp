@@ -157,14 +157,15 @@ QByteArray earsGroup()
     return group->toBytes();
 }
 
-// The right arm: "hand1" lifts it forwards, "hand2" swings it outwards, "hand4" bends the elbow;
-// "head1" nods the head.
+// The right arm: "hand1" lifts it forwards, "hand2" swings it outwards, "hand3" turns it about its
+// length, "hand4" bends the elbow; "head1" nods the head. The salute holds the upper arm out to the
+// side and turns it so that the bent forearm brings the hand to the brow.
 const PoseOffsets kRest = {};
 const PoseOffsets kArmUp = {{"right hand1", 100}, {"right hand2", 20}, {"right hand4", 40}};
 const PoseOffsets kWaveOut = {{"right hand1", 100}, {"right hand2", 50}, {"right hand4", 40}};
 const PoseOffsets kWaveIn = {{"right hand1", 100}, {"right hand2", -10}, {"right hand4", 40}};
 const PoseOffsets kArmUpNod = {{"right hand1", 100}, {"right hand2", 20}, {"right hand4", 40}, {"head1", 20}};
-const PoseOffsets kSalute = {{"right hand1", 80}, {"right hand2", 50}, {"right hand4", 100}};
+const PoseOffsets kSalute = {{"right hand2", 80}, {"right hand3", -110}, {"right hand4", 115}};
 
 bool writeFile(const QString& root, const QString& relative, const QByteArray& bytes)
 {

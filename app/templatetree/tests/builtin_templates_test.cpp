@@ -153,7 +153,7 @@ TEST_F(BuiltInTemplatesTest, ShippedMotionsAreNotEmptyAndMoveTheMotorsTheirDescr
         {"Layer/motionLayer/action/Salute.bbc",
          false,
          "Salute",
-         {"right hand1", "right hand4"},
+         {"right hand2", "right hand3", "right hand4"},
          rightArm,
          nullptr},
     };
