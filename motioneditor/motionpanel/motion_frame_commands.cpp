@@ -202,6 +202,9 @@ void COptionsMotionDlg::OnModify()
             m_frameGrid->viewport()->update();
         } else {
             RestoreFrameSelection();
+            // The one-row grid of the frame last clicked shows the modified values at once.
+            if (m_detailGrid && m_detailGrid->FrameIdOfRow(1) == frameId && hasFramePose(frame->extData()))
+                m_detailGrid->ShowFrame(*frame);
         }
     }
 }

@@ -226,6 +226,30 @@ TEST_F(FrameCommands, ModifyGivesEverySelectedFrameThePoseTheTimesAndOnePicture)
     EXPECT_EQ(panel->PictureList()->count(), 2);
 }
 
+TEST_F(FrameCommands, ModifyInImageModeShowsTheNewValuesInTheFrameRowAtOnce_RowKeptOldValues)
+{
+    addWave();
+    writePictures(1);
+    panel->SetData(&data, 1);
+    ASSERT_TRUE(panel->IsImageMode());
+    QListWidget* list = panel->PictureList();
+    show();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    CMotionFrameGrid* detail = panel->DetailGrid();
+    ASSERT_EQ(detail->FrameIdOfRow(1), 2);
+    ASSERT_EQ(detail->GetItemText(1, 21), "12");
+
+    setTimes("55", "7");
+    QTest::mouseClick(panel->Button(COptionsMotionDlg::IDC_BTN_MODIFY), Qt::LeftButton);
+    ASSERT_EQ(frame(1, 2)->runTime, 55);
+    EXPECT_EQ(detail->FrameIdOfRow(1), 2);
+    for (int c = 1; c <= 20; ++c)
+        EXPECT_EQ(detail->GetItemText(1, c), QString::number(poseAngle(viewPose, c - 1).value_or(-1))) << "the view's pose";
+    EXPECT_EQ(detail->GetItemText(1, 21), "55");
+    EXPECT_EQ(detail->GetItemText(1, 22), "7");
+    EXPECT_EQ(panel->SelectedFrameIds(), std::vector<int>{2});
+}
+
 TEST_F(FrameCommands, DeleteOfEveryFrameDeletesTheGroupOnceAndReportsTheTotal)
 {
     addWave();
