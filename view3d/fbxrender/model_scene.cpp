@@ -146,10 +146,11 @@ bool ModelScene::LoadFile()
     m_frameTimeMs = std::max(1, int(1000.0 / framesPerSecond(mode, custom)));
 
     // A scene without a camera of its own is viewed through the producer perspective camera,
-    // zoomed in and panned onto the model.
+    // which frames the model, panned onto it. The load counts as 32 steps in (the next step in
+    // saturates the zoom) without changing the framing.
     m_hasCamera = true;
     for (int i = 0; i < 32; ++i)
-        ZoomCamera(m_camera, 10);
+        TakeZoomStep(10);
     PanCamera(m_camera, 0.0, -15.0);
     return true;
 }

@@ -68,30 +68,42 @@ ZoomLimits& zoomLimits()
     return limits;
 }
 
-void ZoomCamera(SceneCamera& camera, int step)
+int TakeZoomStep(int step)
 {
     ZoomLimits& z = zoomLimits();
+    const int taken = step > 0 ? 1 : (step < 0 ? -1 : 0);
+    if (!z.saturated) {
+        z.steps += taken;
+        if (z.steps == 33 || z.steps == -31) z.saturated = true;
+        return taken;
+    }
+    if (taken > 0 && z.bounded < 15) {
+        ++z.bounded;
+        return taken;
+    }
+    if (taken < 0 && z.bounded > -15) {
+        --z.bounded;
+        return taken;
+    }
+    return 0;
+}
+
+void ZoomCamera(SceneCamera& camera, int step)
+{
     if (camera.orthographic) {
-        z.orthoFactor *= step > 0 ? 0.8 : 1.25;
+        zoomLimits().orthoFactor *= step > 0 ? 0.8 : 1.25;
         return;
     }
-    double d = -double(step) / 400.0;
-    if (!z.saturated) {
-        z.steps += step > 0 ? 1 : (step < 0 ? -1 : 0);
-        if (z.steps == 33 || z.steps == -31) z.saturated = true;
-    } else if (step > 0) {
-        if (z.bounded < 15)
-            ++z.bounded;
-        else
-            d = 0.0;
-    } else if (step < 0) {
-        if (z.bounded > -15)
-            --z.bounded;
-        else
-            d = 0.0;
-    }
-    camera.fovX = std::clamp(camera.fovX + d, 0.25, 179.0);
-    camera.fovY = std::clamp(camera.fovY + d, 0.25, 179.0);
+    const int taken = TakeZoomStep(step);
+    if (taken == 0) return;
+    // The visible extent is the tangent of half the field of view: scaling it scales the picture.
+    const double scale = taken > 0 ? 1.0 / kZoomStepFactor : kZoomStepFactor;
+    auto zoomed = [scale](double fov) {
+        const double half = std::atan(std::tan(rad(fov) / 2.0) * scale);
+        return std::clamp(deg(2.0 * half), 0.25, 179.0);
+    };
+    camera.fovX = zoomed(camera.fovX);
+    camera.fovY = zoomed(camera.fovY);
 }
 
 void PanCamera(SceneCamera& camera, double horizontal, double vertical)

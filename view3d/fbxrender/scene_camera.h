@@ -28,10 +28,17 @@ struct SceneCamera {
 // The camera a scene without cameras is viewed through.
 SceneCamera ProducerPerspective();
 
-// One zoom step s (+10 in, -10 out, 10 * wheel direction). Perspective: both fields of view
-// change by -s/400 degrees within [0.25, 179]; after 33 net steps in (or 31 out) the zoom is
+// How much one zoom step scales the visible extent of a perspective view: the model looks 5 %
+// larger (in) or smaller (out) with each wheel notch or "+"/"-".
+inline constexpr double kZoomStepFactor = 1.05;
+
+// The zoom counter's answer to one step s (+10 in, -10 out, 10 * wheel direction): 1 for a step
+// in taken, -1 for a step out, 0 for none. After 33 net steps in (or 31 out) the zoom is
 // saturated for the rest of the process and allows only 15 more net steps either way.
-// Orthographic: the orthographic zoom factor shrinks (in) or grows (out).
+int TakeZoomStep(int step);
+// One zoom step s. Perspective: a step the counter takes (TakeZoomStep) divides (in) or
+// multiplies (out) the tangent of half of both fields of view by kZoomStepFactor, within
+// [0.25, 179] degrees. Orthographic: the orthographic zoom factor shrinks (in) or grows (out).
 void ZoomCamera(SceneCamera& camera, int step);
 // The process-wide zoom state (the zoom limits are not per scene).
 struct ZoomLimits {

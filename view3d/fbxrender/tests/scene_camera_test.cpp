@@ -20,15 +20,26 @@ void expectNear(const aiVector3D& a, const aiVector3D& b, float eps = 1e-4f)
 
 } // namespace
 
-TEST(SceneCamera, TenWheelStepsTowardsTheUserWidenByAQuarterDegree)
+// The visible extent of a field of view: the model's size on screen goes with its inverse.
+double extent(double fovDegrees)
+{
+    return std::tan(fovDegrees * 3.14159265358979323846 / 360.0);
+}
+
+TEST(SceneCamera, EachStepZoomsTheViewByFivePerCent_StepsWereInvisible)
 {
     zoomLimits() = {};
     SceneCamera c = ProducerPerspective();
-    const double x = c.fovX, y = c.fovY;
+    const double x = extent(c.fovX), y = extent(c.fovY);
+    ZoomCamera(c, 10);
+    EXPECT_NEAR(x / extent(c.fovX), 1.05, 1e-9) << "one step in shows the model 5 % larger";
+    EXPECT_NEAR(y / extent(c.fovY), 1.05, 1e-9);
+    ZoomCamera(c, -10);
+    EXPECT_NEAR(extent(c.fovY), y, 1e-9) << "and one out takes it back";
     for (int i = 0; i < 10; ++i)
         ZoomCamera(c, -10);
-    EXPECT_NEAR(c.fovX - x, 0.25, 1e-9);
-    EXPECT_NEAR(c.fovY - y, 0.25, 1e-9);
+    EXPECT_NEAR(extent(c.fovX) / x, std::pow(1.05, 10), 1e-9);
+    EXPECT_NEAR(extent(c.fovY) / y, std::pow(1.05, 10), 1e-9);
 }
 
 TEST(SceneCamera, AfterThirtyThreeStepsInOnlyFifteenMore)
@@ -38,12 +49,17 @@ TEST(SceneCamera, AfterThirtyThreeStepsInOnlyFifteenMore)
     for (int i = 0; i < 33; ++i)
         ZoomCamera(c, 10);
     EXPECT_TRUE(zoomLimits().saturated);
-    const double saturatedAt = c.fovY;
+    const double saturatedAt = extent(c.fovY);
     for (int i = 0; i < 40; ++i)
         ZoomCamera(c, 10);
-    EXPECT_NEAR(saturatedAt - c.fovY, 15 * 0.025, 1e-9);
+    EXPECT_NEAR(saturatedAt / extent(c.fovY), std::pow(1.05, 15), 1e-9);
     ZoomCamera(c, -10);
-    EXPECT_NEAR(saturatedAt - c.fovY, 14 * 0.025, 1e-9);
+    EXPECT_NEAR(saturatedAt / extent(c.fovY), std::pow(1.05, 14), 1e-9);
+    EXPECT_EQ(TakeZoomStep(-10), -1);
+    for (int i = 0; i < 28; ++i)
+        TakeZoomStep(-10);
+    EXPECT_EQ(TakeZoomStep(-10), 0) << "15 net steps out of the saturation point, no more";
+    EXPECT_EQ(TakeZoomStep(10), 1);
 }
 
 TEST(SceneCamera, FieldOfViewStaysInRange)
@@ -53,6 +69,9 @@ TEST(SceneCamera, FieldOfViewStaysInRange)
     c.fovX = c.fovY = 0.26;
     ZoomCamera(c, 10);
     EXPECT_DOUBLE_EQ(c.fovY, 0.25);
+    c.fovX = c.fovY = 178.99;
+    ZoomCamera(c, -10);
+    EXPECT_DOUBLE_EQ(c.fovX, 179.0);
     SceneCamera o = c;
     o.orthographic = true;
     ZoomCamera(o, 10);

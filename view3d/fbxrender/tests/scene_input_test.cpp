@@ -197,22 +197,25 @@ TEST(SceneInput, LockedOrthographicOrStillCamerasDoNotOrbit)
     EXPECT_FALSE(OrbitCamera(ProducerPerspective(), 0, 0, &cam));
 }
 
-// The model's load takes 32 steps in: the next step saturates the zoom and 15 more follow.
+// The model's load counts 32 steps in: the next step saturates the zoom and 15 more follow.
 TEST(SceneInput, AfterTheLoadsThirtyTwoStepsOneStepSaturatesAndFifteenMoreFollow)
 {
+    constexpr double kPiOver360 = 3.14159265358979323846 / 360.0;
+    zoomLimits() = {};
     SceneCamera cam = ProducerPerspective();
     for (int i = 0; i < 32; ++i)
-        ZoomCamera(cam, 10);
+        TakeZoomStep(10);
     EXPECT_FALSE(zoomLimits().saturated);
-    const double loaded = cam.fovY;
+    EXPECT_EQ(cam.fovY, ProducerPerspective().fovY) << "counting changes no view";
+    const double loaded = std::tan(cam.fovY * kPiOver360);
     for (int i = 0; i < 20; ++i)
         ZoomCamera(cam, 10);
     EXPECT_TRUE(zoomLimits().saturated);
-    EXPECT_NEAR(loaded - cam.fovY, 16 * 0.025, 1e-9);
+    EXPECT_NEAR(loaded / std::tan(cam.fovY * kPiOver360), std::pow(kZoomStepFactor, 16), 1e-9);
     // Out again: 30 steps are taken (15 back to the load's saturation point, 15 beyond), no more.
     for (int i = 0; i < 40; ++i)
         ZoomCamera(cam, -10);
-    EXPECT_NEAR(cam.fovY - loaded, 14 * 0.025, 1e-9);
+    EXPECT_NEAR(std::tan(cam.fovY * kPiOver360) / loaded, std::pow(kZoomStepFactor, 14), 1e-9);
 }
 
 } // namespace

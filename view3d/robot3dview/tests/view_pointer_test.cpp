@@ -165,15 +165,52 @@ TEST_F(View3dPointer, TheRightButtonOrbitsWhileThePartKeepsTurning)
     EXPECT_TRUE(dragged.save(dir + QStringLiteral("/view-head-dragged.png")));
 }
 
+// The rectangle of the picture where the model is drawn (everything but the background).
+QRect modelRect(const QImage& picture)
+{
+    QRect r;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (QColor(picture.pixel(x, y)) != QColor(180, 180, 180)) r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+TEST_F(View3dPointer, OneWheelNotchOrKeyVisiblyZooms_NotchesWereInvisible)
+{
+    open();
+    const QRect loaded = modelRect(viewport());
+    ASSERT_GT(loaded.height(), 100);
+    ASSERT_TRUE(QRect(1, 1, 638, 478).contains(loaded)) << "the whole model is in view";
+    const QPoint middle = onScreen(QPoint(320, 240));
+    input.moveTo(middle);
+
+    // A notch away from the user: the model is drawn about 5 % larger, a few pixels on each side.
+    input.wheel(true);
+    ASSERT_TRUE(pump([&] { return zoomLimits().saturated; }));
+    const QRect in = modelRect(viewport());
+    EXPECT_NEAR(double(in.height()) / loaded.height(), 1.05, 0.015) << in.height() << " " << loaded.height();
+    EXPECT_NEAR(double(in.width()) / loaded.width(), 1.05, 0.02) << in.width() << " " << loaded.width();
+
+    // "-" and a notch towards the user: back, then smaller by as much.
+    ASSERT_TRUE(input.typeCharacter('-'));
+    ASSERT_TRUE(pump([&] { return zoomLimits().bounded == -1; }));
+    input.wheel(false);
+    ASSERT_TRUE(pump([&] { return zoomLimits().bounded == -2; }));
+    const QRect out = modelRect(viewport());
+    EXPECT_NEAR(double(loaded.height()) / out.height(), 1.05, 0.015) << out.height() << " " << loaded.height();
+}
+
 TEST_F(View3dPointer, KeysAndTheWheelZoomWithinTheLimits)
 {
     open();
     ModelScene* scene = fbxrender::Scene();
     ASSERT_EQ(zoomLimits().steps, 32) << "the load's steps";
     ASSERT_FALSE(zoomLimits().saturated);
-    const double loaded = scene->camera().fovY;
+    auto extent = [&] { return std::tan(scene->camera().fovY * 3.14159265358979323846 / 360.0); };
+    const double loaded = extent();
+    // steps net steps in from the load: the extent shrinks by the step factor each.
     auto zoomedBy = [&](int steps) {
-        return pump([&] { return std::abs(loaded - scene->camera().fovY - steps * 0.025) < 1e-6; });
+        return pump([&] { return std::abs(loaded / extent() / std::pow(kZoomStepFactor, steps) - 1.0) < 1e-9; });
     };
     input.moveTo(onScreen(QPoint(320, 240))); // keys reach the window under the pointer
 
@@ -181,7 +218,7 @@ TEST_F(View3dPointer, KeysAndTheWheelZoomWithinTheLimits)
     for (int i = 0; i < 15; ++i)
         ASSERT_TRUE(input.typeCharacter('+'));
     ASSERT_TRUE(input.typeCharacter('='));
-    ASSERT_TRUE(zoomedBy(16)) << loaded - scene->camera().fovY;
+    ASSERT_TRUE(zoomedBy(16)) << loaded / extent();
     EXPECT_TRUE(zoomLimits().saturated);
     ASSERT_TRUE(input.typeCharacter('+'));
     ASSERT_TRUE(input.typeCharacter('-'));
