@@ -1,4 +1,5 @@
-// The about box: dialog template 100 of the resource library, built under CAutolockRes.
+// The about box: dialog template 100 of the resource library, built under CAutolockRes, with the
+// caption and texts of the chosen language.
 #pragma once
 
 #include <QDialog>
@@ -9,6 +10,7 @@ class CAboutDlg : public QDialog
 
 public:
     static constexpr unsigned kTemplateId = 100;
+    static constexpr int kVersionText = 1001;
     explicit CAboutDlg(QWidget* parent = nullptr);
     bool isBuilt() const { return m_built; }
 

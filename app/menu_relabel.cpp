@@ -14,11 +14,10 @@ namespace
 
 // Keys of each popup's items by position; null: the item keeps its caption.
 const std::vector<std::vector<const char*>> kPopups = {
-    {"ID_FILE_NEW", "ID_FILE_OPEN", "ID_FILE_SAVE", "ID_FILE_SAVE_AS", nullptr /* recent files */,
-     "ID_APP_EXIT"},
+    {"ID_FILE_NEW", "ID_FILE_OPEN", "ID_FILE_SAVE", "ID_FILE_SAVE_AS", "ID_FILE_MRU_FILE1", "ID_APP_EXIT"},
     {"ID_DEVICE_CONNECT", "ID_DEVICE_DISCONNECT", "ID_DEVICE_PLAY"},
     {"ID_SYSTEM_SETTING"},
-    {"ID_VIEW_TOOLBAR", nullptr /* status bar */, "ID_VIEW_SHOWPANEL"},
+    {"ID_VIEW_TOOLBAR", "ID_VIEW_STATUS_BAR", "ID_VIEW_SHOWPANEL"},
     {"ID_APP_ABOUT"},
     {"ID_MENU_LOGIN", "ID_MENU_DOWNLOAD"},
 };

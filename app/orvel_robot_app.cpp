@@ -23,6 +23,8 @@ namespace
 {
 const QString kProgramName = QStringLiteral("ActionStudio");
 const QString kProfileOrganisation = QStringLiteral("Local AppWizard-Generated Applications");
+// The dialogs show the description alone, so it names the pattern itself.
+const QString kDocumentFilter = QStringLiteral("QOR Files (*.qor)|*.qor||");
 } // namespace
 
 AppEnvironment AppEnvironment::fromProcess()
@@ -159,7 +161,7 @@ bool COrvelRobotApp::OpenDocumentFile(const QString& path)
 void COrvelRobotApp::OnFileOpen()
 {
     qor::FileDialogOptions options;
-    options.filter = QStringLiteral("QOR Files(.qor)|*.qor||");
+    options.filter = kDocumentFilter;
     options.defaultExtension = QStringLiteral("qor");
     const QString path = qor::getOpenFileName(m_frame.get(), options);
     if (!path.isEmpty()) OpenDocumentFile(path);
@@ -175,7 +177,7 @@ bool COrvelRobotApp::OnFileSaveAs()
 {
     if (!m_doc) return false;
     qor::FileDialogOptions options;
-    options.filter = QStringLiteral("QOR Files(.qor)|*.qor||");
+    options.filter = kDocumentFilter;
     options.defaultExtension = QStringLiteral("qor");
     if (!m_doc->GetPathName().isEmpty())
         options.initialFolder = QFileInfo(m_doc->GetPathName()).absolutePath();

@@ -92,7 +92,7 @@ LRESULT ConnectionHub::OnSessionStatus(WPARAM code, LPARAM param)
         scheduleReconnect(param);
         break;
     case SESSION_LOGIN_REFUSED:
-        qor::AfxMessageBox(QStringLiteral("认证失败，请检查密码"), MB_OK);
+        qor::AfxMessageBox(language_loadstringa("IDS_STRING_ROBOT_LOGIN_REFUSED"), MB_OK);
         m_components.setConnected(false);
         if (pane) pane->EnableRobotPanel(false);
         if (m_hooks.linkChanged) m_hooks.linkChanged();

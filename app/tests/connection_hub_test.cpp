@@ -168,12 +168,12 @@ TEST_F(HubAgainstRobot, LoginEnablesThePaneAsksTheListOnceAndEndsTheDialogsProgr
     EXPECT_EQ(sim.waitFor({{"event", "frame"}, {"type", RMT_STOP_PLAY}}).size(), 1);
 }
 
-TEST_F(HubAgainstRobot, ARefusedLoginShowsTheBoxAndLeavesThePanelDisabled)
+TEST_F(HubAgainstRobot, ARefusedLoginShowsTheBoxInTheChosenLanguageAndLeavesThePanelDisabled_WasChinese)
 {
     ASSERT_TRUE(sim.misbehave("refuse_login"));
     EXPECT_CALL(pane, EnableRobotPanel(true)).Times(0);
     EXPECT_CALL(pane, EnableRobotPanel(false)).Times(1);
-    boxes.expect(IDOK, QStringLiteral("认证失败，请检查密码"));
+    boxes.expect(IDOK, QStringLiteral("Authentication failed. Please check the password."));
     connectFromDialog();
     ASSERT_TRUE(boxes.waitForBoxes(1));
     EXPECT_FALSE(components->connected());

@@ -39,7 +39,7 @@ TEST_F(Document, SaveWritesTheComponentsBytesAndCopiesMusicIntoTheSideFolder)
     EXPECT_EQ(app->document()->GetPathName(), path("acts/walk.qor"));
     EXPECT_EQ(app->mainFrame()->windowTitle(), QString("walk.qor - ActionStudio"));
     ASSERT_EQ(fileDialogs.dialogs().size(), 1u);
-    EXPECT_EQ(fileDialogs.dialogs()[0].options.filter, QString("QOR Files(.qor)|*.qor||"));
+    EXPECT_EQ(fileDialogs.dialogs()[0].options.filter, QString("QOR Files (*.qor)|*.qor||"));
     EXPECT_EQ(fileDialogs.dialogs()[0].options.defaultExtension, QString("qor"));
     // No temporary file is left beside the document.
     EXPECT_EQ(QDir(path("acts")).entryList(QDir::Files), QStringList({"walk.qor"}));

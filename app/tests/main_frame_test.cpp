@@ -11,7 +11,9 @@
 #include "platform/message.h"
 #include "startup_fixture.h"
 
+#include <QComboBox>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QKeySequenceEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -122,7 +124,8 @@ TEST_F(MainFrame, ToolbarPanesAndComponentsAtStart)
     }
     EXPECT_LT(f->pane(4000)->y(), f->pane(117)->y());
     EXPECT_LT(f->pane(101)->y(), f->pane(102)->y());
-    EXPECT_EQ(paneTitles(f), QStringList({"Instructions", "Online Info", "3D Robot", "Motor Angles"}));
+    EXPECT_EQ(paneTitles(f),
+              QStringList({"Instruction Boxes", "Online Information", "3D Robot", "Motor Angles"}));
     // The 3D view's panes are fixed: no caption, not closable, not floatable.
     for (int id : {101, 102}) {
         EXPECT_EQ(f->pane(id)->features(), QDockWidget::NoDockWidgetFeatures) << id;
@@ -135,6 +138,17 @@ TEST_F(MainFrame, ToolbarPanesAndComponentsAtStart)
     EXPECT_EQ(fakes.discoveryStart.window, qor::windowHandle(f));
     EXPECT_EQ(f->components().session(), fakes.sessions.at(0).get());
     EXPECT_EQ(g_sServer, QString("http://localhost:8080"));
+}
+
+TEST_F(MainFrame, EachPaneIsNamedAsItsViewPanesItem_NamesDiffered)
+{
+    for (int language : {1, 2}) {
+        CMainFrame* f = startIn(language);
+        ASSERT_NE(f, nullptr);
+        for (const qor::PaneSpec& p : qor::kPanes)
+            EXPECT_EQ(f->pane(p.id)->windowTitle(), menuCommand(p.toggleCommand)->text()) << language << " " << p.id;
+        closeAndExit();
+    }
 }
 
 TEST_F(MainFrame, ToolbarAndPaneCaptionsTakeTheirTextsOrNone)
@@ -280,6 +294,22 @@ TEST_F(MainFrame, CustomizedShortcutsApplyAndAreKept)
     EXPECT_EQ(menuCommand(CMainFrame::ID_FILE_OPEN)->shortcut(), QKeySequence("Ctrl+O"));
 }
 
+TEST_F(MainFrame, SaveDialogShowsItsFilterAsQorFilesStarDotQor_ShownAsQorFilesDotQor)
+{
+    CMainFrame* f = startIn(2);
+    ASSERT_NE(f, nullptr);
+    qor::setFileDialogHandlerForTesting({}); // the real dialog, as the user sees it
+    QStringList shown;
+    qor::testing::whenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+        if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+            for (int i = 0; i < types->count(); ++i)
+                shown << types->itemText(i);
+        dialog->reject();
+    });
+    EXPECT_FALSE(app->OnFileSaveAs());
+    EXPECT_EQ(shown, QStringList({"QOR Files (*.qor)"}));
+}
+
 TEST_F(MainFrame, ToolbarSaveNamesAnUntitledDocumentAndWritesIt)
 {
     CMainFrame* f = startIn(2);
@@ -294,7 +324,7 @@ TEST_F(MainFrame, ToolbarSaveNamesAnUntitledDocumentAndWritesIt)
     save->trigger();
     ASSERT_EQ(fileDialogs.dialogs().size(), 1u);
     EXPECT_EQ(fileDialogs.dialogs()[0].kind, qor::FileDialogKind::Save);
-    EXPECT_EQ(fileDialogs.dialogs()[0].options.filter, QString("QOR Files(.qor)|*.qor||"));
+    EXPECT_EQ(fileDialogs.dialogs()[0].options.filter, QString("QOR Files (*.qor)|*.qor||"));
     EXPECT_TRUE(QFileInfo(path("work/saved.qor")).isFile());
     EXPECT_EQ(f->windowTitle(), QString("saved.qor - ActionStudio"));
     EXPECT_EQ(app->recentFiles().files().value(0), path("work/saved.qor"));

@@ -69,9 +69,8 @@ TEST_F(Startup, EnglishCaptionsWhenLanguageIs2)
     CMainFrame* frame = app->mainFrame();
     EXPECT_EQ(topCaptions(frame), QStringList({"File", "Device", "System", "View", "Help", "Login"}));
     EXPECT_EQ(popupCaptions(frame, 0),
-              QStringList({"New", "Open...", "Save", "Save As...", "最近的文件", "Exit"}));
-    // The status bar item has no name: it keeps its built-in caption.
-    EXPECT_EQ(popupCaptions(frame, 3), QStringList({"Toolbar", "状态栏(&S)", "Panes"}));
+              QStringList({"New", "Open...", "Save", "Save As...", "Recent Files", "Exit"}));
+    EXPECT_EQ(popupCaptions(frame, 3), QStringList({"Toolbar", "&Status Bar", "Panes"}));
     QMenu* panes =
         qor::menuControls(qor::menuControls(frame->menuBar()->actions())[3]->menu()->actions())[2]->menu();
     EXPECT_EQ(captions(panes->actions()),
@@ -100,6 +99,33 @@ TEST_F(Startup, MissingConfigTakesTheSystemLanguageAndWritesIt)
         EXPECT_EQ(ReadIniInt("Config", "Language", -5, configPath()), expected) << locale;
         // Every system language gets captions (English where it has no texts of its own).
         EXPECT_FALSE(topCaptions(app->mainFrame()).value(0).isEmpty()) << locale;
+        app->ExitInstance();
+        app.reset();
+    }
+}
+
+// The shipped settings chose Chinese for every user.
+TEST_F(Startup, TheShippedConfigStartsInTheSystemLanguageAndKeepsTheSavedChoice_ShippedChineseForAll)
+{
+    const std::pair<const char*, QStringList> cases[] = {
+        {"en_US", {"File", "Device", "System", "View", "Help", "Login"}},
+        {"zh_CN", {"文件", "设备", "系统", "视图", "帮助", "登录"}}};
+    for (const auto& [locale, captions] : cases) {
+        SCOPED_TRACE(locale);
+        QFile::remove(configPath());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QOR_SOURCE_CONFIG), configPath()));
+        QFile::setPermissions(configPath(), QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(start({}, QLocale(locale)));
+        EXPECT_EQ(topCaptions(app->mainFrame()), captions);
+        const int chosen = app->languageId();
+        EXPECT_EQ(ReadIniInt("Config", "Language", -5, configPath()), chosen) << "written back";
+        app->ExitInstance();
+        app.reset();
+
+        // A later start keeps it, whatever the system says now.
+        ASSERT_TRUE(start({}, QLocale(chosen == qor::kLanguageEnglish ? "zh_CN" : "en_US")));
+        EXPECT_EQ(app->languageId(), chosen);
+        EXPECT_EQ(topCaptions(app->mainFrame()), captions);
         app->ExitInstance();
         app.reset();
     }
@@ -144,7 +170,7 @@ TEST_F(Startup, FileOpenAsksForAQorFileAndOpensTheChosenOne)
     EXPECT_EQ(app->document()->GetPathName(), path("work/chosen.qor"));
     ASSERT_EQ(fileDialogs.dialogs().size(), 2u);
     EXPECT_EQ(fileDialogs.dialogs()[1].kind, qor::FileDialogKind::Open);
-    EXPECT_EQ(fileDialogs.dialogs()[1].options.filter, QString("QOR Files(.qor)|*.qor||"));
+    EXPECT_EQ(fileDialogs.dialogs()[1].options.filter, QString("QOR Files (*.qor)|*.qor||"));
 }
 
 TEST_F(Startup, RelativeDocumentPathIsTakenFromTheCurrentFolder)
@@ -224,17 +250,34 @@ TEST_F(Startup, SecondStartBringsTheFirstForwardAndOpensNothing)
     EXPECT_FALSE(QFileInfo::exists(path("config2")));
 }
 
-TEST_F(Startup, AboutBoxComesFromTemplate100)
+TEST_F(Startup, AboutBoxComesFromTemplate100InTheChosenLanguageWithItsTextWhole_WasChineseAndCut)
 {
-    writeConfig("[Config]\nLanguage=1\n");
-    ASSERT_TRUE(start());
-    CAboutDlg about(app->mainFrame());
-    ASSERT_TRUE(about.isBuilt());
-    EXPECT_EQ(about.size(), qor::dluToPixels(QRect(0, 0, 170, 62)).size());
-    auto* ok = qobject_cast<QPushButton*>(qor::GetDlgItem(&about, 1));
-    ASSERT_NE(ok, nullptr);
-    QTimer::singleShot(0, ok, &QPushButton::click);
-    EXPECT_EQ(about.exec(), QDialog::Accepted);
+    const struct {
+        int language;
+        const char *title, *text, *ok;
+    } cases[] = {{1, "关于 ActionStudio", "ActionStudio，1.0 版", "确定"},
+                 {2, "About ActionStudio", "ActionStudio, version 1.0", "OK"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        writeConfig("[Config]\nLanguage=" + QByteArray::number(c.language) + "\n");
+        ASSERT_TRUE(start());
+        auto* about = new CAboutDlg(app->mainFrame()); // the frame's child, ended with it
+        ASSERT_TRUE(about->isBuilt());
+        EXPECT_EQ(about->size(), qor::dluToPixels(QRect(0, 0, 170, 62)).size());
+        EXPECT_EQ(about->windowTitle(), QString::fromUtf8(c.title));
+        auto* text = qobject_cast<QLabel*>(qor::GetDlgItem(about, CAboutDlg::kVersionText));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(), QString::fromUtf8(c.text));
+        EXPECT_LE(text->sizeHint().height(), text->height()) << "the text's lower edge is cut";
+        EXPECT_LE(text->sizeHint().width(), text->width());
+        auto* ok = qobject_cast<QPushButton*>(qor::GetDlgItem(about, 1));
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(ok->text(), QString::fromUtf8(c.ok));
+        QTimer::singleShot(0, ok, &QPushButton::click);
+        EXPECT_EQ(about->exec(), QDialog::Accepted);
+        app->ExitInstance();
+        app.reset();
+    }
 }
 
 struct LanguageDialogCase {
@@ -261,8 +304,11 @@ TEST_F(Startup, LanguageDialogShowsAndWritesTheChoice)
         CLanguageChooseDialog dialog(app->configPath());
         ASSERT_TRUE(dialog.isBuilt());
         EXPECT_EQ(dialog.windowTitle(), QString("Language"));
-        EXPECT_EQ(qobject_cast<QLabel*>(qor::GetDlgItem(&dialog, 1010))->text(),
-                  QString("Interface language:"));
+        auto* label = qobject_cast<QLabel*>(qor::GetDlgItem(&dialog, 1010));
+        EXPECT_EQ(label->text(), QString("Interface language:"));
+        EXPECT_LE(label->sizeHint().width(), label->width()) << "the label was clipped";
+        EXPECT_LE(label->sizeHint().height(), label->height());
+        EXPECT_LE(label->geometry().right(), qor::GetDlgItem(&dialog, 1011)->geometry().left());
         EXPECT_EQ(qobject_cast<QPushButton*>(qor::GetDlgItem(&dialog, 1))->text(), QString("OK"));
         EXPECT_EQ(qobject_cast<QPushButton*>(qor::GetDlgItem(&dialog, 2))->text(), QString("Cancel"));
         auto* list = qobject_cast<QComboBox*>(qor::GetDlgItem(&dialog, 1011));
@@ -311,6 +357,13 @@ TEST(ShippedStrings, EveryNameHasBothLanguages)
                            "ID_FILE_SAVE",
                            "ID_FILE_SAVE_AS",
                            "ID_APP_EXIT",
+                           "ID_FILE_MRU_FILE1",
+                           "ID_VIEW_STATUS_BAR",
+                           "IDD_ABOUTBOX",
+                           "IDS_ABOUT_VERSION",
+                           "IDS_STRING_IF_VALUE_NOT_NUMBER",
+                           "IDS_STRING_SWITCH_CASE_EXISTS",
+                           "IDS_STRING_ROBOT_LOGIN_REFUSED",
                            "ID_DEVICE_CONNECT",
                            "ID_DEVICE_DISCONNECT",
                            "ID_DEVICE_PLAY",

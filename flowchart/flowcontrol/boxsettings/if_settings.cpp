@@ -1,5 +1,7 @@
 #include "flowchart/flowcontrol/boxsettings/if_settings.h"
 
+#include "platform/uibase/language.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -26,7 +28,8 @@ bool ifValueAccepted(int operatorIndex, const QString& value)
 
 QString ifValueRefusedText()
 {
-    return QString::fromUtf8("请输入一个数值！");
+    const QString text = language_loadstringa("IDS_STRING_IF_VALUE_NOT_NUMBER");
+    return text.isEmpty() ? QString::fromUtf8("请输入一个数值！") : text; // a language without texts
 }
 
 int textToInt(const QString& text)

@@ -17,7 +17,7 @@ const QStringList& ifOperators();
 int ifOperatorIndex(const QString& text);
 // Unless the operator is "<=" or ">=", the value must be decimal digits 0 to 9 only (or empty).
 bool ifValueAccepted(int operatorIndex, const QString& value);
-// The message that refuses a value.
+// The message that refuses a value, in the chosen language.
 QString ifValueRefusedText();
 
 // A text read as an integer the way the C library reads one: blanks, a sign, the digits that

@@ -163,7 +163,7 @@ TEST_F(LogicWindowTest, IfDialogAcceptsAValueByTheChosenOperator)
                 EXPECT_EQ(p.operatorIndex, QString::number(c.op));
             });
         } else {
-            boxes.expect(IDOK, QString::fromUtf8("请输入一个数值！"));
+            boxes.expect(IDOK, "Please enter a number.");
         }
         clickSetting<CQORIfLogicDlg>(block.get(), [&](CQORIfLogicDlg* d) {
             chooseAndOk(d, qor::flow::ifOperators().at(c.op), c.value);
@@ -179,6 +179,22 @@ TEST_F(LogicWindowTest, IfDialogAcceptsAValueByTheChosenOperator)
         EXPECT_EQ(valueField(d)->text(), "9");
         d->reject();
     });
+}
+
+TEST_F(LogicWindowTest, IfValueMessageFollowsTheLanguage_WasChineseInBoth)
+{
+    const std::pair<int, const char*> cases[] = {{qor::kLanguageEnglish, "Please enter a number."},
+                                                 {qor::kLanguageChinese, "请输入一个数值！"}};
+    for (const auto& [language, text] : cases) {
+        folder.useLanguage(language);
+        auto block = made<CQORIfLogicDlgContainer>(4);
+        boxes.expect(IDOK, QString::fromUtf8(text));
+        clickSetting<CQORIfLogicDlg>(block.get(), [](CQORIfLogicDlg* d) {
+            chooseAndOk(d, "=", "12a");
+            if (d->isVisible()) d->reject(); // the dialog may stay open for a corrected value
+        });
+        EXPECT_EQ(boxes.count(), language == qor::kLanguageEnglish ? 1u : 2u);
+    }
 }
 
 TEST_F(LogicWindowTest, IfOperatorTypedThatMatchesNoItemIsStoredAsMinusOne)
