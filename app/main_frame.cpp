@@ -224,9 +224,12 @@ void CMainFrame::updateDeviceCommands()
     const bool connected = m_components->connected();
     for (QAction* a : commandActions(kCommandConnect))
         a->setEnabled(!connected);
-    for (UINT id : {kCommandDisconnect, kCommandStopPlay})
-        for (QAction* a : commandActions(id))
-            a->setEnabled(connected);
+    for (QAction* a : commandActions(kCommandStopPlay))
+        a->setEnabled(connected);
+    // Also while connecting or waiting to reconnect: Disconnect is the way to stop that.
+    const bool linkActive = m_hub ? m_hub->linkActive() : connected;
+    for (QAction* a : commandActions(kCommandDisconnect))
+        a->setEnabled(linkActive);
 }
 
 void CMainFrame::showStatus(const QString& text)

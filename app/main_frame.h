@@ -82,7 +82,8 @@ private:
     void relabelCaptions();
     void relabelLoginMenu(const QString& menuCaption, const QString& itemCaption);
     void updateChecks();
-    // Connect is enabled while not connected, Disconnect and Stop playing while connected.
+    // Connect is enabled while not connected, Stop playing while connected, Disconnect while
+    // connected, connecting or waiting to reconnect.
     void updateDeviceCommands();
     // Logout is enabled while logged in.
     void updateLoginCommands();

@@ -7,6 +7,7 @@
 #include "app/hub/usb_device_monitor.h"
 #include "app/toolrunner/update_system_dlg.h"
 #include "common/main_frame.h"
+#include "platform/clock.h"
 #include "platform/message.h"
 #include "platform/uibase/language.h"
 #include "platform/uibase/message_box.h"
@@ -26,6 +27,7 @@ ConnectionHub::~ConnectionHub()
 {
     m_monitor.stop();
     qor::KillTimer(m_frameWnd, kTimerReconnect);
+    qor::KillTimer(m_frameWnd, kTimerCountdown);
 }
 
 void ConnectionHub::create()
@@ -64,9 +66,56 @@ void ConnectionHub::startMonitor()
 
 QString ConnectionHub::disconnectText(LPARAM reason) const
 {
-    if (reason == 0) return language_loadstringa("IDS_STRING_CONNECTIONFAILED");
-    if (reason == 2) return language_loadstringa("IDS_STRING_CONNECTIONINTERRUPTTED");
-    return QStringLiteral("Socket disconnect, error code: %1,GetlastErrorCode: %2").arg(reason).arg(errno);
+    switch (reason) {
+    case DISCONNECT_CONNECT_FAILED:
+        return language_loadstringa("IDS_STRING_CONNECTIONFAILED");
+    case DISCONNECT_LOGIN_TIMEOUT:
+        return language_loadstringa("IDS_STRING_LOGIN_NO_ANSWER");
+    case DISCONNECT_RECEIVE_ERROR:
+        return language_loadstringa("IDS_STRING_CONNECTIONINTERRUPTTED");
+    case DISCONNECT_SILENCE:
+        return language_loadstringa("IDS_STRING_ROBOT_SILENT");
+    default:
+        return QStringLiteral("Socket disconnect, error code: %1,GetlastErrorCode: %2").arg(reason).arg(errno);
+    }
+}
+
+bool ConnectionHub::linkActive() const
+{
+    return m_components.connected() || m_components.linkKind() != kLinkKindNone;
+}
+
+QString ConnectionHub::stateText() const
+{
+    const QString robot = m_components.loopbackAddress() + QLatin1Char(':') + QString::number(kRobotCommandPort);
+    switch (m_state) {
+    case LinkState::Idle:
+        return QString();
+    case LinkState::Connecting:
+        return language_loadstringa("IDS_STRING_STATUS_CONNECTING").arg(robot);
+    case LinkState::Connected:
+        return m_components.linkKind() == kLinkKindUsb
+                   ? language_loadstringa("IDS_STRING_STATUS_CONNECTED_USB").arg(robot)
+                   : language_loadstringa("IDS_STRING_STATUS_CONNECTED");
+    case LinkState::Refused:
+        return language_loadstringa("IDS_STRING_STATUS_REFUSED").arg(m_refusal);
+    case LinkState::Retrying: {
+        // Whole seconds still to wait, rounded up: the last second shows as 1 until it ends.
+        const DWORD now = qor::tickCount();
+        const DWORD left = int32_t(m_reconnectAtTick - now) > 0 ? m_reconnectAtTick - now : 0;
+        const DWORD seconds = std::max<DWORD>(1, (left + kCountdownStepMs - 1) / kCountdownStepMs);
+        return disconnectText(m_lostReason) + QLatin1Char(' ') +
+               language_loadstringa("IDS_STRING_RECONNECTING").arg(seconds);
+    }
+    }
+    return QString();
+}
+
+void ConnectionHub::setState(LinkState state)
+{
+    m_state = state;
+    if (m_hooks.statusText) m_hooks.statusText(stateText());
+    if (m_hooks.linkChanged) m_hooks.linkChanged();
 }
 
 LRESULT ConnectionHub::OnSessionStatus(WPARAM code, LPARAM param)
@@ -74,6 +123,10 @@ LRESULT ConnectionHub::OnSessionStatus(WPARAM code, LPARAM param)
     CConnectDlg* dialog = m_connect.dialog();
     IShowOrvelInfo* pane = m_components.onlineInfo();
     switch (code) {
+    case SESSION_CONNECTING:
+        // Posted before a Disconnect that came first: nothing is connecting any more.
+        if (m_components.linkKind() != kLinkKindNone) setState(LinkState::Connecting);
+        break;
     case SESSION_LOGGED_IN:
         cancelReconnect();
         m_pauseMs = kReconnectFirstMs;
@@ -84,18 +137,22 @@ LRESULT ConnectionHub::OnSessionStatus(WPARAM code, LPARAM param)
             dialog->StopProgress();
         }
         if (CIQORSocketSession* s = m_components.session()) s->RequestActionList();
-        if (m_hooks.statusText) m_hooks.statusText(QString());
-        if (m_hooks.linkChanged) m_hooks.linkChanged();
+        setState(LinkState::Connected);
         break;
     case SESSION_DISCONNECTED:
         if (dialog) dialog->StopProgress();
         scheduleReconnect(param);
         break;
     case SESSION_LOGIN_REFUSED:
-        qor::AfxMessageBox(language_loadstringa("IDS_STRING_ROBOT_LOGIN_REFUSED"), MB_OK);
+        // The session has ended and is not tried again: the link is down until the next Connect.
+        cancelReconnect();
+        m_pauseMs = kReconnectFirstMs;
+        m_refusal = param;
         m_components.setConnected(false);
+        m_components.setLink(kLinkKindNone, QString());
         if (pane) pane->EnableRobotPanel(false);
-        if (m_hooks.linkChanged) m_hooks.linkChanged();
+        setState(LinkState::Refused);
+        qor::AfxMessageBox(language_loadstringa("IDS_STRING_ROBOT_LOGIN_REFUSED"), MB_OK);
         break;
     case SESSION_VERSION_TEXT: {
         qor::KillTimer(m_frameWnd, kTimerHeadVersion);
@@ -119,17 +176,17 @@ void ConnectionHub::scheduleReconnect(LPARAM reason)
     const UINT pause = m_pauseMs;
     m_pauseMs = std::min(m_pauseMs * 2, kReconnectLongestMs);
     m_reconnectPending = true;
+    m_lostReason = reason;
+    m_reconnectAtTick = qor::tickCount() + pause;
     qor::SetTimer(m_frameWnd, kTimerReconnect, pause);
-    if (m_hooks.statusText) {
-        QString again = language_loadstringa("IDS_STRING_RECONNECTING");
-        m_hooks.statusText(disconnectText(reason) + QLatin1Char(' ') +
-                           again.replace(QLatin1String("%1"), QString::number(pause / 1000)));
-    }
+    qor::SetTimer(m_frameWnd, kTimerCountdown, kCountdownStepMs);
+    setState(LinkState::Retrying);
 }
 
 void ConnectionHub::cancelReconnect()
 {
     qor::KillTimer(m_frameWnd, kTimerReconnect);
+    qor::KillTimer(m_frameWnd, kTimerCountdown);
     m_reconnectPending = false;
 }
 
@@ -142,12 +199,20 @@ void ConnectionHub::OnTimer(UINT_PTR id)
     } else if (id == kTimerSystemUpdate) {
         qor::KillTimer(m_frameWnd, kTimerSystemUpdate);
         RunUpdateSystemDialog(m_frame);
+    } else if (id == kTimerCountdown) {
+        if (m_state != LinkState::Retrying) {
+            qor::KillTimer(m_frameWnd, kTimerCountdown);
+            return;
+        }
+        if (m_hooks.statusText) m_hooks.statusText(stateText());
     } else if (id == kTimerReconnect) {
         cancelReconnect();
         CIQORSocketSession* s = m_components.session();
         if (!s || m_components.linkKind() == kLinkKindNone) return;
         const QByteArray address = m_components.loopbackAddress().toLatin1();
         ++m_attempts;
+        // Shown at once: the session's own word of the attempt follows through the queue.
+        setState(LinkState::Connecting);
         s->Connect(address.constData(), kRobotConnectTimeoutSeconds, m_frameWnd, &m_components.events());
     }
 }
@@ -190,8 +255,7 @@ void ConnectionHub::OnDisconnect()
     m_components.setConnected(false);
     if (IShowOrvelInfo* pane = m_components.onlineInfo()) pane->EnableRobotPanel(false);
     m_components.setLink(kLinkKindNone, QString());
-    if (m_hooks.statusText) m_hooks.statusText(QString());
-    if (m_hooks.linkChanged) m_hooks.linkChanged();
+    setState(LinkState::Idle);
 }
 
 void ConnectionHub::OnStopPlay()

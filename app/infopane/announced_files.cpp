@@ -72,8 +72,30 @@ void AnnouncingEvents::RequestSendFile(QString folder, QString fileName, int32_t
     if (m_target) m_target->RequestSendFile(folder, fileName, fileSize, messageType);
 }
 
+void FileListRequests::asked(const QString& actionFile)
+{
+    std::lock_guard lock(m_mutex);
+    m_asked.push_back(actionFile);
+}
+
+QString FileListRequests::answered()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_asked.empty()) return QString();
+    QString oldest = m_asked.front();
+    m_asked.pop_front();
+    return oldest;
+}
+
+void FileListRequests::clear()
+{
+    std::lock_guard lock(m_mutex);
+    m_asked.clear();
+}
+
 void AnnouncingEvents::SendString(QString text, int32_t messageType)
 {
+    if (m_lists && messageType == RMT_ACTION_FILE_LIST) m_lists->asked(text);
     if (m_target) m_target->SendString(text, messageType);
 }
 
@@ -138,8 +160,13 @@ void AnnouncingEvents::SetChargePlay(int32_t on)
 
 QString receivePath(const QString& actionsFolder, const QString& robotPath)
 {
-    const QString path = slashes(robotPath);
-    if (path.isEmpty() || path.startsWith(u'/') || path.endsWith(u'/')) return QString();
+    // A robot names its files by absolute paths on its own storage ("/sdcard/actions/wave.qor"):
+    // they go below the actions folder as they stand there.
+    QString path = slashes(robotPath);
+    qsizetype lead = 0;
+    while (lead < path.size() && path[lead] == u'/') ++lead;
+    path.remove(0, lead);
+    if (path.isEmpty() || path.endsWith(u'/')) return QString();
     for (const QString& part : path.split(u'/')) {
         if (part == QLatin1String("..")) return QString();
     }

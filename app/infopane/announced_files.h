@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include <deque>
 #include <map>
 #include <mutex>
 
@@ -36,12 +37,31 @@ private:
     std::multimap<std::pair<Kind, QString>, QString> m_files;
 };
 
+// The action files whose file lists were asked for and not answered yet, oldest first: the
+// robot answers them in order, and its answer does not name the action.
+// Any thread: asked on the user-interface thread, answered on the robot session's.
+class FileListRequests
+{
+public:
+    void asked(const QString& actionFile);
+    // The oldest unanswered request, taken out; empty when there is none.
+    QString answered();
+    void clear();
+
+private:
+    std::mutex m_mutex;
+    std::deque<QString> m_asked;
+};
+
 // The events the pane hands its pages and the transfer queue: every call goes on to the frame's
-// sink; the send-file and firmware announcements are recorded first.
+// sink; the send-file and firmware announcements and the file-list requests are recorded first.
 class AnnouncingEvents : public IShowOrvelInfoEvent
 {
 public:
-    AnnouncingEvents(AnnouncedFiles& record, IShowOrvelInfoEvent* target) : m_record(record), m_target(target) {}
+    AnnouncingEvents(AnnouncedFiles& record, IShowOrvelInfoEvent* target, FileListRequests* lists = nullptr)
+        : m_record(record), m_target(target), m_lists(lists)
+    {
+    }
 
     void RequestWifiList() override;
     void ConnectWifi(QString text1, QString text2, QString text3, bool flag) override;
@@ -62,10 +82,12 @@ public:
 private:
     AnnouncedFiles& m_record;
     IShowOrvelInfoEvent* m_target;
+    FileListRequests* m_lists;
 };
 
-// The local path of a file the robot offers: the actions folder followed by the robot's path,
-// which must be relative, free of ".." and name a file ("\" is read as "/"). Empty when refused.
+// The local path of a file the robot offers: the actions folder followed by the robot's path
+// without its leading separators; the path must be free of ".." and control characters and name
+// a file ("\" is read as "/"). Empty when refused.
 QString receivePath(const QString& actionsFolder, const QString& robotPath);
 
 // Creates the folders that hold path, every missing level, when the nearest existing one and the

@@ -35,20 +35,36 @@ void CFileSockManageThread::Run()
 
 namespace
 {
+struct Progress {
+    float done = 0.0f;
+    int state = TRANSFER_NOT_CONNECTED;
+};
+
 // One pass over a session list: the sessions that finished or failed are released and removed,
-// each finished one also handed to done.
-template <class Session, class StateOf, class Done>
-void reap(std::list<Session*>& list, StateOf stateOf, Done done)
+// each finished one also handed to done; one that made no progress for the stall time is
+// released and removed too, and its row failed as timed out.
+template <class Session, class ProgressOf, class Done>
+void reap(CShowOrvelInfoImpl* pane, std::list<Session*>& list, ProgressOf progressOf, Done done)
 {
+    qor::infopane::TransferWatch& watch = pane->transferWatch();
+    const DWORD now = qor::tickCount();
     for (auto it = list.begin(); it != list.end();) {
-        const int state = stateOf(*it);
-        if (state != TRANSFER_DONE && state != TRANSFER_FAILED) {
+        Session* session = *it;
+        const Progress p = progressOf(session);
+        const bool ended = p.state == TRANSFER_DONE || p.state == TRANSFER_FAILED;
+        if (!ended && !watch.stalled(session, p.done, p.state, now)) {
             ++it;
             continue;
         }
-        (*it)->Release();
+        const TransferRow row = watch.take(session);
+        // Released first: its thread reports nothing more into the row.
+        session->Release();
         it = list.erase(it);
-        if (state == TRANSFER_DONE) done();
+        if (!ended) {
+            pane->failStalled(row);
+        } else if (p.state == TRANSFER_DONE) {
+            done();
+        }
     }
 }
 } // namespace
@@ -57,11 +73,11 @@ void CFileSockManageThread::reapPushes()
 {
     QORAutoLock lock(&m_pane->sessionLock());
     reap(
-        m_pane->pushSessions(),
+        m_pane, m_pane->pushSessions(),
         [](CIQORFileDownloadSession* s) {
-            int state = TRANSFER_NOT_CONNECTED;
-            s->GetProgress(nullptr, nullptr, &state);
-            return state;
+            Progress p;
+            s->GetProgress(&p.done, nullptr, &p.state);
+            return p;
         },
         // One list request for every file that arrived, side-folder files included.
         [this] {
@@ -73,11 +89,11 @@ void CFileSockManageThread::reapReceives()
 {
     QORAutoLock lock(&m_pane->sessionLock());
     reap(
-        m_pane->receiveSessions(),
+        m_pane, m_pane->receiveSessions(),
         [](CIQORFileUpLoadSession* s) {
-            int state = TRANSFER_NOT_CONNECTED;
-            s->GetProgress(nullptr, &state, nullptr);
-            return state;
+            Progress p;
+            s->GetProgress(&p.done, &p.state, nullptr);
+            return p;
         },
         [] {});
 }

@@ -1,5 +1,6 @@
 // The pane's reaper: every 800 ms it releases the file sessions that finished or failed and,
-// for each push that finished, asks the robot for its action list again.
+// for each push that finished, asks the robot for its action list again; a session that made no
+// progress for the pane's stall time is released as well, and its row fails as timed out.
 //
 // Rules:
 // - One pass holds the pane's session lock throughout, the releases and the list requests

@@ -6,10 +6,13 @@
 #include "app/infopane/show_orvel_info.h"
 #include "app/listctrlex/list_ctrl_ex.h"
 #include "app/transferqueue/download_list_dlg.h"
+#include "platform/clock.h"
 #include "platform/message.h"
+#include "platform/paths.h"
 #include "platform/uibase/autolock_res.h"
 #include "platform/uibase/helpers.h"
 #include "platform/uibase/language.h"
+#include "platform/uibase/message_box.h"
 #include "platform/uibase/resources.h"
 
 #include <QDir>
@@ -28,6 +31,7 @@ namespace
 // The pane's own messages: row changes and the queue's showing, from other threads.
 constexpr UINT kMsgRow = WM_APP + 1;       // wParam: add when missing; lParam: const TransferRow*
 constexpr UINT kMsgShowQueue = WM_APP + 2; // no parameters
+constexpr UINT kMsgNoFiles = WM_APP + 3;   // lParam: QString* action file name (the handler frees it)
 
 QString slashes(QString path)
 {
@@ -60,6 +64,11 @@ CShowOrvelInfoImpl::CShowOrvelInfoImpl(SessionFactories factories) : m_factories
     });
     window->on(kMsgShowQueue, [this](WPARAM, LPARAM) {
         if (m_queue) m_queue->show();
+        return LRESULT(1);
+    });
+    window->on(kMsgNoFiles, [this](WPARAM, LPARAM l) {
+        const std::unique_ptr<QString> actionFile(reinterpret_cast<QString*>(l));
+        showNoFiles(*actionFile);
         return LRESULT(1);
     });
     // A push that reached no robot: its session stays until an abort or the release.
@@ -98,7 +107,8 @@ bool CShowOrvelInfoImpl::Create(QWidget* parent, IShowOrvelInfoEvent* events)
 void CShowOrvelInfoImpl::OnInitDialog()
 {
     // A null sink leaves the pages without events: then none of their commands sends anything.
-    if (m_events) m_pageEvents = std::make_unique<qor::infopane::AnnouncingEvents>(m_announced, m_events);
+    if (m_events)
+        m_pageEvents = std::make_unique<qor::infopane::AnnouncingEvents>(m_announced, m_events, &m_fileLists);
     IShowOrvelInfoEvent* pageEvents = m_pageEvents.get();
 
     m_tabs = qobject_cast<QTabWidget*>(qor::GetDlgItem(this, IDC_TAB));
@@ -133,6 +143,9 @@ void CShowOrvelInfoImpl::OnInitDialog()
     m_tabs->setCurrentIndex(0);
     m_tabs->setGeometry(rect());
     m_actionsFolder = GetFileNameFromExePath(QStringLiteral("Actions/"));
+    const DWORD stallMs = qor::infopane::TransferWatch::stallMsFromConfig(qor::configIniPath());
+    QORAutoLock lock(&m_sessionLock);
+    m_watch.setStallMs(stallMs);
 }
 
 void CShowOrvelInfoImpl::resizeEvent(QResizeEvent* event)
@@ -153,6 +166,8 @@ QWidget* CShowOrvelInfoImpl::GetWnd()
 
 void CShowOrvelInfoImpl::EnableRobotPanel(bool enable)
 {
+    // A new login or a lost robot: no answer to an earlier file-list request is coming.
+    m_fileLists.clear();
     enableTree(this, enable);
     if (!enable && m_actionList) {
         const std::list<QString> none;
@@ -167,7 +182,24 @@ void CShowOrvelInfoImpl::ShowActionList(const std::list<QString>* names)
 
 void CShowOrvelInfoImpl::FetchActionFiles(const std::list<QString>* files)
 {
+    const QString actionFile = m_fileLists.answered();
+    if (files && files->empty()) {
+        // Robot session's thread: the user hears of it on the user-interface thread, and this
+        // thread goes on reading the robot meanwhile.
+        auto* name = new QString(actionFile);
+        if (!qor::PostMessage(m_hwnd, kMsgNoFiles, 0, reinterpret_cast<LPARAM>(name))) delete name;
+        return;
+    }
     if (m_actionList) m_actionList->FetchFiles(files);
+}
+
+void CShowOrvelInfoImpl::showNoFiles(const QString& actionFile)
+{
+    QString action = actionFile;
+    if (action.endsWith(QLatin1String(".qor"), Qt::CaseInsensitive)) action.chop(4);
+    const QString message = action.isEmpty() ? language_loadstringa("IDS_STRING_EXPORT_NO_FILES_ANY")
+                                             : language_loadstringa("IDS_STRING_EXPORT_NO_FILES").arg(action);
+    qor::MessageBox(this, message, QString(), MB_OK | MB_ICONINFORMATION);
 }
 
 void CShowOrvelInfoImpl::StartSendFile(FileSendTarget* target)
@@ -208,7 +240,7 @@ void CShowOrvelInfoImpl::startPush(const FileSendTarget& target, bool firmware)
     if (!m_factories.push || !m_factories.push(&session)) session = nullptr;
     const bool started = session && session->Start(target.address.toLocal8Bit().constData(), target.port,
                                                    kSessionTimeout, this, m_hwnd, path.toUtf8().constData());
-    if (!keep(started, session, m_pushSessions)) {
+    if (!keep(started, session, m_pushSessions, row)) {
         row.state = TRANSFER_FAILED;
         putRow(row, false);
     }
@@ -237,7 +269,7 @@ void CShowOrvelInfoImpl::StartFetchFile(FileFetchSource* source)
     const bool started =
         session && session->Start(source->address.toLocal8Bit().constData(), source->port, kSessionTimeout, this,
                                   m_hwnd, row.fileName.toUtf8().constData(), source->fileSize);
-    if (!keep(started, session, m_receiveSessions)) {
+    if (!keep(started, session, m_receiveSessions, row)) {
         row.state = TRANSFER_FAILED;
         putRow(row, false);
     }
@@ -255,9 +287,11 @@ void CShowOrvelInfoImpl::AbortTransfers()
     ListCtrlEx::CListCtrlEx* list = m_queue->list();
     const QString done = language_loadstringa("IDS_LIBSHOW_DOWNLOADLISTDLG_SUCESS");
     const QString failed = language_loadstringa("IDS_LIBSHOW_DOWNLOADLISTDLG_FAILED");
+    // A row that timed out has failed already, and keeps saying why.
+    const QString timedOut = CDownloadListDlg::StateText(CDownloadListDlg::kStateTimedOut);
     for (int r = 0; r < list->GetItemCount(); ++r) {
-        if (list->GetItemText(r, CDownloadListDlg::kColState) != done)
-            list->SetItemText(r, CDownloadListDlg::kColState, failed);
+        const QString state = list->GetItemText(r, CDownloadListDlg::kColState);
+        if (state != done && state != timedOut) list->SetItemText(r, CDownloadListDlg::kColState, failed);
     }
     m_queue->hide();
 }
@@ -287,13 +321,22 @@ void CShowOrvelInfoImpl::showQueue()
     qor::SendMessage(m_hwnd, kMsgShowQueue);
 }
 
+void CShowOrvelInfoImpl::failStalled(const TransferRow& row)
+{
+    TransferRow failed = row;
+    failed.rateKbps = 0.0f;
+    failed.state = CDownloadListDlg::kStateTimedOut;
+    putRow(failed, false);
+}
+
 template <class Session>
-bool CShowOrvelInfoImpl::keep(bool started, Session* session, std::list<Session*>& list)
+bool CShowOrvelInfoImpl::keep(bool started, Session* session, std::list<Session*>& list, const TransferRow& row)
 {
     if (started) {
         QORAutoLock lock(&m_sessionLock);
         if (!m_closing) {
             list.push_back(session);
+            m_watch.add(session, row, qor::tickCount());
             // With the append, so that an abort meanwhile finds both or neither.
             ensureReaper();
             return true;
@@ -335,6 +378,7 @@ void CShowOrvelInfoImpl::releaseSessions()
         receives.swap(m_receiveSessions);
         for (CIQORFileDownloadSession* s : pushes) s->Release();
         for (CIQORFileUpLoadSession* s : receives) s->Release();
+        m_watch.clear();
         // A start that came after the reaper was stopped made another with its session.
         std::lock_guard reaperLock(m_reaperMutex);
         std::swap(late, m_reaper);

@@ -13,11 +13,14 @@
 // - One lock guards both session lists. The reaper holds it for each whole pass; starts hold it
 //   only to append (and make the reaper); AbortTransfers and Release stop the reaper before they
 //   take it, and stop any reaper a start made meanwhile after they leave it.
+// - A transfer that makes no progress for the stall time ([Transfer] StallSeconds of
+//   Robot/Config.ini, 30 s) is ended by the reaper and its row shows "timed out".
 // - Release and the destructor stop the reaper and release every session before any window of
 //   the pane goes, so no transfer thread reports into a destroyed widget.
 #pragma once
 
 #include "app/infopane/announced_files.h"
+#include "app/infopane/transfer_watch.h"
 #include "common/main_frame.h"
 #include "common/robot_file_transfer.h"
 #include "common/threadkit/qor_lock.h"
@@ -84,6 +87,11 @@ public:
     std::list<CIQORFileDownloadSession*>& pushSessions() { return m_pushSessions; }
     std::list<CIQORFileUpLoadSession*>& receiveSessions() { return m_receiveSessions; }
     IShowOrvelInfoEvent* frameEvents() const { return m_events; }
+    // When each listed session last made progress (under the session lock).
+    qor::infopane::TransferWatch& transferWatch() { return m_watch; }
+    // The reaper's word on a session it ended because it made no progress for the stall time
+    // (under the session lock): its row fails as timed out.
+    void failStalled(const TransferRow& row);
 
     QTabWidget* tabs() const { return m_tabs; }
     CActionListDialog* actionList() const { return m_actionList; }
@@ -102,7 +110,8 @@ private:
     void startPush(const FileSendTarget& target, bool firmware);
     // A started session joins its list (and the reaper is made); otherwise, or while closing, it
     // is released. False when it was not kept.
-    template <class Session> bool keep(bool started, Session* session, std::list<Session*>& list);
+    template <class Session>
+    bool keep(bool started, Session* session, std::list<Session*>& list, const TransferRow& row);
     // Under the session lock, with the session it is made for.
     void ensureReaper();
     void stopReaper();
@@ -112,10 +121,13 @@ private:
     // there is none.
     void putRow(const TransferRow& row, bool add);
     void showQueue();
+    // The robot answered an export with no files: the user is told (user-interface thread).
+    void showNoFiles(const QString& actionFile);
 
     SessionFactories m_factories;
     IShowOrvelInfoEvent* m_events = nullptr;
     qor::infopane::AnnouncedFiles m_announced;
+    qor::infopane::FileListRequests m_fileLists;
     std::unique_ptr<qor::infopane::AnnouncingEvents> m_pageEvents;
     QTabWidget* m_tabs = nullptr;
     CActionListDialog* m_actionList = nullptr;
@@ -128,6 +140,7 @@ private:
     QORCritSec m_sessionLock;
     std::list<CIQORFileDownloadSession*> m_pushSessions;
     std::list<CIQORFileUpLoadSession*> m_receiveSessions;
+    qor::infopane::TransferWatch m_watch;
     std::mutex m_reaperMutex; // guards m_reaper and m_closing's effect on it
     CFileSockManageThread* m_reaper = nullptr;
     std::atomic<bool> m_closing{false};

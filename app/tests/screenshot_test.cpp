@@ -238,7 +238,7 @@ TEST_F(Screenshot, TransferQueueWithRowsInEveryStateInChineseAndEnglish)
             t.fileSize = r.size;
             t.fromRobot = r.fromRobot;
             ASSERT_TRUE(queue.AddRow(t));
-            if (r.state == 0) continue; // a new row: "0kbs"
+            if (r.state == 0) continue; // a new row: "0.00kB/s"
             t.state = r.state;
             t.bytesDone = r.done;
             t.rateKbps = r.rate;

@@ -168,6 +168,8 @@ QString CDownloadListDlg::StateText(int32_t state)
         return language_loadstringa("IDS_LIBSHOW_DOWNLOADLISTDLG_SUCESS");
     case -1:
         return language_loadstringa("IDS_LIBSHOW_DOWNLOADLISTDLG_FAILED");
+    case kStateTimedOut:
+        return language_loadstringa("IDS_TRANSFER_TIMED_OUT");
     default:
         return QString();
     }
@@ -211,7 +213,8 @@ bool CDownloadListDlg::addRowHere(const TransferRow& row)
     if (r < 0) return false;
     m_list->SetItemText(r, kColName, row.fileName);
     m_list->SetProgressMax(r, kColProgress, nonNegative(row.fileSize));
-    m_list->SetItemText(r, kColRate, QStringLiteral("0kbs"));
+    // Every row's rate in one form, from the first.
+    m_list->SetItemText(r, kColRate, RateText(0.0f));
     m_list->SetItemText(r, kColState, StateText(row.state));
     return true;
 }

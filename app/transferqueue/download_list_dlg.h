@@ -37,6 +37,8 @@ public:
                          IDC_START_CHOSEN = 10016, IDC_STOP_CHOSEN = 10027, IDC_CLEAR_CHOSEN = 10026,
                          IDC_CLOSE = 2;
     enum Column { kColType, kColName, kColProgress, kColRate, kColState, kColumnCount };
+    // A row's state besides the sessions' own: failed because nothing moved for the stall time.
+    static constexpr int32_t kStateTimedOut = -2;
 
     // Builds the window from its template, hidden; parent may be null (a window of its own).
     explicit CDownloadListDlg(QWidget* parent = nullptr);
@@ -46,8 +48,8 @@ public:
     void SetEvents(IShowOrvelInfoEvent* events) { m_events = events; }
     IShowOrvelInfoEvent* events() const { return m_events; }
 
-    // Appends a row: direction, name, progress maximum fileSize, rate "0kbs", state text. False
-    // for an empty name or without a window.
+    // Appends a row: direction, name, progress maximum fileSize, rate 0 in the one form every
+    // rate takes ("0.00kB/s"), state text. False for an empty name or without a window.
     bool AddRow(TransferRow row);
     // True when some row's name equals fileName exactly.
     bool FindRow(const QString& fileName);

@@ -1,8 +1,11 @@
 #include "robotlink/socket/file_receive_session.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,6 +42,7 @@ CQORFileUpLoadSessionImpl::CQORFileUpLoadSessionImpl()
 CQORFileUpLoadSessionImpl::~CQORFileUpLoadSessionImpl()
 {
     ResetTransfer();
+    DiscardFile();
 }
 
 bool CQORFileUpLoadSessionImpl::Start(const char* address, int port, int timeoutTenths,
@@ -46,6 +50,7 @@ bool CQORFileUpLoadSessionImpl::Start(const char* address, int port, int timeout
                                       int fileSize)
 {
     ResetTransfer();
+    DiscardFile();
     m_notifyWnd = notifyWnd;
     m_running = true;
     m_timeoutTenths = timeoutTenths;
@@ -64,7 +69,7 @@ bool CQORFileUpLoadSessionImpl::Start(const char* address, int port, int timeout
     }
     m_state = TRANSFER_NOT_CONNECTED;
     if (!localPath) return false;
-    const int fd = ::open(localPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = createTemporary();
     if (fd < 0) return false;
     m_file = fd;
     m_filePath = QFileInfo(m_localPath).absoluteFilePath();
@@ -75,7 +80,47 @@ bool CQORFileUpLoadSessionImpl::Start(const char* address, int port, int timeout
 void CQORFileUpLoadSessionImpl::Release()
 {
     ResetTransfer();
+    DiscardFile();
     delete this;
+}
+
+int CQORFileUpLoadSessionImpl::createTemporary()
+{
+    // Only a regular file is ever replaced: not a link, a device or a folder in its place.
+    struct stat existing {};
+    if (::lstat(QFile::encodeName(m_localPath).constData(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        return -1;
+    const QFileInfo target(m_localPath);
+    const QByteArray folder = QFile::encodeName(target.absolutePath());
+    const QByteArray name = QFile::encodeName(target.fileName());
+    if (name.isEmpty()) return -1;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        // Hidden and unmistakable: never taken for the file itself.
+        const QByteArray part = folder + "/." + name + "." +
+                                QByteArray::number(QRandomGenerator::system()->generate(), 36) + ".part";
+        const int fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            m_partPath = part;
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    return -1;
+}
+
+bool CQORFileUpLoadSessionImpl::CommitFile()
+{
+    if (m_partPath.isEmpty()) return false;
+    if (::rename(m_partPath.constData(), QFile::encodeName(m_filePath).constData()) != 0) return false;
+    m_partPath.clear();
+    return true;
+}
+
+void CQORFileUpLoadSessionImpl::DiscardFile()
+{
+    if (m_partPath.isEmpty()) return;
+    ::unlink(m_partPath.constData());
+    m_partPath.clear();
 }
 
 void CQORFileUpLoadSessionImpl::GetProgress(float* progress, int* state, float* kbps)

@@ -11,6 +11,9 @@
 //   robot that keeps its connection open repeats the event until the session is released); a
 //   reset (Start again, or Release) ends it early without an event. State 2 means every
 //   announced byte has been written to the file.
+// - The bytes go to a hidden temporary file beside the local path, which takes the local path's
+//   name (replacing a file there) only once every byte has arrived; a failed, cut or reset
+//   transfer removes it. A file under the local path is therefore always a whole one.
 #pragma once
 
 #include "common/robot_file_transfer.h"
@@ -43,11 +46,19 @@ protected:
     // Receives the chunk (topping up a short receive) and writes it to the file.
     int MoveChunk(char* buffer, int want) override;
     void Report(int state) override;
+    // Renames the temporary file to the local path.
+    bool CommitFile() override;
+    // Removes the temporary file.
+    void DiscardFile() override;
 
 private:
+    // Creates the temporary file beside the local path: its descriptor, or -1.
+    int createTemporary();
+
     int m_timeoutTenths = 0;
     int m_port = 6001;
     HWND m_notifyWnd = nullptr; // stored; nothing is posted to it
     QString m_localPath;        // as the user gave it: the name the events carry
+    QByteArray m_partPath;      // the temporary file while it is not whole; empty otherwise
     char m_address[100] = {};
 };

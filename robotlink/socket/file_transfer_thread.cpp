@@ -65,6 +65,7 @@ void CFileTransferThread::SetState(int state)
 
 void CFileTransferThread::Fail()
 {
+    DiscardFile();
     SetState(TRANSFER_FAILED);
     Report(TRANSFER_FAILED);
 }
@@ -81,6 +82,10 @@ void CFileTransferThread::RunTransfer(int sock, const qorsocket::FileSessionTimi
     const int size = m_fileSize;
     if (size == 0) {
         // Nothing to move is a finished transfer.
+        if (!CommitFile()) {
+            Fail();
+            return;
+        }
         m_progress = 1.0f;
         SetState(TRANSFER_DONE);
         Report(TRANSFER_DONE);
@@ -103,6 +108,10 @@ void CFileTransferThread::RunTransfer(int sock, const qorsocket::FileSessionTimi
         }
         const int done = m_bytesDone;
         remaining = size - done;
+        if (done == size && !CommitFile()) {
+            Fail();
+            return;
+        }
         m_progress = float(done) / float(size);
         int state;
         {

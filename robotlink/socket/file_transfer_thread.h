@@ -9,7 +9,8 @@
 // - A pause shows in the state at once; when a resume shows is the session's (ResumeShows): at
 //   once, or with the next chunk.
 // - A transfer that RunTransfer takes ends in TRANSFER_DONE or TRANSFER_FAILED with exactly one
-//   final Report, unless a reset ends it (then without an event).
+//   final Report, unless a reset ends it (then without an event). CommitFile runs before the
+//   done state shows, DiscardFile before the failed one.
 #pragma once
 
 #include "common/robot_file_transfer.h"
@@ -55,6 +56,11 @@ protected:
     virtual int MoveChunk(char* buffer, int want) = 0;
     // Raises the session's progress event with this state.
     virtual void Report(int state) = 0;
+    // Every byte has moved: the file is made final before the transfer shows done. False fails
+    // the transfer instead.
+    virtual bool CommitFile() { return true; }
+    // The transfer failed: what it wrote need not stay.
+    virtual void DiscardFile() {}
 
     std::atomic<int> m_state{TRANSFER_NOT_CONNECTED};
     std::atomic<int> m_fileSize{0};

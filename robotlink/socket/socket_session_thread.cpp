@@ -114,7 +114,8 @@ void CQORSocketSessionImpl::HandleLoginReply(const uint8_t* p, size_t n)
             setLoggedIn(true);
             post(SESSION_LOGGED_IN);
         } else if (!m_stop.exchange(true)) {
-            post(SESSION_LOGIN_REFUSED);
+            // The robot's result goes along, so that the user can be told why.
+            post(SESSION_LOGIN_REFUSED, LPARAM(*result));
         }
     }
 }

@@ -42,12 +42,13 @@ DISCOVERY_SEARCH, DISCOVERY_ANSWER = 1, 2
 def default_state(host):
     return {
         "actions": ["wave", "bow"],
-        "action_files": {"wave": ["wave.qor", "wave.mp3"]},
+        # Keyed by the action's file name, as the application asks (the action name and ".qor").
+        "action_files": {"wave.qor": ["wave.qor", "wave.mp3"]},
         "wifi": [["lab", -60, "实验室", True]],
         "motors": {},                 # motor id (text) -> angle; unknown motors read 120
         "chest_version": "CHEST-1.0",
         "head_version": "HEAD-1.0",
-        "files": {"wave.qor": {"size": 25000}},
+        "files": {"wave.qor": {"size": 25000}, "wave.mp3": {"size": 40000}},
         "fetch_path_prefix": "/sdcard/actions/",
         "discovery": [{"name": "robotsim", "version": "1.0", "address": host,
                        "mac": "00-11-22-33-44-55"}],

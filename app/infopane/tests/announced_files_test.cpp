@@ -85,12 +85,34 @@ TEST(ReceivePath, OnlyRelativePathsWithoutParentStepsLandInTheActionsFolder)
         {"a/../../x", ""},
         {"a/../x", ""},
         {"..\\x", ""},
-        {"/x/y", ""},
-        {"\\x\\y", ""},
         {"", ""},
         {"a/", ""},
         {".", ""},
         {"a/\nb", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.robotPath);
+        EXPECT_EQ(qor::infopane::receivePath(actions, c.robotPath), QString(c.expected));
+    }
+}
+
+TEST(ReceivePath, MendedAbsoluteRobotPathsLandBelowTheActionsFolderInsteadOfFailing)
+{
+    // A robot names its files by absolute paths on its own storage.
+    const QString actions = "/prog/Actions/";
+    const struct {
+        const char* robotPath;
+        const char* expected; // empty: refused
+    } cases[] = {
+        {"/sdcard/actions/wave.qor", "/prog/Actions/sdcard/actions/wave.qor"},
+        {"\\sdcard\\actions\\wave.mp3", "/prog/Actions/sdcard/actions/wave.mp3"},
+        {"//x/y", "/prog/Actions/x/y"},
+        {"/", ""},
+        {"//", ""},
+        {"/../x", ""},
+        {"/sdcard/../../x", ""},
+        {"/sdcard/actions/", ""},
+        {"/sdcard/\x7f.qor", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.robotPath);

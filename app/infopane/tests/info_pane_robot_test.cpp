@@ -337,7 +337,7 @@ TEST_F(PaneAgainstRobot, AHostileRobotGetsNoFileItWasNotOfferedAndWritesNothingO
     EXPECT_EQ(stateOf(qor), text("IDS_LIBSHOW_DOWNLOADLISTDLG_TOBEDOWNLOAD"));
 
     // Fetch replies naming paths that leave the actions folder.
-    const char* hostile[] = {"../../x", "/x/y", "a/../../x"};
+    const char* hostile[] = {"../../x", "/sdcard/../../x", "a/../../x"};
     QStringList replies;
     for (const char* p : hostile)
         replies << QString("[%1, 5, b'%2', b'%3', True]").arg(sim.fetchPort()).arg(p, sim.host());

@@ -42,8 +42,10 @@ public:
         ++releases;
         if (onRelease) onRelease();
     }
-    void GetProgress(float*, float*, int* s) override
+    void GetProgress(float* p, float*, int* s) override
     {
+        ++progressReads;
+        if (p) *p = progress.load();
         if (s) *s = state.load();
     }
     int GetFileSize() override { return 0; }
@@ -54,6 +56,8 @@ public:
     bool startResult = true;
     Started started;
     std::atomic<int> state{TRANSFER_NOT_CONNECTED};
+    std::atomic<float> progress{0.0f};
+    std::atomic<int> progressReads{0};
     std::atomic<int> releases{0};
     std::function<void()> onRelease;
 };
@@ -72,8 +76,10 @@ public:
         ++releases;
         if (onRelease) onRelease();
     }
-    void GetProgress(float*, int* s, float*) override
+    void GetProgress(float* p, int* s, float*) override
     {
+        ++progressReads;
+        if (p) *p = progress.load();
         if (s) *s = state.load();
     }
     QString* GetFileName(QString* out) override { return out; }
@@ -84,6 +90,8 @@ public:
     bool startResult = true;
     Started started;
     std::atomic<int> state{TRANSFER_NOT_CONNECTED};
+    std::atomic<float> progress{0.0f};
+    std::atomic<int> progressReads{0};
     std::atomic<int> releases{0};
     std::function<void()> onRelease;
 };

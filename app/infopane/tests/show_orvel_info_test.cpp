@@ -11,6 +11,7 @@
 #include "common/testing/manual_clock.h"
 #include "common/testing/mock_main_program.h"
 #include "common/testing/program_folder.h"
+#include "platform/ini.h"
 #include "platform/message.h"
 #include "platform/uibase/language.h"
 
@@ -277,7 +278,7 @@ TEST_F(InfoPaneTest, ReceivesLandInsideTheActionsFolderWithEveryLevelMade)
 
     // Paths that leave the folder: their rows fail, no session, nothing made outside.
     ASSERT_TRUE(QFile::link(folder.scratchPath(""), actions + "up"));
-    for (const char* path : {"../../x", "/x/y", "a/../../x", "..\\evil\\x", "up/x/y.qor", ""}) {
+    for (const char* path : {"../../x", "/../x", "a/../../x", "..\\evil\\x", "up/x/y.qor", ""}) {
         SCOPED_TRACE(path);
         fetch(path);
         EXPECT_EQ(sessions.receiveCount(), 3);
@@ -371,6 +372,102 @@ TEST_F(InfoPaneTest, AbortFailsEveryUnfinishedRowReleasesEachSessionOnceAndStops
     // The next transfer makes a new reaper.
     fetch("again.qor");
     EXPECT_TRUE(pane->hasReaper());
+}
+
+TEST_F(InfoPaneTest, MendedATransferThatMakesNoProgressForTheStallTimeFailsAsTimedOut)
+{
+    qor::testing::ManualClock clock;
+    ASSERT_TRUE(qor::WritePrivateProfileString("Transfer", "StallSeconds", "5", folder.path("Robot/Config.ini")));
+    create(&events);
+    file("acts/a.qor", 5);
+    announceFolder("acts");
+    push(folder.scratchPath("acts/a.qor"));
+    fetch("r.qor", 100);
+    const QString pushed = folder.scratchPath("acts/a.qor");
+    const QString received = pane->actionsFolder() + "r.qor";
+    ASSERT_TRUE(clock.waitForSleepers(1));
+    FakePush& moving = sessions.push(0);
+    FakeReceive& stuck = sessions.receive(0);
+    moving.state = TRANSFER_RUNNING;
+    stuck.state = TRANSFER_RUNNING;
+    stuck.progress = 0.4f;
+    pane->OnReceiveProgress(received, 40, 80, 100, TRANSFER_RUNNING);
+    // One pass of the reaper, whole: it has read the push and sleeps again.
+    const auto pass = [&] {
+        const int before = moving.progressReads;
+        clock.advance(CFileSockManageThread::kPeriodMs);
+        ASSERT_TRUE(qor::pumpingWait([&] { return moving.progressReads > before; }, 10000));
+        ASSERT_TRUE(clock.waitForSleepers(1));
+    };
+
+    // The push moves at every pass; the receive stays at 40 % from the first pass that saw it.
+    pass();
+    const DWORD stuckSince = clock.now();
+    for (int i = 0; i < 10 && stuck.releases == 0; ++i) {
+        moving.progress = moving.progress + 0.05f;
+        pass();
+        const bool due = clock.now() - stuckSince >= 5000;
+        EXPECT_EQ(stuck.releases, due ? 1 : 0) << clock.now() - stuckSince;
+    }
+    EXPECT_EQ(stateOf(received), text("IDS_TRANSFER_TIMED_OUT"));
+    const int r = rowOf(received);
+    ASSERT_GE(r, 0);
+    EXPECT_EQ(rows()->GetCellInfo(r, CDownloadListDlg::kColProgress).progressPos, 40u) << "where it stopped";
+    EXPECT_EQ(rows()->GetItemText(r, CDownloadListDlg::kColRate), "0.00kB/s");
+    EXPECT_EQ(moving.releases, 0);
+    EXPECT_EQ(pane->sessionCount(), 1);
+
+    // A push that never reached its robot (state 0 all along) times out the same way.
+    file("acts2/b.qor", 5);
+    announceFolder("acts2");
+    push(folder.scratchPath("acts2/b.qor"));
+    const QString waiting = folder.scratchPath("acts2/b.qor");
+    for (int i = 0; i < 10; ++i) {
+        moving.progress = moving.progress + 0.05f;
+        pass();
+    }
+    EXPECT_EQ(sessions.push(1).releases, 1);
+    EXPECT_EQ(stateOf(waiting), text("IDS_TRANSFER_TIMED_OUT"));
+    EXPECT_EQ(moving.releases, 0);
+
+    // An abort keeps the reason of the timed-out rows and fails the others.
+    pane->AbortTransfers();
+    EXPECT_EQ(stateOf(received), text("IDS_TRANSFER_TIMED_OUT"));
+    EXPECT_EQ(stateOf(waiting), text("IDS_TRANSFER_TIMED_OUT"));
+    EXPECT_EQ(stateOf(pushed), text("IDS_LIBSHOW_DOWNLOADLISTDLG_FAILED"));
+    EXPECT_EQ(sessions.releases(), 3);
+}
+
+TEST_F(InfoPaneTest, MendedAnExportThatTheRobotAnswersWithNoFilesIsToldToTheUser)
+{
+    create(&events);
+    const std::list<QString> actions{"wave", "bow"};
+    pane->ShowActionList(&actions);
+    for (int r = 0; r < 2; ++r) pane->actionList()->list()->item(r, 0)->setCheckState(Qt::Checked);
+    EXPECT_CALL(events, SendString(QString("wave.qor"), RMT_ACTION_FILE_LIST));
+    EXPECT_CALL(events, SendString(QString("bow.qor"), RMT_ACTION_FILE_LIST));
+    pane->actionList()->OnExport();
+    ::testing::Mock::VerifyAndClearExpectations(&events);
+
+    // The answers come in order on the robot session's thread: none for wave, one file for bow.
+    EXPECT_CALL(events, SendString(QString("/sdcard/bow.qor"), RMT_FETCH_FILE));
+    boxes.expect(IDOK, text("IDS_STRING_EXPORT_NO_FILES").arg("wave"));
+    std::thread robot([&] {
+        const std::list<QString> none;
+        const std::list<QString> bow{"/sdcard/bow.qor"};
+        pane->FetchActionFiles(&none);
+        pane->FetchActionFiles(&bow);
+    });
+    robot.join(); // the robot's thread waits for no box
+    ASSERT_TRUE(boxes.waitForBoxes(1));
+    EXPECT_EQ(boxes.boxes().at(0).icon, MB_ICONINFORMATION);
+
+    // An answer to no request the pane knows of (after a new login) still tells the user.
+    pane->EnableRobotPanel(true);
+    boxes.expect(IDOK, text("IDS_STRING_EXPORT_NO_FILES_ANY"));
+    const std::list<QString> none;
+    pane->FetchActionFiles(&none);
+    ASSERT_TRUE(boxes.waitForBoxes(2));
 }
 
 TEST_F(InfoPaneTest, ReleaseEndsEverySessionWhileTheQueueStillStands)

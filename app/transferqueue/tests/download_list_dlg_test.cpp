@@ -131,7 +131,7 @@ TEST_F(QueueTest, BuildsItsTemplateWithTextsColumnsAndIgnoredMessage)
     EXPECT_EQ(list->GetItemCount(), 0);
 }
 
-TEST_F(QueueTest, AddedRowShowsDirectionNameZeroRateAndStateText)
+TEST_F(QueueTest, AddedRowShowsDirectionNameZeroRateInTheUpdatesFormMendedAndStateText)
 {
     EXPECT_FALSE(dlg->AddRow(row("")));
     EXPECT_EQ(list->GetItemCount(), 0);
@@ -147,6 +147,7 @@ TEST_F(QueueTest, AddedRowShowsDirectionNameZeroRateAndStateText)
         {1, true, "IDS_LIBSHOW_DOWNLOADLISTDLG_UPLOAD", "IDS_LIBSHOW_DOWNLOADLISTDLG_TRANSFERING"},
         {2, false, "IDS_LIBSHOW_DOWNLOADLISTDLG_DOWNLOAD", "IDS_LIBSHOW_DOWNLOADLISTDLG_SUCESS"},
         {-1, true, "IDS_LIBSHOW_DOWNLOADLISTDLG_UPLOAD", "IDS_LIBSHOW_DOWNLOADLISTDLG_FAILED"},
+        {Dlg::kStateTimedOut, true, "IDS_LIBSHOW_DOWNLOADLISTDLG_UPLOAD", "IDS_TRANSFER_TIMED_OUT"},
         {3, false, "IDS_LIBSHOW_DOWNLOADLISTDLG_DOWNLOAD", nullptr},
         {-7, false, "IDS_LIBSHOW_DOWNLOADLISTDLG_DOWNLOAD", nullptr},
     };
@@ -156,7 +157,8 @@ TEST_F(QueueTest, AddedRowShowsDirectionNameZeroRateAndStateText)
         const int r = list->GetItemCount() - 1;
         EXPECT_EQ(list->GetItemText(r, Dlg::kColType), text(c.direction));
         EXPECT_EQ(list->GetItemText(r, Dlg::kColName), name);
-        EXPECT_EQ(list->GetItemText(r, Dlg::kColRate), "0kbs");
+        // Mended: a new row's rate had a form of its own ("0kbs") next to the updated rows'.
+        EXPECT_EQ(list->GetItemText(r, Dlg::kColRate), "0.00kB/s");
         EXPECT_EQ(list->GetItemText(r, Dlg::kColState), c.stateName ? text(c.stateName) : QString()) << c.state;
         EXPECT_EQ(list->GetCellInfo(r, Dlg::kColProgress).progressMax, 500u);
         EXPECT_EQ(list->GetCellInfo(r, Dlg::kColProgress).progressPos, 0u); // bytes done wait for an update
@@ -196,7 +198,7 @@ TEST_F(QueueTest, UpdateSetsProgressRateAndStateOfItsRowOnly)
     ASSERT_TRUE(dlg->UpdateRow(row("/acts/a.qor", 3)));
     EXPECT_EQ(list->GetItemText(0, Dlg::kColState), QString());
     // The other row is untouched.
-    EXPECT_EQ(list->GetItemText(1, Dlg::kColRate), "0kbs");
+    EXPECT_EQ(list->GetItemText(1, Dlg::kColRate), "0.00kB/s");
     EXPECT_EQ(list->GetItemText(1, Dlg::kColState), text("IDS_LIBSHOW_DOWNLOADLISTDLG_TOBEDOWNLOAD"));
 }
 
@@ -235,7 +237,7 @@ TEST_F(QueueTest, OneActionChosenTwiceKeepsOneRowBackToWaiting)
     const QString walk = makeFile("acts/walk.qor", 1234);
     addFiles({walk});
     ASSERT_EQ(names(), QStringList({walk}));
-    EXPECT_EQ(list->GetItemText(0, Dlg::kColRate), "0kbs"); // a new row
+    EXPECT_EQ(list->GetItemText(0, Dlg::kColRate), "0.00kB/s"); // a new row
     EXPECT_EQ(list->GetCellInfo(0, Dlg::kColProgress).progressMax, 1234u);
 
     ASSERT_TRUE(dlg->UpdateRow(row(walk, 2, 1234, 1234, 4000)));

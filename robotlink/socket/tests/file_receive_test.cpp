@@ -7,7 +7,12 @@
 #include <QFileInfo>
 #include <QJsonArray>
 
+#include <QDir>
+
+#include <sys/resource.h>
+
 #include <climits>
+#include <csignal>
 
 using namespace filetest;
 
@@ -17,6 +22,12 @@ namespace
 class FileReceive : public FileSessionTest
 {
 protected:
+    // The names in a folder, hidden ones included.
+    static QStringList filesIn(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                      QDir::Name);
+    }
     // Puts a file of `size` bytes on the double and queues it for its fetch port.
     void offer(const QString& name, int size)
     {
@@ -134,6 +145,8 @@ TEST_F(FileReceive, AShortStreamFailsAndNoFileIsClaimedDone)
     ASSERT_TRUE(sim().misbehave("close_mid_transfer", {{"side", "fetch"}, {"after", 50000}}));
     offer(QStringLiteral("short.bin"), size);
     const QString local = path(QStringLiteral("short.bin"));
+    // A whole file of that name from before stays as it was.
+    ASSERT_TRUE(writeFile(local, "older"));
     auto receive = makeReceive();
     ASSERT_TRUE(start(receive.get(), local, size));
     ASSERT_TRUE(m_events.waitForFinal());
@@ -147,19 +160,84 @@ TEST_F(FileReceive, AShortStreamFailsAndNoFileIsClaimedDone)
     expectSteps(events, TRANSFER_FAILED);
     EXPECT_EQ(m_events.finalCount(), 1);
     EXPECT_EQ(events.back().bytes, 50000);
-    EXPECT_EQ(readAll(local), simContent(size).left(50000));
+    // Mended: the cut file was left under its own name, looking whole.
+    EXPECT_EQ(readAll(local), QByteArray("older"));
+    EXPECT_EQ(filesIn(path(QString())), QStringList({QStringLiteral("short.bin")}));
+}
+
+TEST_F(FileReceive, MendedACutTransferLeavesNoFileUnderItsNameWhileAWholeOneReplacesTheOld)
+{
+    const int size = 30000;
+    const QString local = path(QStringLiteral("cut.bin"));
+    // While bytes arrive, only a hidden temporary file holds them.
+    ASSERT_TRUE(sim().misbehave("stall_transfer", {{"after", 5000}}));
+    offer(QStringLiteral("cut.bin"), size);
+    auto receive = makeReceive();
+    ASSERT_TRUE(start(receive.get(), local, size, 1));
+    ASSERT_TRUE(m_events.waitFor([](const auto& e) { return !e.empty() && e.back().bytes == 5000; }));
+    EXPECT_FALSE(QFileInfo::exists(local));
+    const QStringList during = filesIn(path(QString()));
+    ASSERT_EQ(during.size(), 1);
+    EXPECT_TRUE(during[0].startsWith(QStringLiteral(".cut.bin.")) && during[0].endsWith(QStringLiteral(".part")))
+        << during[0].toStdString();
+    QString name;
+    EXPECT_EQ(*receive->GetFileName(&name), QFileInfo(local).absoluteFilePath());
+    // Released mid-transfer (the user's Disconnect): nothing stays.
+    receive.reset();
+    EXPECT_TRUE(filesIn(path(QString())).isEmpty());
+
+    // A whole transfer takes the name, replacing an older file.
+    ASSERT_TRUE(sim().set({{"fetch_stall_after", QJsonValue()}}));
+    ASSERT_TRUE(writeFile(local, "older"));
+    offer(QStringLiteral("cut.bin"), size);
+    auto again = makeReceive();
+    ASSERT_TRUE(start(again.get(), local, size));
+    ASSERT_TRUE(m_events.waitForFinal());
+    EXPECT_EQ(m_events.events().back().state, TRANSFER_DONE);
+    EXPECT_EQ(readAll(local), simContent(size)) << "whole when the done state shows";
+    again.reset();
+    EXPECT_EQ(filesIn(path(QString())), QStringList({QStringLiteral("cut.bin")}));
+}
+
+TEST_F(FileReceive, OnlyARegularFileIsEverReplaced)
+{
+    // A link or a folder in the file's place: the start is refused and both stay.
+    const QString target = path(QStringLiteral("target.bin"));
+    ASSERT_TRUE(writeFile(target, "kept"));
+    ASSERT_TRUE(QFile::link(target, path(QStringLiteral("link.bin"))));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("folder.bin"))));
+    for (const char* name : {"link.bin", "folder.bin"}) {
+        auto receive = makeReceive();
+        EXPECT_FALSE(start(receive.get(), path(QString::fromLatin1(name)), 10)) << name;
+    }
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("link.bin"))).isSymLink());
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("folder.bin"))).isDir());
+    EXPECT_EQ(readAll(target), QByteArray("kept"));
 }
 
 TEST_F(FileReceive, AFailedWriteFails)
 {
-    // Mended: a write that fails (here: a full device) ends in -1 instead of claiming the bytes.
-    if (!QFileInfo(QStringLiteral("/dev/full")).isWritable()) GTEST_SKIP() << "no writable full device";
+    // Mended: a write that fails ends in -1 instead of claiming the bytes. Here the process may
+    // write no file past 10000 bytes (and is told so by an error, not a signal).
     offer(QStringLiteral("nowhere.bin"), 30000);
+    const QString local = path(QStringLiteral("nowhere.bin"));
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 10000;
+    const sighandler_t previous = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     auto receive = makeReceive();
-    ASSERT_TRUE(start(receive.get(), QStringLiteral("/dev/full"), 30000));
-    ASSERT_TRUE(m_events.waitForFinal());
+    const bool started = start(receive.get(), local, 30000);
+    const bool ended = started && m_events.waitForFinal();
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, previous);
+    ASSERT_TRUE(ended);
     receive.reset();
-    EXPECT_EQ(m_events.steps(), (std::vector<std::pair<int, int>>{{0, TRANSFER_FAILED}}));
+    EXPECT_EQ(m_events.events().back().state, TRANSFER_FAILED);
+    EXPECT_LT(m_events.events().back().bytes, 30000);
+    EXPECT_EQ(m_events.finalCount(), 1);
+    EXPECT_TRUE(filesIn(path(QString())).isEmpty()) << "nothing of the failed file stays";
 }
 
 TEST_F(FileReceive, NoRobotFailsWithOneFinalEvent)
@@ -196,6 +274,7 @@ TEST_F(FileReceive, AStalledRobotRepeatsTheEventUntilReleased)
     }
     receive.reset();
     EXPECT_EQ(m_events.finalCount(), 0) << "a release ends the transfer without an event";
+    EXPECT_TRUE(filesIn(path(QString())).isEmpty());
 }
 
 TEST_F(FileReceive, PauseHoldsStateThreeUntilTheNextChunkAfterResume)

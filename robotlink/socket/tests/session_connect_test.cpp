@@ -79,9 +79,10 @@ TEST_F(SessionTest, LoginIsAcceptedWithADifferentTokenEachTimeAndHeartBeatsFollo
 
 TEST_F(SessionTest, RefusedLoginEndsTheSessionWithoutDisconnected)
 {
-    startRobot(103, {{"login", "refuse"}, {"login_code", 1}, {"heartbeat_ms", 100}});
+    startRobot(103, {{"login", "refuse"}, {"login_code", 7}, {"heartbeat_ms", 100}});
     ASSERT_TRUE(connect());
     ASSERT_TRUE(status.waitFor(SESSION_LOGIN_REFUSED));
+    EXPECT_EQ(status.last(SESSION_LOGIN_REFUSED), 7) << "the robot's result goes with the refusal";
     EXPECT_FALSE(sim.waitFor({{"event", "disconnect"}}).isEmpty()) << "the connection stays open";
     pumpFor(500);
     EXPECT_EQ(status.count(SESSION_DISCONNECTED), 0);
