@@ -199,16 +199,15 @@ TEST_F(HubAgainstRobot, LostLinkIsRetriedAtPausesDoublingToTenSecondsUntilDiscon
         }
     };
     expectAttemptsAfter({1000, 2000, 4000, 8000, 10000, 10000});
-    ASSERT_FALSE(statusTexts.empty());
+    ASSERT_TRUE(qor::pumpingWait([&] { return hub->reconnectPending(); }, 20000));
     EXPECT_TRUE(statusTexts.back().startsWith(text("IDS_STRING_CONNECTIONFAILED")))
         << statusTexts.back().toStdString();
 
     // The robot back: the next attempt logs in and asks for the list again.
-    ASSERT_TRUE(qor::pumpingWait([&] { return hub->reconnectPending(); }, 20000));
     ASSERT_TRUE(sim.start(options)) << sim.lastError().toStdString();
     clock.advance(10000);
-    ASSERT_TRUE(
-        qor::pumpingWait([&] { return !hub->reconnectPending() && statusTexts.back().isEmpty(); }, 20000));
+    ASSERT_TRUE(qor::pumpingWait(
+        [&] { return !hub->reconnectPending() && hub->linkState() == ConnectionHub::LinkState::Connected; }, 20000));
     EXPECT_EQ(sim.waitFor({{"event", "frame"}, {"type", RMT_ACTION_LIST}}).size(), 1);
 
     // The next loss starts again at 1 s.
@@ -225,6 +224,69 @@ TEST_F(HubAgainstRobot, LostLinkIsRetriedAtPausesDoublingToTenSecondsUntilDiscon
     EXPECT_EQ(hub->reconnectAttempts(), attempts);
     EXPECT_EQ(components->linkKind(), kLinkKindNone);
     EXPECT_FALSE(components->connected());
+}
+
+TEST_F(HubAgainstRobot, MendedTheStatusBarTellsConnectingConnectedLostWithACountdownAndRefused)
+{
+    qor::testing::ManualClock clock;
+    const QString robot = sim.host() + ":6100";
+    const auto waitState = [&](ConnectionHub::LinkState state) {
+        return qor::pumpingWait([&] { return hub->linkState() == state; }, 20000);
+    };
+    const auto retrying = [&](const char* reason, int seconds) {
+        return text(reason) + " " + text("IDS_STRING_RECONNECTING").arg(seconds);
+    };
+    const auto seen = [&](const QString& t) {
+        return std::find(statusTexts.begin(), statusTexts.end(), t) != statusTexts.end();
+    };
+
+    connectFromDialog();
+    ASSERT_TRUE(waitConnected());
+    EXPECT_TRUE(seen(text("IDS_STRING_STATUS_CONNECTING").arg(robot)));
+    EXPECT_EQ(statusTexts.back(), text("IDS_STRING_STATUS_CONNECTED_USB").arg(robot));
+
+    // Lost: the reason and the pause, then "connecting" for as long as the attempt takes.
+    sim.stop();
+    ASSERT_TRUE(waitState(ConnectionHub::LinkState::Retrying));
+    EXPECT_EQ(statusTexts.back(), retrying("IDS_STRING_CONNECTIONINTERRUPTTED", 1));
+    clock.advance(1000);
+    EXPECT_EQ(statusTexts.back(), text("IDS_STRING_STATUS_CONNECTING").arg(robot));
+    ASSERT_TRUE(waitState(ConnectionHub::LinkState::Retrying));
+    EXPECT_EQ(statusTexts.back(), retrying("IDS_STRING_CONNECTIONFAILED", 2));
+    clock.advance(1000);
+    EXPECT_EQ(statusTexts.back(), retrying("IDS_STRING_CONNECTIONFAILED", 1));
+    clock.advance(1000);
+    ASSERT_TRUE(waitState(ConnectionHub::LinkState::Retrying));
+    // A 4 s pause counts down each second.
+    for (int left : {4, 3, 2, 1}) {
+        EXPECT_EQ(statusTexts.back(), retrying("IDS_STRING_CONNECTIONFAILED", left));
+        clock.advance(1000);
+    }
+    EXPECT_EQ(hub->reconnectAttempts(), 3);
+
+    // Back: connected again, and the status bar says so.
+    ASSERT_TRUE(waitState(ConnectionHub::LinkState::Retrying));
+    ASSERT_TRUE(sim.start(options)) << sim.lastError().toStdString();
+    clock.advance(8000);
+    ASSERT_TRUE(waitState(ConnectionHub::LinkState::Connected));
+    EXPECT_EQ(statusTexts.back(), text("IDS_STRING_STATUS_CONNECTED_USB").arg(robot));
+
+    // Refused: said once with the robot's result, and never "reconnecting" again.
+    hub->OnDisconnect();
+    EXPECT_EQ(statusTexts.back(), QString());
+    ASSERT_TRUE(sim.misbehave("refuse_login", {{"code", 5}}));
+    boxes.expect(IDOK, QStringLiteral("认证失败，请检查密码"));
+    connectFromDialog();
+    ASSERT_TRUE(waitState(ConnectionHub::LinkState::Refused));
+    ASSERT_TRUE(boxes.waitForBoxes(1));
+    EXPECT_EQ(statusTexts.back(), text("IDS_STRING_STATUS_REFUSED").arg(5));
+    const int attempts = hub->reconnectAttempts();
+    clock.advance(30000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(statusTexts.back(), text("IDS_STRING_STATUS_REFUSED").arg(5));
+    EXPECT_EQ(hub->reconnectAttempts(), attempts);
+    EXPECT_FALSE(hub->reconnectPending());
+    EXPECT_FALSE(hub->linkActive());
 }
 
 class HubWithFakes : public HubTest

@@ -5,6 +5,7 @@
 #include "app/menu_relabel.h"
 #include "app/pane_layout.h"
 #include "common/login.h"
+#include "common/testing/manual_clock.h"
 #include "common/testing/when_modal.h"
 #include "frame_fakes.h"
 #include "platform/robotaction/testing/fake_editors.h"
@@ -17,6 +18,7 @@
 #include <QKeySequenceEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QSettings>
 #include <QTest>
 #include <QToolBar>
@@ -28,6 +30,11 @@ namespace
 using namespace frametest;
 using ::testing::NiceMock;
 using ::testing::Return;
+
+QString text(const char* name)
+{
+    return language_loadstringa(name);
+}
 
 class MainFrame : public StartupFixture
 {
@@ -360,6 +367,41 @@ TEST_F(MainFrame, DeviceCommandsFollowTheLinkAndReachTheSession)
     EXPECT_EQ(fakes.onlineInfos.at(0)->enabled.back(), false);
     EXPECT_TRUE(enabled(kCommandConnect));
     EXPECT_FALSE(enabled(kCommandDisconnect));
+}
+
+TEST_F(MainFrame, MendedDisconnectIsOfferedWhileAFirstConnectKeepsFailingAndStopsTheRetries)
+{
+    qor::testing::ManualClock clock;
+    CMainFrame* f = startIn(2);
+    ASSERT_NE(f, nullptr);
+    auto enabled = [&](UINT id) { return menuCommand(id)->isEnabled(); };
+    LoggedSession& session = *fakes.sessions.at(0);
+    const HWND wnd = qor::windowHandle(f);
+
+    // The connect dialog started a connect over USB; the robot's service never answers.
+    f->components().setLink(kLinkKindUsb, QString());
+    qor::SendMessage(wnd, WM_MSG_SESSION_STATUS, SESSION_CONNECTING, 0);
+    EXPECT_TRUE(enabled(kCommandDisconnect)) << "a connect attempt can be stopped";
+    EXPECT_FALSE(enabled(kCommandStopPlay));
+    EXPECT_TRUE(f->statusBar()->currentMessage().startsWith(text("IDS_STRING_STATUS_CONNECTING").section("%1", 0, 0)))
+        << f->statusBar()->currentMessage().toStdString();
+    qor::SendMessage(wnd, WM_MSG_SESSION_STATUS, SESSION_DISCONNECTED, DISCONNECT_LOGIN_TIMEOUT);
+    EXPECT_FALSE(f->components().connected());
+    EXPECT_TRUE(enabled(kCommandDisconnect)) << "a wait for the next attempt can be stopped";
+    EXPECT_TRUE(f->statusBar()->currentMessage().startsWith(text("IDS_STRING_LOGIN_NO_ANSWER")));
+    clock.advance(1000);
+    EXPECT_EQ(session.callsOf("Connect").size(), 1u);
+
+    menuCommand(kCommandDisconnect)->trigger();
+    EXPECT_EQ(session.callsOf("Disconnect").size(), 1u);
+    EXPECT_EQ(f->components().linkKind(), kLinkKindNone);
+    EXPECT_FALSE(enabled(kCommandDisconnect));
+    EXPECT_EQ(f->statusBar()->currentMessage(), text("AFX_IDS_IDLEMESSAGE"));
+    // The attempt's own failure, already on its way, starts nothing again.
+    qor::SendMessage(wnd, WM_MSG_SESSION_STATUS, SESSION_DISCONNECTED, DISCONNECT_CONNECT_FAILED);
+    clock.advance(60000);
+    EXPECT_EQ(session.callsOf("Connect").size(), 1u);
+    EXPECT_EQ(f->statusBar()->currentMessage(), text("AFX_IDS_IDLEMESSAGE"));
 }
 
 // The close, with an action component that the view would host.

@@ -7,11 +7,13 @@
 #include "app/connect/frame_connect.h"
 #include "app/deviceinfo/device_info_dlg.h"
 #include "app/deviceinfo/update_software_progress_dlg.h"
+#include "app/infopane/file_sock_manage_thread.h"
 #include "app/infopane/show_orvel_info_impl.h"
 #include "app/listctrlex/list_ctrl_ex.h"
 #include "app/pane_layout.h"
 #include "app/transferqueue/download_list_dlg.h"
 #include "common/testing/loopback.h"
+#include "common/testing/manual_clock.h"
 #include "common/testing/mock_main_program.h"
 #include "common/testing/mock_robot_link.h"
 #include "common/testing/program_folder.h"
@@ -313,6 +315,111 @@ TEST_F(PaneAgainstRobot, ExportingAnActionFetchesEachOfItsFilesIntoActionsWithEv
     EXPECT_EQ(waitRecord({{"channel", "fetch"}, {"event", "file"}, {"complete", true}}, 2).size(), 2);
     ASSERT_TRUE(qor::pumpingWait([&] { return pane->sessionCount() == 0; }, 10000));
     EXPECT_TRUE(sessions.eachReleasedOnce());
+}
+
+TEST_F(PaneAgainstRobot, MendedExportFromARobotThatNamesItsFilesByAbsolutePathsFetchesThemWhole)
+{
+    // The double as it starts: wave's files at /sdcard/actions/ on the robot, bow without any.
+    startAndConnect();
+    const QString actions = pane->actionsFolder();
+    ASSERT_TRUE(waitActions({"wave", "bow"}));
+    exportAction(0);
+    for (const auto& [name, size] : {std::pair{QString("wave.qor"), 25000}, {QString("wave.mp3"), 40000}}) {
+        SCOPED_TRACE(qPrintable(name));
+        const QString local = actions + "sdcard/actions/" + name;
+        ASSERT_TRUE(waitState(local, "IDS_LIBSHOW_DOWNLOADLISTDLG_SUCESS"));
+        EXPECT_EQ(readAll(local), doubleBytes(size));
+    }
+    const QJsonArray fetches = waitRecord({{"event", "frame"}, {"type", RMT_FETCH_FILE}}, 2);
+    ASSERT_EQ(fetches.size(), 2);
+    EXPECT_EQ(fetches[0].toObject().value("fields").toVariant().toStringList(), QStringList({"wave.qor"}));
+    ASSERT_TRUE(qor::pumpingWait([&] { return pane->sessionCount() == 0; }, 10000));
+    // Nothing but the two files, no temporary one left beside them.
+    EXPECT_EQ(QDir(actions + "sdcard/actions").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"wave.mp3", "wave.qor"}));
+
+    // An action the robot holds no files for: the user is told, nothing is fetched.
+    boxes.expect(IDOK, text("IDS_STRING_EXPORT_NO_FILES").arg("bow"));
+    pane->actionList()->list()->item(0, 0)->setCheckState(Qt::Unchecked);
+    exportAction(1);
+    ASSERT_TRUE(boxes.waitForBoxes(1));
+    EXPECT_EQ(framesOfType(RMT_ACTION_FILE_LIST), 2);
+    EXPECT_EQ(framesOfType(RMT_FETCH_FILE), 2);
+}
+
+TEST_F(PaneAgainstRobot, MendedAFetchThatStallsTimesOutOnTheSteppableClockAndLeavesNoFile)
+{
+    qor::testing::ManualClock clock;
+    ASSERT_TRUE(sim.set({{"actions", QJsonArray{"wave"}},
+                         {"files", QJsonObject{{"wave.qor", QJsonObject{{"size", 20000}}}}},
+                         {"action_files", QJsonObject{{"wave.qor", QJsonArray{"wave.qor"}}}}}));
+    ASSERT_TRUE(sim.misbehave("stall_transfer", {{"after", 5000}}));
+    startAndConnect();
+    const QString local = pane->actionsFolder() + "sdcard/actions/wave.qor";
+    ASSERT_TRUE(waitActions({"wave"}));
+    exportAction(0);
+    // Stuck at a quarter: "Transferring 25 %" while the robot holds the connection open.
+    ASSERT_TRUE(qor::pumpingWait(
+        [&] {
+            for (int r = 0; r < rows()->GetItemCount(); ++r)
+                if (rows()->GetItemText(r, CDownloadListDlg::kColName) == local)
+                    return rows()->GetCellInfo(r, CDownloadListDlg::kColProgress).progressPos == 5000;
+            return false;
+        },
+        30000));
+    EXPECT_EQ(stateOf(local), text("IDS_LIBSHOW_DOWNLOADLISTDLG_TRANSFERING"));
+    ASSERT_EQ(sessions.receiveCount(), 1);
+    CountingReceive& receive = sessions.receive(0);
+    ASSERT_TRUE(qor::testing::ManualClock::waitForSleepers(1));
+
+    // The reaper's passes, one period of the clock each: the stall time (30 s by default)
+    // counts from its first pass that saw the quarter, which comes at most one period later.
+    const DWORD start = clock.now();
+    while (receive.releases == 0 && clock.now() - start < 40000) {
+        const int before = receive.progressReads;
+        clock.advance(CFileSockManageThread::kPeriodMs);
+        ASSERT_TRUE(qor::pumpingWait([&] { return receive.progressReads > before; }, 20000));
+        ASSERT_TRUE(qor::testing::ManualClock::waitForSleepers(1));
+        if (clock.now() - start < 30000) ASSERT_EQ(receive.releases, 0) << clock.now() - start;
+    }
+    EXPECT_EQ(receive.releases, 1);
+    EXPECT_LE(clock.now() - start, 30000u + 2 * CFileSockManageThread::kPeriodMs);
+    EXPECT_EQ(stateOf(local), text("IDS_TRANSFER_TIMED_OUT"));
+    // Nothing that looks like the file, and no temporary one either.
+    EXPECT_FALSE(QFileInfo::exists(local));
+    EXPECT_TRUE(QDir(QFileInfo(local).absolutePath())
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty());
+    EXPECT_EQ(pane->sessionCount(), 0);
+}
+
+TEST_F(PaneAgainstRobot, MendedDisconnectMidFetchEndsItAtOnceAndLeavesNothingThatLooksWhole)
+{
+    ASSERT_TRUE(sim.set({{"actions", QJsonArray{"wave"}},
+                         {"files", QJsonObject{{"wave.qor", QJsonObject{{"size", 20000}}}}},
+                         {"action_files", QJsonObject{{"wave.qor", QJsonArray{"wave.qor"}}}}}));
+    ASSERT_TRUE(sim.misbehave("stall_transfer", {{"after", 8000}}));
+    startAndConnect();
+    const QString local = pane->actionsFolder() + "sdcard/actions/wave.qor";
+    // A whole file of that name from an earlier export stays until a whole one replaces it.
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(local).absolutePath()));
+    {
+        QFile older(local);
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("older");
+    }
+    ASSERT_TRUE(waitActions({"wave"}));
+    exportAction(0);
+    ASSERT_TRUE(waitState(local, "IDS_LIBSHOW_DOWNLOADLISTDLG_TRANSFERING"));
+    ASSERT_TRUE(waitRecord({{"channel", "fetch"}, {"event", "file"}, {"sent", 8000}}).size() == 1);
+
+    frame->onCommand(kCommandDisconnect);
+    EXPECT_EQ(stateOf(local), text("IDS_LIBSHOW_DOWNLOADLISTDLG_FAILED"));
+    EXPECT_EQ(pane->sessionCount(), 0);
+    EXPECT_TRUE(sessions.eachReleasedOnce());
+    EXPECT_EQ(readAll(local), QByteArray("older"));
+    EXPECT_EQ(QDir(QFileInfo(local).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"wave.qor"}));
 }
 
 TEST_F(PaneAgainstRobot, AHostileRobotGetsNoFileItWasNotOfferedAndWritesNothingOutsideActions)

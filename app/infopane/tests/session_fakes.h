@@ -164,13 +164,18 @@ public:
     {
         if (releases.fetch_add(1) == 0) m_real->Release();
     }
-    void GetProgress(float* p, float* k, int* s) override { m_real->GetProgress(p, k, s); }
+    void GetProgress(float* p, float* k, int* s) override
+    {
+        ++progressReads;
+        m_real->GetProgress(p, k, s);
+    }
     int GetFileSize() override { return m_real->GetFileSize(); }
     QString* GetFileName(QString* out) override { return m_real->GetFileName(out); }
     int Pause() override { return m_real->Pause(); }
     bool Resume() override { return m_real->Resume(); }
 
     std::atomic<int> releases{0};
+    std::atomic<int> progressReads{0};
 
 private:
     CIQORFileDownloadSession* m_real;
@@ -188,13 +193,18 @@ public:
     {
         if (releases.fetch_add(1) == 0) m_real->Release();
     }
-    void GetProgress(float* p, int* s, float* k) override { m_real->GetProgress(p, s, k); }
+    void GetProgress(float* p, int* s, float* k) override
+    {
+        ++progressReads;
+        m_real->GetProgress(p, s, k);
+    }
     QString* GetFileName(QString* out) override { return m_real->GetFileName(out); }
     int GetFileSize() override { return m_real->GetFileSize(); }
     int Pause() override { return m_real->Pause(); }
     bool Resume() override { return m_real->Resume(); }
 
     std::atomic<int> releases{0};
+    std::atomic<int> progressReads{0};
 
 private:
     CIQORFileUpLoadSession* m_real;
@@ -233,6 +243,11 @@ struct CountingSessions {
     {
         std::lock_guard lock(mutex);
         return int(receives.size());
+    }
+    CountingReceive& receive(size_t i)
+    {
+        std::lock_guard lock(mutex);
+        return *receives.at(i);
     }
     // Every session made was released exactly once.
     bool eachReleasedOnce()
