@@ -239,27 +239,28 @@ TEST_F(HubAgainstRobot, MendedTheStatusBarTellsConnectingConnectedLostWithACount
     const auto seen = [&](const QString& t) {
         return std::find(statusTexts.begin(), statusTexts.end(), t) != statusTexts.end();
     };
+    const auto last = [&] { return statusTexts.empty() ? QStringLiteral("<none>") : last(); };
 
     connectFromDialog();
     ASSERT_TRUE(waitConnected());
     EXPECT_TRUE(seen(text("IDS_STRING_STATUS_CONNECTING").arg(robot)));
-    EXPECT_EQ(statusTexts.back(), text("IDS_STRING_STATUS_CONNECTED_USB").arg(robot));
+    EXPECT_EQ(last(), text("IDS_STRING_STATUS_CONNECTED_USB").arg(robot));
 
     // Lost: the reason and the pause, then "connecting" for as long as the attempt takes.
     sim.stop();
     ASSERT_TRUE(waitState(ConnectionHub::LinkState::Retrying));
-    EXPECT_EQ(statusTexts.back(), retrying("IDS_STRING_CONNECTIONINTERRUPTTED", 1));
+    EXPECT_EQ(last(), retrying("IDS_STRING_CONNECTIONINTERRUPTTED", 1));
     clock.advance(1000);
-    EXPECT_EQ(statusTexts.back(), text("IDS_STRING_STATUS_CONNECTING").arg(robot));
+    EXPECT_EQ(last(), text("IDS_STRING_STATUS_CONNECTING").arg(robot));
     ASSERT_TRUE(waitState(ConnectionHub::LinkState::Retrying));
-    EXPECT_EQ(statusTexts.back(), retrying("IDS_STRING_CONNECTIONFAILED", 2));
+    EXPECT_EQ(last(), retrying("IDS_STRING_CONNECTIONFAILED", 2));
     clock.advance(1000);
-    EXPECT_EQ(statusTexts.back(), retrying("IDS_STRING_CONNECTIONFAILED", 1));
+    EXPECT_EQ(last(), retrying("IDS_STRING_CONNECTIONFAILED", 1));
     clock.advance(1000);
     ASSERT_TRUE(waitState(ConnectionHub::LinkState::Retrying));
     // A 4 s pause counts down each second.
     for (int left : {4, 3, 2, 1}) {
-        EXPECT_EQ(statusTexts.back(), retrying("IDS_STRING_CONNECTIONFAILED", left));
+        EXPECT_EQ(last(), retrying("IDS_STRING_CONNECTIONFAILED", left));
         clock.advance(1000);
     }
     EXPECT_EQ(hub->reconnectAttempts(), 3);
@@ -269,21 +270,21 @@ TEST_F(HubAgainstRobot, MendedTheStatusBarTellsConnectingConnectedLostWithACount
     ASSERT_TRUE(sim.start(options)) << sim.lastError().toStdString();
     clock.advance(8000);
     ASSERT_TRUE(waitState(ConnectionHub::LinkState::Connected));
-    EXPECT_EQ(statusTexts.back(), text("IDS_STRING_STATUS_CONNECTED_USB").arg(robot));
+    EXPECT_EQ(last(), text("IDS_STRING_STATUS_CONNECTED_USB").arg(robot));
 
     // Refused: said once with the robot's result, and never "reconnecting" again.
     hub->OnDisconnect();
-    EXPECT_EQ(statusTexts.back(), QString());
+    EXPECT_EQ(last(), QString());
     ASSERT_TRUE(sim.misbehave("refuse_login", {{"code", 5}}));
     boxes.expect(IDOK, QStringLiteral("认证失败，请检查密码"));
     connectFromDialog();
     ASSERT_TRUE(waitState(ConnectionHub::LinkState::Refused));
     ASSERT_TRUE(boxes.waitForBoxes(1));
-    EXPECT_EQ(statusTexts.back(), text("IDS_STRING_STATUS_REFUSED").arg(5));
+    EXPECT_EQ(last(), text("IDS_STRING_STATUS_REFUSED").arg(5));
     const int attempts = hub->reconnectAttempts();
     clock.advance(30000);
     QCoreApplication::processEvents();
-    EXPECT_EQ(statusTexts.back(), text("IDS_STRING_STATUS_REFUSED").arg(5));
+    EXPECT_EQ(last(), text("IDS_STRING_STATUS_REFUSED").arg(5));
     EXPECT_EQ(hub->reconnectAttempts(), attempts);
     EXPECT_FALSE(hub->reconnectPending());
     EXPECT_FALSE(hub->linkActive());
