@@ -239,7 +239,7 @@ TEST_F(HubAgainstRobot, MendedTheStatusBarTellsConnectingConnectedLostWithACount
     const auto seen = [&](const QString& t) {
         return std::find(statusTexts.begin(), statusTexts.end(), t) != statusTexts.end();
     };
-    const auto last = [&] { return statusTexts.empty() ? QStringLiteral("<none>") : last(); };
+    const auto last = [&] { return statusTexts.empty() ? QStringLiteral("<none>") : statusTexts.back(); };
 
     connectFromDialog();
     ASSERT_TRUE(waitConnected());
