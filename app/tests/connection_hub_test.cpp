@@ -276,7 +276,7 @@ TEST_F(HubAgainstRobot, MendedTheStatusBarTellsConnectingConnectedLostWithACount
     hub->OnDisconnect();
     EXPECT_EQ(last(), QString());
     ASSERT_TRUE(sim.misbehave("refuse_login", {{"code", 5}}));
-    boxes.expect(IDOK, QStringLiteral("认证失败，请检查密码"));
+    boxes.expect(IDOK, text("IDS_STRING_ROBOT_LOGIN_REFUSED"));
     connectFromDialog();
     ASSERT_TRUE(waitState(ConnectionHub::LinkState::Refused));
     ASSERT_TRUE(boxes.waitForBoxes(1));
