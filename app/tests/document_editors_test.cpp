@@ -17,6 +17,55 @@ protected:
     QByteArray shipped(const QString& relative) const { return readFile(m_realProgramDir + "/" + relative); }
 };
 
+// A chart far larger than the window: a box near its start and one far to the right and below.
+QByteArray wideChart()
+{
+    qor::records::FlowChartRecords chart;
+    int32_t id = 1;
+    for (QPoint at : {QPoint(60, 80), QPoint(2600, 1800)}) {
+        auto box = std::make_unique<qor::records::CBaseBlock>();
+        box->nodeId = id++;
+        box->x = at.x();
+        box->y = at.y();
+        box->type = qor::records::Motion;
+        box->setNameText(QStringLiteral("box %1").arg(box->nodeId));
+        chart.addBox(0, std::move(box));
+    }
+    return chart.writeImage();
+}
+
+// The scene point at the top left of a tab's shown chart, as "x,y".
+QString shownStart(qor::RobotActionHost* host, int tab)
+{
+    showTab(host, tab);
+    QGraphicsView* view = shownCanvas(host, tab);
+    if (!view) return QStringLiteral("no chart shown");
+    const QPoint at = view->mapToScene(QPoint(0, 0)).toPoint();
+    return QStringLiteral("%1,%2").arg(at.x()).arg(at.y());
+}
+
+TEST_F(DocumentWithEditors, ADocumentOpenedFromTheCommandLineShowsItsChartsFromTheStartAsTheMenusOpen)
+{
+    ASSERT_TRUE(QDir().mkpath(path("acts")));
+    writeFile(path("acts/wide.qor"),
+              qor::actiondoc::write(wideChart(), qor::testing::eventsWith({qor::events::Sonar}, wideChart())));
+    const int chartTab = qor::RobotActionHost::ChartTab, eventsTab = qor::RobotActionHost::EventsTab;
+
+    // Opened before the window first shows (and the handler's chart before its tab first shows).
+    writeConfig("[Config]\nLanguage=2\n");
+    ASSERT_TRUE(start({path("acts/wide.qor")}));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app->mainFrame()));
+    EXPECT_EQ(shownStart(host(), chartTab), "0,0");
+    EXPECT_EQ(shownStart(host(), eventsTab), "0,0");
+
+    // The same document through File > Open in the shown window.
+    showTab(host(), chartTab);
+    fileDialogs.answer({path("acts/wide.qor")});
+    app->OnFileOpen();
+    EXPECT_EQ(shownStart(host(), chartTab), "0,0");
+    EXPECT_EQ(shownStart(host(), eventsTab), "0,0");
+}
+
 TEST_F(DocumentWithEditors, AChartWithBoxesAndBothHandlersComesBackTheSameInANewProgram)
 {
     ASSERT_TRUE(startProgram());

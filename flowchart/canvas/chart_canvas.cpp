@@ -393,6 +393,18 @@ void ChartCanvas::resizeEvent(QResizeEvent* e)
     pinTerminals();
 }
 
+void ChartCanvas::showEvent(QShowEvent* e)
+{
+    // QGraphicsView centres a page read while the canvas was hidden (a document opened before the
+    // window shows, a tab not shown yet) on the middle of its scene; the page stays where it was
+    // scrolled to, as one read while shown does.
+    const int x = horizontalScrollBar()->value();
+    const int y = verticalScrollBar()->value();
+    QGraphicsView::showEvent(e);
+    horizontalScrollBar()->setValue(x);
+    verticalScrollBar()->setValue(y);
+}
+
 void ChartCanvas::scrollContentsBy(int dx, int dy)
 {
     QGraphicsView::scrollContentsBy(dx, dy);
