@@ -2,7 +2,6 @@
 #include "flowchart/flowcontrol/boxdialogs/for_logic_dlg.h"
 #include "flowchart/flowcontrol/boxdialogs/if_logic_dlg.h"
 #include "flowchart/flowcontrol/boxdialogs/logic_blocks.h"
-#include "platform/uibase/message_box.h"
 
 #include <QAbstractButton>
 
@@ -43,7 +42,8 @@ void CQORIfLogicDlgContainer::OnSetting()
     if (!window || !dialog) return;
     const std::unique_ptr<CQORIfLogicDlg> ended(dialog.data());
     if (result != QDialog::Accepted) return;
-    if (!m_settings.apply(ended->operatorIndex(), ended->value())) qor::AfxMessageBox(ifValueRefusedText());
+    // The dialog ends with OK only on a value its operator takes.
+    m_settings.apply(ended->operatorIndex(), ended->value());
 }
 
 bool CQORForLogicDlgContainer::Create(QWidget* parent, IQORLogicBlockNotify* notify)

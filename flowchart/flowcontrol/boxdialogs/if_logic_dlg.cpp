@@ -64,8 +64,17 @@ void CQORIfLogicDlg::showEvent(QShowEvent* event)
 void CQORIfLogicDlg::accept()
 {
     if (!isBuilt()) return QDialog::reject();
-    m_sValue = m_edit->text();
-    m_nOperator = ifOperatorIndex(m_operator->currentText());
+    const QString value = m_edit->text();
+    const int op = ifOperatorIndex(m_operator->currentText());
+    if (!ifValueAccepted(op, value)) {
+        // The user corrects the value in place: the operator and the text stay as chosen.
+        qor::AfxMessageBox(ifValueRefusedText());
+        m_edit->setFocus();
+        m_edit->selectAll();
+        return;
+    }
+    m_sValue = value;
+    m_nOperator = op;
     QDialog::accept();
 }
 

@@ -5,8 +5,10 @@
 // Rules:
 // - User-interface thread only; the dialog lives for one modal run.
 // - The creator sets the value and the operator index before showing it. OK takes the value's
-//   text and the index of the operator box's text in the list (-1 when it matches none); it
-//   checks nothing: the if window does. Cancel leaves both as they were given.
+//   text and the index of the operator box's text in the list (-1 when it matches none), unless
+//   ifValueAccepted refuses the value for that operator: then the refusal is shown and the
+//   dialog stays open as the user left it, the value field focused. Cancel leaves both as they
+//   were given.
 // - The title and the texts are the language texts of the moment the dialog is shown.
 #pragma once
 

@@ -167,6 +167,9 @@ TEST_F(LogicWindowTest, IfDialogAcceptsAValueByTheChosenOperator)
         }
         clickSetting<CQORIfLogicDlg>(block.get(), [&](CQORIfLogicDlg* d) {
             chooseAndOk(d, qor::flow::ifOperators().at(c.op), c.value);
+            // A refused value keeps the dialog up; the user gives up on it.
+            EXPECT_EQ(d->isVisible(), !c.accepted);
+            if (d->isVisible()) d->reject();
         });
         ::testing::Mock::VerifyAndClearExpectations(&notify);
         if (!c.accepted) {
@@ -195,6 +198,31 @@ TEST_F(LogicWindowTest, IfValueMessageFollowsTheLanguage_WasChineseInBoth)
         });
         EXPECT_EQ(boxes.count(), language == qor::kLanguageEnglish ? 1u : 2u);
     }
+}
+
+TEST_F(LogicWindowTest, IfDialogKeepsTheUsersChoiceOpenAfterARefusedValueUntilItIsCorrected)
+{
+    auto block = made<CQORIfLogicDlgContainer>(5);
+    clickSetting<CQORIfLogicDlg>(block.get(), [&](CQORIfLogicDlg* d) {
+        boxes.expect(IDOK, "Please enter a number.");
+        chooseAndOk(d, ">", "3O");
+        // Still up, with the operator and the text the user chose, ready to correct the value.
+        ASSERT_TRUE(d->isVisible());
+        EXPECT_EQ(operatorBox(d)->currentText(), ">");
+        EXPECT_EQ(valueField(d)->text(), "3O");
+        EXPECT_TRUE(valueField(d)->hasFocus());
+        EXPECT_EQ(valueField(d)->selectedText(), "3O");
+        ::testing::Mock::VerifyAndClearExpectations(&notify);
+
+        EXPECT_CALL(notify, OnLogicDataChanged(5, block.get()));
+        qor::flow::testing::typeText(valueField(d), "30");
+        QTest::mouseClick(control<QPushButton>(d, IDOK), Qt::LeftButton);
+    });
+    qor::records::IfPayload p;
+    const QByteArray bytes = payloadOf(block.get());
+    ASSERT_TRUE(p.read(bytes.constData(), int(bytes.size())));
+    EXPECT_EQ(p.value, "30");
+    EXPECT_EQ(p.operatorIndex, "5");
 }
 
 TEST_F(LogicWindowTest, IfOperatorTypedThatMatchesNoItemIsStoredAsMinusOne)
