@@ -36,7 +36,8 @@ public:
     virtual void Reserved5() {}
     // Right after a motion box was opened in the embedded motion editor.
     virtual void OnMotionViewOpened() = 0;
-    // After navigation from a motion box to a chart page.
+    // After navigation from a motion box to a chart page, and when the editor is released with a
+    // motion box open.
     virtual void OnMotionViewClosed() = 0;
     // Asked on every drop, without side effects: nonzero sends it to the motion editor.
     virtual BOOL IsMotionEditorActive() = 0;
@@ -51,7 +52,8 @@ public:
     // False when the window exists or cannot be made; otherwise creates and shows it as a child
     // of parent. reserved is kept and never read (the event editor passes 0).
     virtual bool Create(QWidget* parent, int reserved) = 0;
-    // Destroys the window and deletes the object; true.
+    // Destroys the window and deletes the object; true. A motion box open then is closed for the
+    // host (OnMotionViewClosed) first.
     virtual bool Release() = 0;
     virtual QWidget* GetCWnd() = 0;
     // Passed to the embedded motion editor; not stored.

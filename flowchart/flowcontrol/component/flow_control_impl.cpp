@@ -2,6 +2,7 @@
 
 #include "common/motion_editor.h"
 #include "common/resource_guard.h"
+#include "flowchart/flowcontrol/chartview/flow_chart_dialog.h"
 #include "flowchart/flowcontrol/component/flow_control_dialog.h"
 #include "flowchart/flowcontrol/interfaces/chart_view.h"
 
@@ -41,6 +42,11 @@ bool CQORFlowControlImpl::Create(QWidget* parent, int reserved)
 
 bool CQORFlowControlImpl::Release()
 {
+    // The motion box open at the end closes with the editor: a host that did not hear it would
+    // keep sending its drops to a motion editor that is gone.
+    CQORFlowControlDialogImpl* dialog = m_dialog.data();
+    CQORFlowChartDialog* chart = dialog ? dialog->chartDialog() : nullptr;
+    if (chart && chart->IsMotionEditorShown() && dialog->host()) dialog->host()->OnMotionViewClosed();
     delete this;
     return true;
 }

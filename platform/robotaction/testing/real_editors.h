@@ -183,6 +183,36 @@ inline std::map<uint32_t, std::vector<QString>> handlersOf(const QByteArray& eve
     return out;
 }
 
+// The chart of the handler of a type in an event image; empty when there is none.
+inline QByteArray handlerChart(const QByteArray& events, uint32_t type)
+{
+    const auto image = qor::events::readEventEditorImage(events.constData(), int(events.size()));
+    if (!image) return {};
+    for (const auto& entry : image->entries) {
+        if (entry.type != type) continue;
+        const auto record = qor::events::readHandlerRecord(entry.record.constData(), int(entry.record.size()));
+        return record ? record->chart : QByteArray();
+    }
+    return {};
+}
+
+// The type of the handler the events tab shows.
+inline uint32_t shownHandler(qor::RobotActionHost* host)
+{
+    QComboBox* selector = handlerSelector(host);
+    return selector ? selector->currentData().toUInt() : ~0u;
+}
+
+// The first box on page 0 of a chart image, as a copy.
+inline qor::records::CBaseBlock firstBox(const QByteArray& chart)
+{
+    qor::records::FlowChartRecords records;
+    records.readImage(chart.constData(), int(chart.size()));
+    const auto* page = records.findPage(0);
+    EXPECT_TRUE(page && !page->boxes.empty());
+    return page && !page->boxes.empty() ? *page->boxes.front() : qor::records::CBaseBlock();
+}
+
 // A chart of a motion box "walk" (node 7) and a sub-chart box "more" (node 9).
 inline QByteArray walkChart()
 {

@@ -154,4 +154,29 @@ TEST_F(RobotActionEditorsTest, ADropWhileAMotionBoxIsOpenGoesToTheMotionEditor)
     EXPECT_EQ(boxNames(partsOf(action).chart), (std::vector<QString>{"walk", "more"}));
 }
 
+TEST_F(RobotActionEditorsTest, ADropOnTheNextHandlersChartAfterOneWasLeftWithAMotionBoxOpenAddsTheBox)
+{
+    const QByteArray wave = shipped("Layer/FlowLayer/basic/Wave.abc");
+    ASSERT_FALSE(wave.isEmpty());
+    const int eventsTab = qor::RobotActionHost::EventsTab;
+    showTab(host, eventsTab);
+    ASSERT_NO_FATAL_FAILURE(enableAllHandlers(host));
+    selectHandler(host, 0);
+    const uint32_t first = shownHandler(host);
+    dropOnCanvas(host, eventsTab, wave, {160, 140}, "basic/Wave.abc");
+    const qor::records::CBaseBlock box = firstBox(handlerChart(partsOf(action).events, first));
+    doubleClickBox(shownCanvas(host, eventsTab), box);
+    ASSERT_TRUE(host->eventsCallback().IsMotionEditorActive());
+
+    // The other handler, with the first one's motion box still open: its chart is a chart again.
+    selectHandler(host, 1);
+    const uint32_t second = shownHandler(host);
+    ASSERT_NE(second, first);
+    EXPECT_FALSE(host->eventsCallback().IsMotionEditorActive());
+    dropOnCanvas(host, eventsTab, wave, {200, 160}, "basic/Wave.abc");
+    const QByteArray events = partsOf(action).events;
+    EXPECT_EQ(boxNames(handlerChart(events, second)), std::vector<QString>{"Wave"});
+    EXPECT_EQ(boxNames(handlerChart(events, first)), std::vector<QString>{"Wave"});
+}
+
 } // namespace

@@ -29,6 +29,7 @@
 
 #include <cstring>
 #include <functional>
+#include <utility>
 
 using namespace qor::flow;
 using namespace qor::flow::testing;
@@ -157,6 +158,24 @@ TEST_F(ComponentTest, DropsGoToTheEditorOnlyWhileTheHostSaysItIsActive)
         EXPECT_EQ(control->IsModified() != FALSE, c.newBoxes == 1);
         if (c.newBoxes == 0) EXPECT_EQ(dataOf(control).toHex(), before.toHex());
         EXPECT_EQ(host.activeQueries(), queries + 1);
+    }
+}
+
+TEST_F(ComponentTest, ReleaseWithAMotionBoxOpenClosesItForTheHostOnce)
+{
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open ? "open" : "chart shown");
+        TearDown();
+        SetUp();
+        qor::testing::FakeFlowChartHost watcher;
+        make();
+        control->SetHost(&watcher);
+        const int32_t box = model().addBox(newBox(Motion, QStringLiteral("walk")));
+        if (open) view()->OpenNode(box);
+        EXPECT_EQ(watcher.motionViewOpenedCount(), open ? 1 : 0);
+        EXPECT_EQ(watcher.motionViewClosedCount(), 0);
+        std::exchange(control, nullptr)->Release();
+        EXPECT_EQ(watcher.motionViewClosedCount(), open ? 1 : 0);
     }
 }
 
