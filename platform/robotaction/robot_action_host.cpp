@@ -29,6 +29,13 @@ void EditorHostCallback::SaveAction(char* data, int length, const char16_t* name
         delete[] data;
 }
 
+void EditorHostCallback::setMotionActive(bool active)
+{
+    if (m_motionActive == active) return;
+    m_motionActive = active;
+    if (m_motionChanged) m_motionChanged();
+}
+
 namespace
 {
 QWidget* makePage(QTabWidget* tabs, const char* textName, const char* objectName)
@@ -62,9 +69,22 @@ bool RobotActionHost::Create(QWidget* parent)
     m_chartPage = makePage(m_tabs, "IDS_STRING_ROBOTACTION_CHART", "chartPage");
     m_eventsPage = makePage(m_tabs, "IDS_STRING_ROBOTACTION_EVENTS", "eventsPage");
     createEditors();
+    m_tabWatch = QObject::connect(m_tabs, &QTabWidget::currentChanged, m_tabs, [this] { syncTreeMode(); });
     m_tabs->show();
     m_baseline = currentDocument();
     return true;
+}
+
+void RobotActionHost::syncTreeMode()
+{
+    EditorHostCallback& shown = m_tabs && m_tabs->currentIndex() == EventsTab ? m_eventsHost : m_chartHost;
+    const bool motion = m_tree && shown.IsMotionEditorActive();
+    if (motion == m_treeMotion) return;
+    m_treeMotion = motion;
+    if (motion)
+        m_tree->SetModeFlag();
+    else
+        m_tree->ClearModeFlag();
 }
 
 void RobotActionHost::createEditors()
@@ -113,6 +133,8 @@ void RobotActionHost::releaseEditors()
 void RobotActionHost::Release()
 {
     releaseEditors();
+    // Removing the tabs on the way out is no change of the tab shown.
+    QObject::disconnect(m_tabWatch);
     delete m_tabs.data();
     delete this;
 }
@@ -131,7 +153,11 @@ void RobotActionHost::Set3dView(IQORRobot3dView* view)
 
 void RobotActionHost::SetTreeNavigation(ITreeNavigation* tree)
 {
+    // The tree left shows the flow templates again.
+    if (tree != m_tree && m_tree && m_treeMotion) m_tree->ClearModeFlag();
+    if (tree != m_tree) m_treeMotion = false;
     m_tree = tree;
+    syncTreeMode();
 }
 
 void RobotActionHost::SetRobotSession(CIQORSocketSession* session)

@@ -8,6 +8,9 @@
 //   the caller's.
 // - IsModified compares the document bytes now with those last loaded, saved (handed to
 //   SetData) or reset.
+// - The tree shows the motion templates (SetModeFlag) while the tab shown holds an open motion
+//   box, and the flow templates again (ClearModeFlag) when it closes, the other tab is shown, the
+//   tree is replaced or the component goes.
 #pragma once
 
 #include "common/flowchart.h"
@@ -18,26 +21,35 @@
 #include <QByteArray>
 #include <QPointer>
 
+#include <functional>
+
 #include <QTabWidget>
 
 namespace qor
 {
 
 // The callback one editor reaches its host through: saved templates go to the tree (the bytes
-// are freed here without one); the motion editor is active between its opening and closing.
+// are freed here without one); the motion editor is active between its opening and closing, and
+// each change of that is reported to the component.
 class QOR_ROBOTACTION_EXPORT EditorHostCallback final : public IFlowChartHost
 {
 public:
-    explicit EditorHostCallback(ITreeNavigation* const* tree) : m_tree(tree) {}
+    EditorHostCallback(ITreeNavigation* const* tree, std::function<void()> motionChanged)
+        : m_tree(tree), m_motionChanged(std::move(motionChanged))
+    {
+    }
 
     void SaveCommandBox(char* data, int length, const char16_t* name) override;
     void SaveAction(char* data, int length, const char16_t* name, int layerType) override;
-    void OnMotionViewOpened() override { m_motionActive = true; }
-    void OnMotionViewClosed() override { m_motionActive = false; }
+    void OnMotionViewOpened() override { setMotionActive(true); }
+    void OnMotionViewClosed() override { setMotionActive(false); }
     BOOL IsMotionEditorActive() override { return m_motionActive ? TRUE : FALSE; }
 
 private:
+    void setMotionActive(bool active);
+
     ITreeNavigation* const* m_tree;
+    std::function<void()> m_motionChanged;
     bool m_motionActive = false;
 };
 
@@ -74,12 +86,16 @@ private:
     ~RobotActionHost();
     void createEditors();
     void releaseEditors();
+    // The tree shows the block-group templates while the tab shown has a motion box open, the
+    // command boxes otherwise.
+    void syncTreeMode();
     // The document the editors hold now; empty when the chart editor gives no bytes.
     QByteArray currentDocument();
     bool load(const QByteArray& chart, const QByteArray& events);
 
     RobotActionEditors m_factories;
     QPointer<QTabWidget> m_tabs;
+    QMetaObject::Connection m_tabWatch;
     QWidget* m_chartPage = nullptr;
     QWidget* m_eventsPage = nullptr;
     IQORFlowControl* m_chart = nullptr;
@@ -87,8 +103,10 @@ private:
     ITreeNavigation* m_tree = nullptr;
     IQORRobot3dView* m_view3d = nullptr;
     CIQORSocketSession* m_session = nullptr;
-    EditorHostCallback m_chartHost{&m_tree};
-    EditorHostCallback m_eventsHost{&m_tree};
+    // Whether m_tree was last switched to the block-group templates by this component.
+    bool m_treeMotion = false;
+    EditorHostCallback m_chartHost{&m_tree, [this] { syncTreeMode(); }};
+    EditorHostCallback m_eventsHost{&m_tree, [this] { syncTreeMode(); }};
     QByteArray m_baseline;
 };
 

@@ -6,9 +6,12 @@
 #include "common/testing/program_folder.h"
 #include "platform/robotaction/testing/real_editors.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+
+#include <utility>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -177,6 +180,64 @@ TEST_F(RobotActionEditorsTest, ADropOnTheNextHandlersChartAfterOneWasLeftWithAMo
     const QByteArray events = partsOf(action).events;
     EXPECT_EQ(boxNames(handlerChart(events, second)), std::vector<QString>{"Wave"});
     EXPECT_EQ(boxNames(handlerChart(events, first)), std::vector<QString>{"Wave"});
+}
+
+// The set the tree was told to show at each switch: "motion" (SetModeFlag) or "flow".
+class RecordingTree : public ::testing::NiceMock<MockITreeNavigation>
+{
+public:
+    RecordingTree()
+    {
+        ON_CALL(*this, SetModeFlag()).WillByDefault([this] { switches << QStringLiteral("motion"); });
+        ON_CALL(*this, ClearModeFlag()).WillByDefault([this] { switches << QStringLiteral("flow"); });
+    }
+    QStringList switches;
+};
+
+// The "ROOT" breadcrumb of a tab.
+QAbstractButton* rootCrumb(qor::RobotActionHost* host, int tab)
+{
+    for (auto* b : host->tabs()->widget(tab)->findChildren<QAbstractButton*>())
+        if (b->text() == QLatin1String("ROOT") && b->isVisible()) return b;
+    return nullptr;
+}
+
+TEST_F(RobotActionEditorsTest, TheTreeShowsTheBlockGroupsWhileTheShownTabHasAMotionBoxOpen)
+{
+    RecordingTree tree;
+    action->SetTreeNavigation(&tree);
+    ASSERT_NO_FATAL_FAILURE(loadWalk());
+    const int chartTab = qor::RobotActionHost::ChartTab, eventsTab = qor::RobotActionHost::EventsTab;
+    EXPECT_EQ(tree.switches, QStringList());
+
+    // The chart tab: open the motion box, look at the events tab and back, leave by "ROOT".
+    doubleClickBox(shownCanvas(host, chartTab), boxOf(partsOf(action).chart, 7));
+    EXPECT_EQ(tree.switches, QStringList{"motion"});
+    showTab(host, eventsTab);
+    showTab(host, chartTab);
+    QAbstractButton* root = rootCrumb(host, chartTab);
+    ASSERT_NE(root, nullptr);
+    QTest::mouseClick(root, Qt::LeftButton);
+    EXPECT_EQ(tree.switches, (QStringList{"motion", "flow", "motion", "flow"}));
+
+    // A handler's chart: open its motion box, then choose the other handler.
+    tree.switches.clear();
+    const QByteArray wave = shipped("Layer/FlowLayer/basic/Wave.abc");
+    showTab(host, eventsTab);
+    ASSERT_NO_FATAL_FAILURE(enableAllHandlers(host));
+    selectHandler(host, 0);
+    dropOnCanvas(host, eventsTab, wave, {160, 140}, "basic/Wave.abc");
+    doubleClickBox(shownCanvas(host, eventsTab), firstBox(handlerChart(partsOf(action).events, shownHandler(host))));
+    EXPECT_EQ(tree.switches, QStringList{"motion"});
+    selectHandler(host, 1);
+    EXPECT_EQ(tree.switches, (QStringList{"motion", "flow"}));
+
+    // Open again, then the component goes (a New or an Open): the tree shows the flow set again.
+    dropOnCanvas(host, eventsTab, wave, {160, 140}, "basic/Wave.abc");
+    doubleClickBox(shownCanvas(host, eventsTab), firstBox(handlerChart(partsOf(action).events, shownHandler(host))));
+    EXPECT_EQ(tree.switches, (QStringList{"motion", "flow", "motion"}));
+    std::exchange(action, nullptr)->Release();
+    EXPECT_EQ(tree.switches, (QStringList{"motion", "flow", "motion", "flow"}));
 }
 
 } // namespace
