@@ -207,7 +207,7 @@ TEST_P(TemplateDropOnMotion, TheTreeShowsTheBlockGroupsForAnOpenMotionBoxAndOneD
     ASSERT_NE(pane, nullptr);
     CXTreeCtrl* builtIn = pane->defPage()->tree();
     ASSERT_EQ(pane->GetModeFlag(), 0);
-    ASSERT_EQ(builtIn->topLevelItem(0)->text(0), "FlowLayer");
+    ASSERT_EQ(qor::templatetree::templateItemName(builtIn->topLevelItem(0)), "FlowLayer");
 
     // The user opens the motion box: both trees show the block groups.
     IRobotAction* action = frame->view()->action();
@@ -219,17 +219,17 @@ TEST_P(TemplateDropOnMotion, TheTreeShowsTheBlockGroupsForAnOpenMotionBoxAndOneD
     QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, onWalk);
     QTest::mouseDClick(canvas->viewport(), Qt::LeftButton, {}, onWalk);
     EXPECT_EQ(pane->GetModeFlag(), 1);
-    EXPECT_EQ(builtIn->topLevelItem(0)->text(0), "motionLayer");
-    EXPECT_EQ(pane->newPage()->tree()->topLevelItem(0)->text(0), "newMotion");
+    EXPECT_EQ(qor::templatetree::templateItemName(builtIn->topLevelItem(0)), "motionLayer");
+    EXPECT_EQ(qor::templatetree::templateItemName(pane->newPage()->tree()->topLevelItem(0)), "newMotion");
     EXPECT_EQ(motionGroups(flow, 7), QStringList());
 
-    // The built-in tab, as the user clicks it; "Salute" of the action set.
+    // The built-in tab, as the user clicks it; "Salute" of the action set (shown under its text).
     pane->tabs()->setCurrentWidget(pane->defPage());
     builtIn->expandAll();
     QTreeWidgetItem* salute = nullptr;
     for (QTreeWidgetItemIterator it(builtIn); *it && !salute; ++it)
-        if ((*it)->text(0) == QLatin1String("Salute") && (*it)->parent() &&
-            (*it)->parent()->text(0) == QLatin1String("action"))
+        if (qor::templatetree::templateItemName(*it) == QLatin1String("Salute") && (*it)->parent() &&
+            qor::templatetree::templateItemName((*it)->parent()) == QLatin1String("action"))
             salute = *it;
     ASSERT_NE(salute, nullptr);
     QWidget* layers = nullptr;
