@@ -82,6 +82,12 @@ void FrameComponents::create(QWidget* frame, HWND frameWnd)
     if (m_onlineInfo) m_onlineInfo->EnableRobotPanel(false);
 }
 
+void FrameComponents::setConnected(bool connected)
+{
+    m_connected.store(connected);
+    if (m_view3d) m_view3d->SetRobotConnected(connected);
+}
+
 QWidget* FrameComponents::paneWindow(int paneId, QWidget* frame)
 {
     switch (paneId) {
@@ -89,7 +95,10 @@ QWidget* FrameComponents::paneWindow(int paneId, QWidget* frame)
     {
         const bool fresh = !m_view3d;
         if (fresh) m_view3d = make(m_factories.view3d);
-        if (m_view3d && !m_view3d->GetCWnd()) m_view3d->Create(frame, &m_events);
+        if (m_view3d && !m_view3d->GetCWnd()) {
+            m_view3d->Create(frame, &m_events);
+            m_view3d->SetRobotConnected(m_connected);
+        }
         // The view's component gets it now, also after its own hand-over time passed.
         if (fresh && m_view3d && m_made) m_made();
         return m_view3d ? m_view3d->GetCWnd() : nullptr;

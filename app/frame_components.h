@@ -96,7 +96,8 @@ public:
 
     // Read also on the session's thread (its callbacks).
     bool connected() const { return m_connected.load(); }
-    void setConnected(bool connected) { m_connected.store(connected); }
+    // User-interface thread; the 3D view's panel follows it.
+    void setConnected(bool connected);
     bool closing() const { return m_closing; }
     // Guards remote-robot operations; nothing in this program sets it.
     bool remoteControl() const { return m_remoteControl; }

@@ -58,6 +58,9 @@ public:
     // new[] RGBA pixels of the viewport, rows from the bottom up, that the caller delete[]s.
     // User-interface thread; null (0 x 0) without a renderer.
     virtual unsigned char* GetViewportPixels(int* width, int* height) = 0;
+    // Whether a robot is connected: the panel's buttons that read from the robot are enabled
+    // only while one is (none at creation). User-interface thread.
+    virtual void SetRobotConnected(bool connected) = 0;
 
 protected:
     ~IQORRobot3dView() = default;

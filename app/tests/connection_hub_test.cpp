@@ -8,6 +8,7 @@
 #include "app/frame_components.h"
 #include "app/hub/connection_hub.h"
 #include "app/hub/usb_arrival.h"
+#include "app/pane_layout.h"
 #include "app/toolrunner/update_system_dlg.h"
 #include "common/main_frame.h"
 #include "common/robot_records.h"
@@ -74,6 +75,10 @@ protected:
             *out = &discovery;
             return true;
         };
+        f.view3d = [this](IQORRobot3dView** out) {
+            *out = &view3d;
+            return true;
+        };
         components = std::make_unique<FrameComponents>(f);
         components->create(&frame, qor::windowHandle(&frame));
         connect = std::make_unique<FrameConnect>(&frame, *components);
@@ -102,6 +107,7 @@ protected:
     NiceMock<MockIQORUsbDetection> detection;
     NiceMock<MockIShowOrvelInfo> pane;
     NiceMock<qor::testing::MockCIQORBroadcastSocket> discovery;
+    qor::testing::FakeRobot3dView view3d; // made when its pane is first shown
     std::unique_ptr<FrameComponents> components;
     std::unique_ptr<FrameConnect> connect;
     std::unique_ptr<ConnectionHub> hub;
@@ -177,6 +183,20 @@ TEST_F(HubAgainstRobot, ARefusedLoginShowsTheBoxInTheChosenLanguageAndLeavesTheP
     connectFromDialog();
     ASSERT_TRUE(boxes.waitForBoxes(1));
     EXPECT_FALSE(components->connected());
+}
+
+TEST_F(HubAgainstRobot, TheViewsRobotReadsAreEnabledOnlyWhileTheRobotIsLoggedIn_LookedActiveWithout)
+{
+    connectFromDialog();
+    ASSERT_TRUE(waitConnected());
+    // The view's pane first shown while the robot is connected.
+    ASSERT_NE(components->paneWindow(qor::kPane3dView, &frame), nullptr);
+    EXPECT_TRUE(view3d.robotConnected());
+    hub->OnDisconnect();
+    EXPECT_FALSE(view3d.robotConnected());
+    connectFromDialog();
+    ASSERT_TRUE(waitConnected());
+    EXPECT_TRUE(view3d.robotConnected());
 }
 
 TEST_F(HubAgainstRobot, LostLinkIsRetriedAtPausesDoublingToTenSecondsUntilDisconnect)

@@ -134,6 +134,17 @@ public:
             pixels[i] = (i % 4 == 3) ? 0xFF : 0;
         return pixels;
     }
+    void SetRobotConnected(bool connected) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_robotConnected = connected;
+    }
+    // The last SetRobotConnected (false until one comes).
+    bool robotConnected() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_robotConnected;
+    }
 
 private:
     void pose(PoseCall::Kind kind, const char* data, int length, int timeMs)
@@ -152,6 +163,7 @@ private:
     std::vector<std::pair<int, int>> m_motorAngles;
     int m_stops = 0;
     bool m_released = false;
+    bool m_robotConnected = false;
 };
 
 } // namespace qor::testing

@@ -55,6 +55,7 @@ public:
     MOCK_METHOD(void, StopRobotPlay, (), (override));
     MOCK_METHOD(void, SetMotorAngle, (int, int), (override));
     MOCK_METHOD(unsigned char*, GetViewportPixels, (int*, int*), (override));
+    MOCK_METHOD(void, SetRobotConnected, (bool), (override));
 };
 
 class MockIFlowChartHost : public IFlowChartHost

@@ -37,6 +37,8 @@ void CUILayerControlToolsDlg::OnInitDialog()
     m_pDelete = flatButton(this, IDC_BUTTON_DELETE);
     setUpButton(m_pAdd, kAddIcon, "ID_TEXT_ADD_LAYER_TIP");
     setUpButton(m_pDelete, kDeleteIcon, "ID_TEXT_DELETE_LAYER_TIP");
+    // Layers are deleted from their own rows: this button has no action, and shows it.
+    if (m_pDelete) m_pDelete->setEnabled(false);
     if (m_pAdd) connect(m_pAdd, &QToolButton::clicked, this, &CUILayerControlToolsDlg::OnAddClicked);
     m_addLayerDlg.m_pEvent = m_pEvent;
 }

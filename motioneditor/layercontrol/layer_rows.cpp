@@ -63,6 +63,7 @@ void CUIDataLayerControl::OnInitDialog()
     if (m_pDelete) {
         setButtonIcon(m_pDelete, kDeleteIcon);
         m_pDelete->setToolTip(language_loadstringa("ID_TEXT_DELETE_LAYER_TIP"));
+        m_pDelete->setEnabled(Deletable()); // the motion layer stays: its button shows it
         QObject::connect(m_pDelete, &QToolButton::clicked, m_window, [this] { OnDeleteClicked(); });
     }
     if (m_pPlay) {
@@ -100,7 +101,6 @@ void CUIDataLayerControl::ResetPlayState()
 
 void CUIDataLayerControl::OnDeleteClicked()
 {
-    // The motion layer stays: its button has no action.
     if (!Deletable() || !m_pManager) return;
     m_pManager->DeleteLayer(m_kind.type); // releases this row
 }

@@ -129,6 +129,7 @@ bool CQORRobot3dViewDialog::OnInitDialog()
             if (panel->Create(nullptr, this)) {
                 m_panel = panel;
                 m_panel->LoadMotors(QString::fromStdString(m_motorTablePath));
+                m_panel->SetRobotConnected(m_robotConnected);
             } else {
                 panel->Release();
             }
@@ -218,6 +219,12 @@ void CQORRobot3dViewDialog::StopRobotPlay()
 void CQORRobot3dViewDialog::SetMotorAngle(int motorId, int angle)
 {
     if (m_panel) m_panel->SetMotorAngle(motorId, angle);
+}
+
+void CQORRobot3dViewDialog::SetRobotConnected(bool connected)
+{
+    m_robotConnected = connected;
+    if (m_panel) m_panel->SetRobotConnected(connected);
 }
 
 unsigned char* CQORRobot3dViewDialog::GetViewportPixels(int* width, int* height)

@@ -54,6 +54,7 @@ public:
     void StopRobotPlay() override;
     void SetMotorAngle(int motorId, int angle) override;
     unsigned char* GetViewportPixels(int* width, int* height) override;
+    void SetRobotConnected(bool connected) override;
 
     // IQORRobotViewControlNotify
     void PlayRotation(int axisCode, float angle, const char* motorName, int timeMs) override;
@@ -92,6 +93,7 @@ private:
     bool m_modelLoaded = false;
     IQORRobotViewControl* m_panel = nullptr;
     IQORRobot3dViewEvent* m_events = nullptr;
+    bool m_robotConnected = false; // handed to the panel when it is made
 
     std::mutex m_queueMutex;
     std::deque<std::function<void()>> m_queue;

@@ -64,6 +64,9 @@ public:
     virtual void PlayMotorAngles(const char* data, int length, int timeMs) = 0;
     // The selected motor's angle box and slider show angle.
     virtual void ShowAngle(int angle) = 0;
+    // The buttons that read from the robot (head, arms, legs, all, power-down) are enabled only
+    // while a robot is connected; false at creation.
+    virtual void SetRobotConnected(bool connected) = 0;
 
 protected:
     ~IQORRobotViewControl() = default;

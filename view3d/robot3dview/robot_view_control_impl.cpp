@@ -97,6 +97,8 @@ bool CQORRobotViewControlImpl::Create(QWidget* parent, IQORRobotViewControlNotif
             e->setReadOnly(true);
             e->setEnabled(false);
         }
+    for (int id : kRobotButtons)
+        if (QWidget* b = qor::GetDlgItem(w, id)) b->setEnabled(false); // no robot yet
     if (auto* up = qobject_cast<QPushButton*>(qor::GetDlgItem(w, IDC_STEP_UP))) up->setText(QStringLiteral("+"));
     if (auto* down = qobject_cast<QPushButton*>(qor::GetDlgItem(w, IDC_STEP_DOWN))) down->setText(QStringLiteral("-"));
     if (auto* slider = qobject_cast<QSlider*>(qor::GetDlgItem(w, IDC_SLIDER))) {
@@ -262,8 +264,22 @@ CQORRobotMotorItemDialog* CQORRobotViewControlImpl::item(int motorId) const
     return it == m_items.end() ? nullptr : it->second.get();
 }
 
+void CQORRobotViewControlImpl::SetRobotConnected(bool connected)
+{
+    m_robotConnected = connected;
+    for (int id : kRobotButtons)
+        enableRobotButton(id);
+}
+
+void CQORRobotViewControlImpl::enableRobotButton(int buttonId)
+{
+    if (QWidget* b = qor::GetDlgItem(m_window, buttonId))
+        b->setEnabled(m_robotConnected && !m_pausedButtons.count(buttonId));
+}
+
 void CQORRobotViewControlImpl::readBack(int buttonId, UINT_PTR timerId, const std::vector<int>& motorIds)
 {
+    m_pausedButtons.insert(buttonId);
     if (QWidget* b = qor::GetDlgItem(m_window, buttonId)) b->setEnabled(false);
     if (m_notify)
         for (int id : motorIds)
@@ -291,7 +307,12 @@ void CQORRobotViewControlImpl::onTimer(UINT_PTR id)
     default: return;
     }
     qor::KillTimer(m_hwnd, id);
-    if (QWidget* b = qor::GetDlgItem(m_window, button)) b->setEnabled(true);
+    if (button == IDC_RESET) {
+        if (QWidget* b = qor::GetDlgItem(m_window, button)) b->setEnabled(true);
+        return;
+    }
+    m_pausedButtons.erase(button);
+    enableRobotButton(button);
 }
 
 void CQORRobotViewControlImpl::onSliderMoved(int value)

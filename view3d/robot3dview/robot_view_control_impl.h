@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <map>
+#include <set>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,9 @@ public:
     // Each button that is disabled for a second has a timer of its own.
     enum { TIMER_RESET = 80, TIMER_HEAD = 90, TIMER_ARMS = 100, TIMER_LEGS = 110, TIMER_ALL = 120 };
     static constexpr int kButtonPauseMs = 1000;
+    // The buttons that ask the robot: disabled while no robot is connected.
+    static constexpr int kRobotButtons[] = {IDC_READ_HEAD, IDC_READ_ARMS, IDC_READ_LEGS, IDC_READ_ALL,
+                                            IDC_POWER_DOWN};
 
     CQORRobotViewControlImpl();
     ~CQORRobotViewControlImpl();
@@ -53,6 +57,7 @@ public:
     void ShowMotorAngles(const char* data, int length, int timeMs) override;
     void PlayMotorAngles(const char* data, int length, int timeMs) override;
     void ShowAngle(int angle) override;
+    void SetRobotConnected(bool connected) override;
 
     // For tests: the motors in id order, and the selected motor id (-1: none).
     const std::vector<CQORRobotMotorItemDialog*>& motors() const { return m_itemList; }
@@ -71,6 +76,8 @@ private:
     void onTimer(UINT_PTR id);
     void onSliderMoved(int value);
     void showInSlider(int angle);
+    // A button that asks the robot: enabled while a robot is connected and its pause is over.
+    void enableRobotButton(int buttonId);
 
     std::map<int, std::unique_ptr<CQORRobotMotorItemDialog>> m_items;
     std::vector<CQORRobotMotorItemDialog*> m_itemList; // ascending id order
@@ -78,4 +85,6 @@ private:
     int m_selected = -1;
     QPointer<QWidget> m_window;
     HWND m_hwnd = nullptr;
+    bool m_robotConnected = false;
+    std::set<int> m_pausedButtons; // read buttons within their second of pause
 };

@@ -182,9 +182,11 @@ TEST_F(AddLayerTest, DialogTextsInChinese)
     });
 }
 
-TEST_F(AddLayerTest, StripsDeleteButtonHasNoAction)
+TEST_F(AddLayerTest, StripsDeleteButtonHasNoActionAndShowsItDisabled_LookedActive)
 {
     addRows({LAYER_TIME_RULER, LAYER_MOTION, LAYER_EYES_LED});
+    EXPECT_FALSE(column->ToolsStrip()->DeleteButton()->isEnabled());
+    EXPECT_TRUE(column->ToolsStrip()->AddButton()->isEnabled());
     EXPECT_CALL(events, DeleteLayer(_)).Times(0);
     EXPECT_CALL(events, GetMissingLayerTypes).Times(0);
     QTest::mouseClick(column->ToolsStrip()->DeleteButton(), Qt::LeftButton);

@@ -68,13 +68,13 @@ TEST_F(LayerPlayStateTest, PlayOnEarsWhileMotionPlaysStopsMotionFirst)
     EXPECT_FALSE(rulerRow()->isEnabled());
 }
 
-TEST_F(LayerPlayStateTest, OnlyTheMotionRowKeepsItsDeleteButtonWhilePlaying)
+TEST_F(LayerPlayStateTest, DeleteButtonsAreDisabledWhilePlayingAndTheMotionRowsAlways)
 {
     for (int type : {LAYER_MOTION, LAYER_EYES_LED, LAYER_EARS_LED, LAYER_MUSIC}) {
         pressPlay(type);
-        EXPECT_EQ(deleteEnabled(type), type == LAYER_MOTION) << type;
+        EXPECT_FALSE(deleteEnabled(type)) << type;
         column->OnPlayFinished(type);
-        EXPECT_TRUE(deleteEnabled(type)) << type;
+        EXPECT_EQ(deleteEnabled(type), type != LAYER_MOTION) << type;
         EXPECT_TRUE(showsPlay(type)) << type;
     }
 }

@@ -49,14 +49,16 @@ TEST_F(LayerRowsTest, DeletingTheEyesRowMovesTheEarsRowUpToItsPlace)
     EXPECT_EQ(rows()->findChildren<ChildPanel*>().size(), 3);
 }
 
-TEST_F(LayerRowsTest, MotionRowDeleteButtonHasNoAction)
+TEST_F(LayerRowsTest, MotionRowDeleteButtonHasNoActionAndShowsItDisabled_LookedActive)
 {
-    addRows({LAYER_TIME_RULER, LAYER_MOTION});
+    addRows({LAYER_TIME_RULER, LAYER_MOTION, LAYER_EYES_LED});
     ASSERT_NE(dataRow(LAYER_MOTION)->DeleteButton(), nullptr);
     EXPECT_TRUE(showsIcon(dataRow(LAYER_MOTION)->DeleteButton(), CUIDataLayerControl::kDeleteIcon));
+    EXPECT_FALSE(dataRow(LAYER_MOTION)->DeleteButton()->isEnabled());
+    EXPECT_TRUE(dataRow(LAYER_EYES_LED)->DeleteButton()->isEnabled());
     EXPECT_CALL(events, DeleteLayer(_)).Times(0);
     pressDelete(LAYER_MOTION);
-    EXPECT_EQ(rowTypes(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(rowTypes(), (std::vector<int>{0, 1, 2}));
 }
 
 TEST_F(LayerRowsTest, RefusedRowsLeaveTheListAndTheScreenAsTheyWere)

@@ -249,9 +249,41 @@ TEST_F(ControlPanel, ResetReportsEveryMotorInIdOrderAndPausesTheButton)
     EXPECT_TRUE(button(Panel::IDC_RESET)->isEnabled());
 }
 
+TEST_F(ControlPanel, ReadButtonsAreDisabledWhileNoRobotIsConnected_LookedActive)
+{
+    create();
+    allowRotations();
+    panel->SetMotorAngle(7, 100);
+    EXPECT_CALL(notify, OnReadMotorAngle(_)).Times(0);
+    for (int id : Panel::kRobotButtons)
+        EXPECT_FALSE(button(id)->isEnabled()) << id;
+    EXPECT_TRUE(button(Panel::IDC_RESET)->isEnabled()) << "the model's own reset needs no robot";
+
+    panel->SetRobotConnected(true);
+    for (int id : Panel::kRobotButtons)
+        EXPECT_TRUE(button(id)->isEnabled()) << id;
+    panel->SetRobotConnected(false);
+    for (int id : Panel::kRobotButtons)
+        EXPECT_FALSE(button(id)->isEnabled()) << id;
+    ::testing::Mock::VerifyAndClearExpectations(&notify);
+
+    // A read's second of pause outlasts a connection that comes and goes meanwhile.
+    panel->SetRobotConnected(true);
+    EXPECT_CALL(notify, OnReadMotorAngle(_)).Times(2);
+    QTest::mouseClick(button(Panel::IDC_READ_HEAD), Qt::LeftButton);
+    panel->SetRobotConnected(true);
+    EXPECT_FALSE(button(Panel::IDC_READ_HEAD)->isEnabled());
+    panel->SetRobotConnected(false);
+    clock.advance(1000);
+    EXPECT_FALSE(button(Panel::IDC_READ_HEAD)->isEnabled()) << "the robot went meanwhile";
+    panel->SetRobotConnected(true);
+    EXPECT_TRUE(button(Panel::IDC_READ_HEAD)->isEnabled());
+}
+
 TEST_F(ControlPanel, ReadButtonsAskForTheirMotorsAndPauseForASecond)
 {
     create();
+    panel->SetRobotConnected(true);
     for (const ReadBack& c : readBackButtons()) {
         SCOPED_TRACE(c.buttonId);
         std::vector<int> asked;
@@ -271,6 +303,7 @@ TEST_F(ControlPanel, PowerDownReadsTheSelectedMotor)
 {
     create();
     allowRotations();
+    panel->SetRobotConnected(true);
     QTest::mousePress(button(Panel::IDC_POWER_DOWN), Qt::LeftButton); // nothing selected
     QTest::mouseRelease(button(Panel::IDC_POWER_DOWN), Qt::LeftButton);
     panel->SetMotorAngle(7, 100);

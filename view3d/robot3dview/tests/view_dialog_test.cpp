@@ -281,7 +281,8 @@ TEST_F(View3d, ThePanelAndTheDragReportReachTheSink)
     clock.advance(1000);
     EXPECT_TRUE(reset->isEnabled());
 
-    // The read buttons ask the robot through the sink.
+    // With a robot connected the read buttons ask it through the sink.
+    view->SetRobotConnected(true);
     for (const ReadBack& r : readBackButtons()) {
         sink.clear();
         QTest::mouseClick(qobject_cast<QPushButton*>(qor::GetDlgItem(p->GetCWnd(), r.buttonId)), Qt::LeftButton);
