@@ -114,6 +114,10 @@ public:
 
 protected:
     void showSettings() override;
+
+private:
+    // A refused case that another case holds already: a short tip at its row says so.
+    void tellDuplicate(int row, const QString& text);
 };
 
 class CQORVoiceBlockDlgContainer : public EmbeddedBlock<IQORVoiceBlock, VoiceSettings, IQORVoiceBlockNotify>

@@ -2,8 +2,11 @@
 #include "flowchart/flowcontrol/boxdialogs/edit_list_box.h"
 #include "flowchart/flowcontrol/boxdialogs/logic_blocks.h"
 
+#include "platform/uibase/language.h"
+
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QToolTip>
 
 namespace qor::flow
 {
@@ -21,13 +24,15 @@ bool CQORSwitchLogicDlg::Create(QWidget* parent, IQORLogicBlockNotify* notify)
     list->setTexts(m_settings.cases());
     // The list reports an edit; the settings decide what stays, and the list shows that.
     QObject::connect(list, &CQOREditListBox::newItemEntered, m_window, [this](int row, const QString& text) {
-        m_settings.caseEntered(row, text);
+        const bool taken = m_settings.caseEntered(row, text);
         showSettings();
+        if (!taken) tellDuplicate(row, text);
     });
     QObject::connect(list, &CQOREditListBox::itemEdited, m_window,
                      [this](int row, const QString&, const QString& text) {
-                         m_settings.caseEdited(row, text);
+                         const bool taken = m_settings.caseEdited(row, text);
                          showSettings();
+                         if (!taken) tellDuplicate(row, text);
                      });
     QObject::connect(list, &CQOREditListBox::itemDeleted, m_window, [this](int row, const QString&) {
         m_settings.caseDeleted(row);
@@ -40,6 +45,18 @@ bool CQORSwitchLogicDlg::Create(QWidget* parent, IQORLogicBlockNotify* notify)
 CQOREditListBox* CQORSwitchLogicDlg::list() const
 {
     return m_window ? qobject_cast<CQOREditListBox*>(m_window->control()) : nullptr;
+}
+
+void CQORSwitchLogicDlg::tellDuplicate(int row, const QString& text)
+{
+    CQOREditListBox* l = list();
+    const QString held = SwitchSettings::caseText(text);
+    if (!l || held.isEmpty() || !m_settings.cases().contains(held)) return; // an empty case: nothing to say
+    QString tip = language_loadstringa("IDS_STRING_SWITCH_CASE_EXISTS");
+    if (tip.isEmpty()) tip = QString::fromUtf8("该分支已存在。"); // a language without texts
+    const QListWidgetItem* item = l->item(std::min(row, l->count() - 1));
+    const QRect at = item ? l->visualItemRect(item) : QRect();
+    QToolTip::showText(l->viewport()->mapToGlobal(at.bottomLeft()), tip, l);
 }
 
 void CQORSwitchLogicDlg::showSettings()

@@ -33,7 +33,7 @@ void enable(QMenu* menu, UINT id, bool on)
 
 } // namespace
 
-void prepareChartMenu(QMenu* menu, const records::CBaseBlock* box)
+void prepareChartMenu(QMenu* menu, const records::CBaseBlock* box, ChartMenuState state)
 {
     if (!menu) return;
     for (const MenuText& t : kMenuTexts) {
@@ -46,6 +46,8 @@ void prepareChartMenu(QMenu* menu, const records::CBaseBlock* box)
     enable(menu, ID_SAVE_TO_COMMAND_BOX, commandBox);
     enable(menu, ID_FLOWCHARTUI_COPY, commandBox);
     enable(menu, ID_MODIFY_BOX_NAME, renamable);
+    enable(menu, ID_FLOWCHARTUI_CONEXT_PASTE, state.canPaste);
+    enable(menu, ID_FLOWCHARTUI_CONEXT_DELETE, state.canDelete);
 }
 
 } // namespace qor::flow

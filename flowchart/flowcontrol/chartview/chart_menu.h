@@ -27,10 +27,16 @@ enum ChartCommand : UINT {
     ID_MODIFY_BOX_NAME = 32834,
 };
 
+// What the menu's commands could act on besides the box under the pointer.
+struct ChartMenuState {
+    bool canPaste = false;  // the clipboard holds a command box
+    bool canDelete = false; // the selection holds a connection or a box
+};
+
 // Gives the items of the menu their language texts (an item whose name has no text keeps its
 // built-in caption) and greys what does not apply to the box under the pointer (null: empty
 // space): copy and save need a motion or sub-chart box, rename needs a box that is not a logic
-// or voice box.
-void prepareChartMenu(QMenu* menu, const records::CBaseBlock* boxUnderPointer);
+// or voice box; paste and delete need something to paste or to delete.
+void prepareChartMenu(QMenu* menu, const records::CBaseBlock* boxUnderPointer, ChartMenuState state);
 
 } // namespace qor::flow

@@ -13,6 +13,7 @@
 #include "flowchart/flowcontrol/chartview/chart_menu.h"
 #include "platform/uibase/dialog_keys.h"
 #include "platform/paths.h"
+#include "platform/uibase/clipboard.h"
 #include "platform/uibase/helpers.h"
 #include "platform/uibase/language.h"
 #include "platform/uibase/resources.h"
@@ -298,7 +299,13 @@ void CQORFlowChartDialogUI::ShowContextMenu(int nodeId, QPoint globalPos)
             return;
         }
     }
-    prepareChartMenu(popup, node ? node->box() : nullptr);
+    ChartMenuState state;
+    state.canPaste = qor::getClipboardData(QString::fromLatin1(kPageClipboardFormat)).has_value();
+    for (const ChartElement& e : page ? page->selection() : std::vector<ChartElement>()) {
+        const ChartNode* selected = e.kind == ChartElement::Node ? page->findNode(e.nodeId) : nullptr;
+        if (e.kind == ChartElement::Connection || (selected && !selected->isTerminal())) state.canDelete = true;
+    }
+    prepareChartMenu(popup, node ? node->box() : nullptr, state);
     QAction* chosen = popup->exec(globalPos);
     const UINT command = chosen ? qor::menuCommandId(chosen) : 0;
     qor::DestroyMenu(menu);

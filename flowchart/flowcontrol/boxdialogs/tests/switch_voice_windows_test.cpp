@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <memory>
 
@@ -136,6 +137,32 @@ TEST_F(SwitchWindowTest, RenamingToAnExistingCasePutsTheOldTextBackAtItsPlace)
     });
     editRow(2, "three");
     EXPECT_EQ(list->texts(), QStringList({"1", "2", "three"}));
+}
+
+TEST_F(SwitchWindowTest, ARefusedDuplicateCaseSaysSoInATip_ItVanishedSilently)
+{
+    const std::pair<int, const char*> languages[] = {{qor::kLanguageEnglish, "This case exists already."},
+                                                     {qor::kLanguageChinese, "该分支已存在。"}};
+    EXPECT_CALL(notify, OnCasePortChanged(1, 21, _, block)).Times(2);
+    enterCase("1");
+    enterCase("2");
+    for (const auto& [language, tip] : languages) {
+        SCOPED_TRACE(language);
+        folder.useLanguage(language);
+        QToolTip::hideText();
+        enterCase("1");
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), QString::fromUtf8(tip));
+        QToolTip::hideText();
+        editRow(0, "2");
+        EXPECT_TRUE(QToolTip::isVisible()) << "a rename to another case's text";
+        EXPECT_EQ(QToolTip::text(), QString::fromUtf8(tip));
+    }
+    EXPECT_EQ(list->texts(), QStringList({"1", "2"}));
+    // An empty case is refused without a word.
+    QToolTip::hideText();
+    enterCase("");
+    EXPECT_FALSE(QToolTip::isVisible());
 }
 
 TEST_F(SwitchWindowTest, TheRowMenuDeletesTheCaseAndReportsItsText)

@@ -16,6 +16,7 @@
 #include "platform/uibase/resources.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGraphicsProxyWidget>
@@ -188,9 +189,7 @@ TEST_F(ChartViewBehaviour, MenuGreysWhatDoesNotApplyToTheBoxUnderThePointer)
         EXPECT_EQ(seen.items.at(ID_FLOWCHARTUI_COPY).second, c.copyAndSave);
         EXPECT_EQ(seen.items.at(ID_SAVE_TO_COMMAND_BOX).second, c.copyAndSave);
         EXPECT_EQ(seen.items.at(ID_MODIFY_BOX_NAME).second, c.rename);
-        for (UINT always :
-             {ID_FLOWCHARTUI_CONEXT_PASTE, ID_FLOWCHARTUI_CONEXT_DELETE, ID_FLOWCHARTUI_CONEXT_ADD})
-            EXPECT_TRUE(seen.items.at(always).second) << always;
+        EXPECT_TRUE(seen.items.at(ID_FLOWCHARTUI_CONEXT_ADD).second);
         if (c.node) {
             // The box under the pointer is selected and drawn in front.
             EXPECT_TRUE(model().activePage()->isSelected(ChartElement::node(c.node)));
@@ -199,6 +198,30 @@ TEST_F(ChartViewBehaviour, MenuGreysWhatDoesNotApplyToTheBoxUnderThePointer)
     }
     // A terminal shows no menu.
     EXPECT_FALSE(rightClick(onNode(kEntryTerminalId)).shown);
+}
+
+TEST_F(ChartViewBehaviour, PasteAndDeleteAreGreyedWhileTheyCannotAct_LookedActive)
+{
+    make();
+    QGuiApplication::clipboard()->clear();
+    auto pasteAndDelete = [&](QPoint at) {
+        const MenuSeen seen = rightClick(at);
+        EXPECT_TRUE(seen.shown);
+        return std::make_pair(seen.items.at(ID_FLOWCHARTUI_CONEXT_PASTE).second,
+                              seen.items.at(ID_FLOWCHARTUI_CONEXT_DELETE).second);
+    };
+    const QPoint empty(400, 480);
+    EXPECT_EQ(pasteAndDelete(empty), std::make_pair(false, false)) << "an empty chart, an empty clipboard";
+
+    const int32_t motion = addAt(newBox(Motion), 150, 100);
+    EXPECT_EQ(pasteAndDelete(onNode(motion)), std::make_pair(false, true)) << "the box under the pointer";
+    ASSERT_TRUE(copyBox(model(), model().activePageId()));
+    model().clearSelection(model().activePageId());
+    EXPECT_EQ(pasteAndDelete(empty), std::make_pair(true, false)) << "a box to paste, nothing selected";
+    model().setSelection(model().activePageId(), {ChartElement::node(kEntryTerminalId)});
+    EXPECT_EQ(pasteAndDelete(empty), std::make_pair(true, false)) << "a terminal is never deleted";
+    model().setSelection(model().activePageId(), {ChartElement::node(motion)});
+    EXPECT_EQ(pasteAndDelete(empty), std::make_pair(true, true)) << "a selected box";
 }
 
 TEST_F(ChartViewBehaviour, MenuCaptionsAreTheLanguageTextsOrTheBuiltInOnes)
