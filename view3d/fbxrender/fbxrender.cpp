@@ -195,13 +195,13 @@ bool setUpOpenGl()
     GLenum err = glewInit();
     bool vertexBuffers = true;
     if (err != GLEW_OK) {
-        std::printf("GLEW Error: %s\n", reinterpret_cast<const char*>(glewGetErrorString(err)));
+        std::fprintf(stderr, "3D view: GLEW: %s\n", reinterpret_cast<const char*>(glewGetErrorString(err)));
         vertexBuffers = false;
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glClearColor(0.7058824f, 0.7058824f, 0.7058824f, 1.0f);
     if (vertexBuffers && !GLEW_VERSION_1_5) {
-        std::printf("The OpenGL version should be at least 1.5 to display shaded scene!\n");
+        std::fprintf(stderr, "3D view: OpenGL 1.5 is needed for shaded drawing\n");
         vertexBuffers = false;
     }
     return vertexBuffers;
@@ -286,7 +286,7 @@ const char* InitFbxPlay(const char* modelPath, const char* motorTablePath, HWND 
     std::vector<MotorSpec> motors;
     if (!motorTablePath || !ReadMotorTable(motorTablePath, motors)) return nullptr;
     if (!modelPath) {
-        std::fprintf(stderr, "3dsplayer: Error: No 3DS file specified\n");
+        std::fprintf(stderr, "3D view: no model file given\n");
         return nullptr;
     }
     r.engine.stopWorker();

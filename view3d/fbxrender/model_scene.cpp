@@ -8,7 +8,6 @@
 #include <assimp/config.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
-#include <assimp/version.h>
 
 #include <GL/glew.h>
 #include <GL/glu.h>
@@ -49,7 +48,6 @@ ModelScene::ModelScene(const std::string& modelPath, int width, int height, bool
     : m_fileName(modelPath), m_vertexBuffers(vertexBuffers), m_width(width), m_height(height)
 {
     m_folder = std::filesystem::path(modelPath).parent_path().string();
-    std::printf("Assimp version %u.%u.%u\n", aiGetVersionMajor(), aiGetVersionMinor(), aiGetVersionPatch());
     loadGlyphTexture();
 
     m_windowMessage = m_fileName;
@@ -96,10 +94,7 @@ void ModelScene::loadGlyphTexture()
     // 95 glyph records of 36 bytes, then a 256 x 256 luminance-opacity texture.
     const std::string path = qor::programPath(QStringLiteral("FBX_ASCII_TEXTURE")).toStdString();
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        std::printf("Warning: Failed to open %s and no text will be displayed.\n", "FBX_ASCII_TEXTURE");
-        return;
-    }
+    if (!f) return; // the program ships none: the scene draws no text
     std::vector<unsigned char> glyphs(95 * 36), texels(256 * 256 * 2);
     bool ok = std::fread(glyphs.data(), 1, glyphs.size(), f) == glyphs.size() &&
               std::fread(texels.data(), 1, texels.size(), f) == texels.size();
@@ -215,7 +210,7 @@ void ModelScene::loadTextures()
             std::string path = p.C_Str();
             if (path.empty() || path[0] == '*' || m_textures.count(path)) continue;
             if (!HasTgaExtension(path)) {
-                std::printf("Only TGA textures are supported now: %s\n", path.c_str());
+                std::fprintf(stderr, "3D view: only TGA textures are drawn, not %s\n", path.c_str());
                 continue;
             }
             std::string local = path;
@@ -232,7 +227,7 @@ void ModelScene::loadTextures()
             if (loaded)
                 m_textures[path] = name;
             else
-                std::printf("Failed to load texture file: %s\n", path.c_str());
+                std::fprintf(stderr, "3D view: cannot load the texture %s\n", path.c_str());
         }
     }
 }

@@ -67,14 +67,13 @@ void XmlConfigNode::FreeChildren()
 XmlConfigReader::XmlConfigReader(std::string path) : m_path(std::move(path))
 {
     m_loaded = Load();
-    std::printf("%s\n", m_loaded ? "Fle opened successfuly" : "Unable to open file");
+    if (!m_loaded) std::fprintf(stderr, "3D view: cannot read the motor table %s\n", m_path.c_str());
 }
 
 XmlConfigReader::~XmlConfigReader()
 {
     if (m_root && g_nXmlNodeCount > 0) {
         FreeTree();
-        if (g_nXmlNodeCount == 0) std::printf("\nAll Node Objects deleted");
     }
 }
 

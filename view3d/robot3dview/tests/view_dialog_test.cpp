@@ -6,7 +6,10 @@
 
 #include <QPushButton>
 
+#include <cstdio>
 #include <cstring>
+
+#include <unistd.h>
 
 // X headers define None, Bool and Status: after every other header.
 #include <X11/Xlib.h>
@@ -83,6 +86,52 @@ QByteArray motorAngles(IQORRobot3dView* view)
 class View3d : public ViewTest
 {
 };
+
+// What the process writes to its standard output while it lives (the renderer's own C output
+// included): the output goes to a file meanwhile.
+class StandardOutput
+{
+public:
+    StandardOutput()
+    {
+        std::fflush(stdout);
+        m_saved = ::dup(STDOUT_FILENO);
+        m_file = std::tmpfile();
+        if (m_file) ::dup2(::fileno(m_file), STDOUT_FILENO);
+    }
+    ~StandardOutput() { text(); }
+    // Everything written so far; output goes back to where it went before.
+    std::string text()
+    {
+        if (m_saved < 0) return m_text;
+        std::fflush(stdout);
+        ::dup2(m_saved, STDOUT_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+        if (!m_file) return m_text;
+        std::rewind(m_file);
+        for (int c; (c = std::fgetc(m_file)) != EOF;)
+            m_text += char(c);
+        std::fclose(m_file);
+        return m_text;
+    }
+
+private:
+    int m_saved = -1;
+    std::FILE* m_file = nullptr;
+    std::string m_text;
+};
+
+TEST_F(View3d, LoadingAndClosingTheViewPrintsNothing_PrintedDebugLines)
+{
+    StandardOutput output;
+    create(QSize(400, 300));
+    waitLoaded();
+    ASSERT_TRUE(dialog->renderer().adopted());
+    view->Release();
+    view = nullptr;
+    EXPECT_EQ(output.text(), "");
+}
 
 TEST_F(View3d, AdoptsItsOwnRendererWindowWhichFollowsTheDialog)
 {
