@@ -2,11 +2,14 @@
 // Chinese (Language 1) and English (Language 2), with its toolbar, its four panes and the real
 // 3D view, written as pictures for a person to look at; and the status bar's lock indicators
 // against the X server's keyboard.
+#include "app/about_dlg.h"
 #include "app/actionlist/action_list_dialog.h"
 #include "app/connect/connect_dialog.h"
 #include "app/connect/frame_connect.h"
 #include "app/connect/popup_notifier.h"
 #include "app/customize_dialog.h"
+#include "app/language_choose_dialog.h"
+#include "app/menu_relabel.h"
 #include "app/listctrlex/list_ctrl_ex.h"
 #include "app/transferqueue/download_list_dlg.h"
 #include "common/main_frame.h"
@@ -18,11 +21,15 @@
 #include "common/testing/when_modal.h"
 #include "platform/robotaction/testing/fake_editors.h"
 #include "platform/robotaction/testing/real_editors.h"
+#include "platform/uibase/autolock_res.h"
+#include "platform/uibase/file_dialog.h"
+#include "platform/uibase/helpers.h"
 #include "startup_fixture.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -104,6 +111,51 @@ void shoot(CMainFrame* frame, const QString& name)
     QTest::qWait(300);
     save(frame->screen(), name + "-file-menu.png");
     file->close();
+
+    // The View menu with its Panes submenu, whose items name the panes as their titles do.
+    QAction* viewAction = qor::menuControls(frame->menuBar()->actions()).value(3);
+    QMenu* view = viewAction->menu();
+    view->popup(frame->menuBar()->mapToGlobal(frame->menuBar()->actionGeometry(viewAction).bottomLeft()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    QAction* panesAction = qor::menuControls(view->actions()).value(2);
+    ASSERT_NE(panesAction->menu(), nullptr);
+    view->setActiveAction(panesAction);
+    panesAction->menu()->popup(view->mapToGlobal(view->actionGeometry(panesAction).topRight()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panesAction->menu()));
+    QTest::qWait(300);
+    save(frame->screen(), name + "-view-menu.png");
+    panesAction->menu()->close();
+    view->close();
+
+    // The about box and the language dialog.
+    const QString dir = QStringLiteral(QOR_SCREENSHOT_DIR) + "/";
+    {
+        CAboutDlg about(frame);
+        about.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+        QTest::qWait(200);
+        EXPECT_TRUE(about.grab().save(dir + name + "-about.png"));
+    }
+    {
+        CAutolockRes guard;
+        CLanguageChooseDialog language(GetFileNameFromExePath(QStringLiteral("Robot/Config.ini")), frame);
+        language.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&language));
+        QTest::qWait(200);
+        EXPECT_TRUE(language.grab().save(dir + name + "-language.png"));
+    }
+
+    // The save dialog as the user meets it, with its file type.
+    qor::setFileDialogHandlerForTesting({});
+    bool saveShown = false;
+    qor::testing::whenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+        saveShown = QTest::qWaitForWindowExposed(dialog);
+        QTest::qWait(300);
+        dialog->grab().save(dir + name + "-save-dialog.png");
+        dialog->reject();
+    });
+    frame->onCommand(CMainFrame::ID_FILE_SAVE_AS);
+    EXPECT_TRUE(saveShown);
 }
 
 TEST_F(Screenshot, MainWindowInChineseAndEnglish)

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QToolTip>
 
 #include <memory>
 
@@ -144,6 +145,35 @@ TEST_F(BoxDialogsScreenshot, EmbeddedWindows)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
         expectCaptionsFit(&host);
         save(&host, QString("embedded-windows-%1.png").arg(suffix(language)));
+    }
+}
+
+TEST_F(BoxDialogsScreenshot, SwitchCaseRefusedAsADuplicate)
+{
+    for (int language : {qor::kLanguageChinese, qor::kLanguageEnglish}) {
+        SCOPED_TRACE(language);
+        folder.useLanguage(language);
+        NiceMock<MockLogicBlockNotify> notify;
+        QWidget host;
+        host.setWindowTitle("switch window");
+        host.resize(260, 200);
+        std::unique_ptr<CQORSwitchLogicDlg> block(new CQORSwitchLogicDlg);
+        ASSERT_TRUE(block->Create(&host, &notify));
+        block->GetCWnd()->move(10, 10);
+        const QByteArray data = qor::records::SwitchPayload{{"1", "2"}}.toBytes();
+        ASSERT_TRUE(block->SetData(data.constData(), int(data.size())));
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        // The user entered "2" again on the new-item row.
+        emit block->list()->newItemEntered(block->list()->newItemRow(), "2");
+        ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 20000));
+        QTest::qWait(300);
+        const QString dir = QStringLiteral(FLOW_SCREENSHOT_DIR);
+        ASSERT_TRUE(QDir().mkpath(dir));
+        const QRect area = host.frameGeometry().adjusted(0, 0, 120, 40);
+        const QPixmap shot = host.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        ASSERT_TRUE(shot.save(dir + QString("/switch-duplicate-tip-%1.png").arg(suffix(language))));
+        QToolTip::hideText();
     }
 }
 

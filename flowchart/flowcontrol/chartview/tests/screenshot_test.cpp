@@ -4,7 +4,10 @@
 #include "flowchart/flowcontrol/chartview/tests/chart_view_support.h"
 
 #include "common/motion_editor.h"
+#include "common/testing/when_modal.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -75,6 +78,27 @@ TEST_F(ChartViewScreenshot, ThreeLevelsOfSubChartsUnderTheBreadcrumbs)
         expectCrumbsFit();
         save(QStringLiteral("breadcrumbs_three_deep_%1.png").arg(suffix(language)));
     }
+}
+
+TEST_F(ChartViewScreenshot, ContextMenuOfAnEmptyChartWithNothingToPasteOrDelete)
+{
+    folder.useLanguage(qor::kLanguageEnglish);
+    make();
+    QGuiApplication::clipboard()->clear();
+    bool grabbed = false;
+    qor::testing::whenPopupMenuOpens([&](QMenu* menu) {
+        if (QTest::qWaitForWindowExposed(menu)) {
+            QTest::qWait(200);
+            const QString dir = QStringLiteral(CHARTVIEW_SCREENSHOT_DIR);
+            QDir().mkpath(dir);
+            grabbed = menu->grab().save(dir + "/chart_menu_empty_eng.png");
+        }
+        menu->close();
+    });
+    const QPoint at(400, 300);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, canvas().viewport()->mapToGlobal(at));
+    QApplication::sendEvent(canvas().viewport(), &event);
+    EXPECT_TRUE(grabbed);
 }
 
 TEST_F(ChartViewScreenshot, MotionBoxOpenInTheRealMotionEditor)
