@@ -1,8 +1,9 @@
 // The command bars of the main frame: the "Standard" toolbar (toolbar 80), the keyboard
 // accelerators (table 80) and the saved command-bar state "CommandBars" (toolbar shown or not,
-// the shortcuts the user customized). Window-free.
+// the shortcuts, toolbar options and bar layout the user customized). Window-free.
 #pragma once
 
+#include "app/bar_layout.h"
 #include "common/qor_types.h"
 
 #include <QByteArray>
@@ -33,6 +34,8 @@ inline constexpr std::array<ToolbarButton, 7> kToolbar80 = {{
     {32778, true, "ID_DEVICE_PLAY"},
 }};
 inline constexpr QSize kToolbarImageSize{42, 35};
+// The recent files' place in the File menu: not a command the user places.
+inline constexpr UINT kRecentFilesCommand = 57616;
 inline constexpr char kToolbarName[] = "Standard";
 
 struct Accelerator {
@@ -50,11 +53,29 @@ inline constexpr std::array<Accelerator, 3> kAccelerators80 = {{
 inline constexpr char kProfileCommandBars[] = "CommandBars";
 inline constexpr char kProfileNormalLayout[] = "NormalLayout";
 
+// How the toolbar's buttons show their caption.
+enum class ToolbarText { BelowIcon = 0, BesideIcon = 1, IconOnly = 2, TextOnly = 3 };
+
+// The options page of the customize sheet.
+struct BarOptions {
+    bool screenTips = true;       // tooltips on the toolbar's buttons
+    bool shortcutsInTips = false; // "Save (Ctrl+S)"
+    bool largeIcons = false;      // twice the images' size
+    ToolbarText text = ToolbarText::BelowIcon;
+
+    bool operator==(const BarOptions&) const = default;
+};
+// The toolbar's image size for the options.
+QSize toolbarIconSize(const BarOptions& options);
+
 struct CommandBarsState {
     bool toolbarVisible = true;
     // Command id -> shortcut (portable text; empty: none). Commands not listed keep their
     // accelerator.
     std::map<UINT, QString> shortcuts;
+    BarOptions options;
+    // The bars as the user arranged them; nothing: as shipped.
+    std::optional<BarLayout> layout;
 
     bool operator==(const CommandBarsState&) const = default;
 };
@@ -67,7 +88,11 @@ void assignShortcut(std::map<UINT, QString>& shortcuts, UINT command, const QStr
 
 QByteArray encodeCommandBars(const CommandBarsState& state);
 // Nothing for bytes that are not a state this program wrote (loaded silently: the defaults
-// stay).
+// stay). States of earlier versions (toolbar and shortcuts only) load with the shipped layout
+// and the default options.
 std::optional<CommandBarsState> decodeCommandBars(const QByteArray& bytes);
+
+// A menu caption without its mnemonic marks: "&File", "文件(&F)" -> "File", "文件".
+QString plainCaption(QString caption);
 
 } // namespace qor

@@ -10,7 +10,7 @@
 #include <QKeySequenceEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpression>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -20,13 +20,6 @@ namespace
 {
 constexpr UINT kRecentFilesPlaceholder = 57616;
 
-QString plainCaption(QString caption)
-{
-    static const QRegularExpression mnemonic(QStringLiteral("\\(&.\\)"));
-    caption.remove(mnemonic);
-    return caption.remove(QLatin1Char('&')).trimmed();
-}
-
 void collect(QMenu* menu, const QString& category, std::vector<MenuCommand>& out)
 {
     for (QAction* a : menu->actions()) {
@@ -35,7 +28,8 @@ void collect(QMenu* menu, const QString& category, std::vector<MenuCommand>& out
             continue;
         }
         const UINT id = menuCommandId(a);
-        if (id != 0 && id != kRecentFilesPlaceholder) out.push_back({category, plainCaption(a->text()), id});
+        if (id != 0 && id != kRecentFilesPlaceholder)
+            out.push_back({category, qor::plainCaption(a->text()), id});
     }
 }
 } // namespace
@@ -44,15 +38,37 @@ std::vector<MenuCommand> menuCommands(QMenu* menu)
 {
     std::vector<MenuCommand> out;
     for (QAction* popup : menu->actions())
-        if (popup->menu()) collect(popup->menu(), plainCaption(popup->text()), out);
+        if (popup->menu()) collect(popup->menu(), qor::plainCaption(popup->text()), out);
     return out;
 }
 } // namespace qor
 
-CCustomizeDialog::CCustomizeDialog(QMenu* menu, std::map<UINT, QString> shortcuts, QWidget* parent)
-    : QDialog(parent), m_tree(new QTreeWidget(this))
+CCustomizeDialog::CCustomizeDialog(QMenu* menu, std::map<UINT, QString> shortcuts,
+                                   const qor::BarOptions& options, std::vector<qor::PaletteCategory> palette,
+                                   QWidget* parent)
+    : QDialog(parent), m_pages(new QTabWidget(this)), m_tree(new QTreeWidget),
+      m_options(new CustomizeOptionsPage(options)), m_commands(new CustomizeCommandsPage(std::move(palette)))
 {
     setWindowTitle(language_loadstringa("IDS_CUSTOMIZE_TITLE"));
+    m_pages->addTab(makeKeyboardPage(menu, std::move(shortcuts)),
+                    language_loadstringa("IDS_CUSTOMIZE_PAGE_KEYBOARD"));
+    m_pages->addTab(m_options, language_loadstringa("IDS_CUSTOMIZE_PAGE_OPTIONS"));
+    m_pages->addTab(m_commands, language_loadstringa("IDS_CUSTOMIZE_PAGE_COMMANDS"));
+
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(language_loadstringa("IDOK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(language_loadstringa("IDCANCEL"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_pages);
+    layout->addWidget(buttons);
+    resize(540, 580);
+}
+
+QWidget* CCustomizeDialog::makeKeyboardPage(QMenu* menu, std::map<UINT, QString> shortcuts)
+{
+    auto* page = new QWidget;
     m_tree->setColumnCount(2);
     m_tree->setHeaderLabels(
         {language_loadstringa("IDS_CUSTOMIZE_COMMAND"), language_loadstringa("IDS_CUSTOMIZE_SHORTCUT")});
@@ -82,21 +98,15 @@ CCustomizeDialog::CCustomizeDialog(QMenu* menu, std::map<UINT, QString> shortcut
     m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_tree->header()->setStretchLastSection(true);
 
-    auto* clear = new QPushButton(language_loadstringa("IDS_CUSTOMIZE_CLEAR"), this);
+    auto* clear = new QPushButton(language_loadstringa("IDS_CUSTOMIZE_CLEAR"), page);
     connect(clear, &QPushButton::clicked, this, &CCustomizeDialog::clearSelected);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(language_loadstringa("IDOK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(language_loadstringa("IDCANCEL"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(clear);
     bottom->addStretch();
-    bottom->addWidget(buttons);
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(page);
     layout->addWidget(m_tree);
     layout->addLayout(bottom);
-    resize(480, 580);
+    return page;
 }
 
 QKeySequenceEdit* CCustomizeDialog::editorOf(UINT command) const

@@ -1,8 +1,11 @@
-// The command bars' customize dialog (command 35001): the commands of the main menu by their
-// menu, each with its keyboard shortcut, which the user changes by typing a new one.
+// The command bars' customize sheet (command 35001). Keyboard page: the commands of the main
+// menu by their menu, each with its keyboard shortcut, which the user changes by typing a new
+// one (OK applies them). Options page: the toolbar's options, applied as they change. Commands
+// page: what can be dragged onto the bars (bar_customizer.h), and the reset of the bars.
 // User-interface thread.
 #pragma once
 
+#include "app/customize_pages.h"
 #include "common/qor_types.h"
 
 #include <QDialog>
@@ -13,6 +16,7 @@
 
 class QKeySequenceEdit;
 class QMenu;
+class QTabWidget;
 class QTreeWidget;
 
 namespace qor
@@ -33,7 +37,12 @@ class CCustomizeDialog : public QDialog
 
 public:
     // shortcuts: command id -> the portable text of its current shortcut.
-    CCustomizeDialog(QMenu* menu, std::map<UINT, QString> shortcuts, QWidget* parent = nullptr);
+    CCustomizeDialog(QMenu* menu, std::map<UINT, QString> shortcuts, const qor::BarOptions& options,
+                     std::vector<qor::PaletteCategory> palette, QWidget* parent = nullptr);
+
+    QTabWidget* pages() const { return m_pages; }
+    CustomizeOptionsPage* optionsPage() const { return m_options; }
+    CustomizeCommandsPage* commandsPage() const { return m_commands; }
 
     // Every command of the menu with its shortcut (empty: none).
     const std::map<UINT, QString>& shortcuts() const { return m_shortcuts; }
@@ -44,9 +53,13 @@ public:
     void clearSelected();
 
 private:
+    QWidget* makeKeyboardPage(QMenu* menu, std::map<UINT, QString> shortcuts);
     void assign(UINT command, const QString& keys);
 
+    QTabWidget* m_pages;
     QTreeWidget* m_tree;
+    CustomizeOptionsPage* m_options;
+    CustomizeCommandsPage* m_commands;
     std::map<UINT, QString> m_shortcuts;
     std::map<UINT, QKeySequenceEdit*> m_editors;
 };

@@ -150,11 +150,9 @@ bool CMainFrame::createMenuBar(UINT menuId)
 {
     m_menuResource.reset(qor::loadMenu(menuId));
     if (!m_menuResource) return false;
-    for (QAction* popup : m_menuResource->actions())
-        menuBar()->addAction(popup);
+    // The bars show the resource's actions in the places the user left them.
     m_bars->wireMenu(m_menuResource.get());
-    if (QMenu* file = qor::GetSubMenu(m_menuResource.get(), 0))
-        connect(file, &QMenu::aboutToShow, this, [this, file] { fillRecentFiles(file); });
+    connect(m_bars, &FrameCommandBars::menuAboutToShow, this, &CMainFrame::fillRecentFiles);
     createView();
     return true;
 }
@@ -193,14 +191,14 @@ QList<QAction*> CMainFrame::commandActions(UINT id) const
 void CMainFrame::relabelCaptions()
 {
     const qor::TextLookup lookup = [](const QString& name) { return GetLanguageMangr()->GetText(name); };
-    qor::RelabelMainMenu(menuBar()->actions(), lookup);
+    qor::RelabelMainMenu(m_menuResource->actions(), lookup);
     m_bars->relabel(lookup);
     m_panes->setTitles(lookup);
 }
 
 void CMainFrame::relabelLoginMenu(const QString& menuCaption, const QString& itemCaption)
 {
-    qor::RelabelLoginMenu(menuBar()->actions(), menuCaption, itemCaption, text("ID_MENU_DOWNLOAD"));
+    qor::RelabelLoginMenu(m_menuResource->actions(), menuCaption, itemCaption, text("ID_MENU_DOWNLOAD"));
     updateLoginCommands();
 }
 
@@ -323,6 +321,11 @@ QMenu* CMainFrame::createPopupMenu()
 
 void CMainFrame::closeEvent(QCloseEvent* e)
 {
+    // The customize sheet is modal to the frame: it closes first.
+    if (m_bars && m_bars->customizing()) {
+        e->ignore();
+        return;
+    }
     CloseHooks hooks;
     hooks.action = m_actionSource ? m_actionSource() : nullptr;
     hooks.save = [this] { return m_app->OnFileSave(); };

@@ -275,21 +275,20 @@ TEST_F(MainFrame, CustomizedShortcutsApplyAndAreKept)
     ASSERT_NE(customize, nullptr);
     EXPECT_EQ(customize->text(), QString("Customize..."));
 
-    bool typed = false;
-    qor::testing::whenModalOpens<CCustomizeDialog>([&](CCustomizeDialog* dialog) {
-        EXPECT_EQ(dialog->windowTitle(), QString("Customize"));
-        EXPECT_EQ(dialog->commandTree()->topLevelItemCount(), 6);
-        QKeySequenceEdit* settings = dialog->editorOf(CMainFrame::ID_SYSTEM_SETTING);
-        settings->setFocus();
-        QTest::keyClick(settings, Qt::Key_N, Qt::ControlModifier);
-        typed = QTest::qWaitFor(
-            [&] { return dialog->shortcuts().at(CMainFrame::ID_SYSTEM_SETTING) == "Ctrl+N"; });
-        // The key went from New to Settings.
-        EXPECT_TRUE(dialog->editorOf(CMainFrame::ID_FILE_NEW)->keySequence().isEmpty());
-        dialog->accept();
-    });
     customize->trigger();
-    ASSERT_TRUE(typed);
+    auto* dialog = f->findChild<CCustomizeDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    EXPECT_EQ(dialog->windowTitle(), QString("Customize"));
+    EXPECT_EQ(dialog->commandTree()->topLevelItemCount(), 6);
+    QKeySequenceEdit* settings = dialog->editorOf(CMainFrame::ID_SYSTEM_SETTING);
+    settings->setFocus();
+    QTest::keyClick(settings, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return dialog->shortcuts().at(CMainFrame::ID_SYSTEM_SETTING) == "Ctrl+N"; }));
+    // The key went from New to Settings.
+    EXPECT_TRUE(dialog->editorOf(CMainFrame::ID_FILE_NEW)->keySequence().isEmpty());
+    dialog->accept();
     EXPECT_EQ(menuCommand(CMainFrame::ID_SYSTEM_SETTING)->shortcut(), QKeySequence("Ctrl+N"));
     EXPECT_TRUE(menuCommand(CMainFrame::ID_FILE_NEW)->shortcut().isEmpty());
     popup.reset();

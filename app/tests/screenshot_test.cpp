@@ -90,18 +90,15 @@ void shoot(CMainFrame* frame, const QString& name)
     QTest::qWait(300);
     save(frame->screen(), name + ".png");
 
-    // The customize dialog of the bars' context menu.
+    // The customize sheet of the bars' context menu.
     std::unique_ptr<QMenu> popup(frame->createPopupMenu());
-    bool shown = false;
-    qor::testing::whenModalOpens<CCustomizeDialog>([&](CCustomizeDialog* dialog) {
-        shown = QTest::qWaitForWindowExposed(dialog);
-        QTest::qWait(300);
-        const QPixmap shot = dialog->grab();
-        shot.save(QStringLiteral(QOR_SCREENSHOT_DIR) + "/" + name + "-customize.png");
-        dialog->reject();
-    });
     popup->actions().value(2)->trigger();
-    EXPECT_TRUE(shown);
+    auto* dialog = frame->findChild<CCustomizeDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    QTest::qWait(300);
+    dialog->grab().save(QStringLiteral(QOR_SCREENSHOT_DIR) + "/" + name + "-customize.png");
+    dialog->reject();
 
     // The File menu open, to show its items' captions.
     QAction* fileAction = frame->menuBar()->actions().value(0);
