@@ -15,11 +15,25 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTimer>
 #include <QToolBar>
 
 namespace
 {
+// The line that shows where a drop goes.
+class InsertMark : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).fillRect(rect(), palette().color(QPalette::WindowText));
+    }
+};
+
 // Whether widget is ancestor or below it through parents, across windows (a menu's popup
 // belongs to the menu bar that holds it).
 bool descendsFrom(const QWidget* widget, const QWidget* ancestor)
@@ -235,6 +249,8 @@ void BarCustomizer::updateDrag(QPoint global)
         m_image->adjustSize();
         m_image->move(global + QPoint(16, 16));
         m_image->show();
+        // Above the menus that open on the way.
+        m_image->raise();
     }
     m_target = targetAt(global);
     showMark(m_target);
@@ -320,12 +336,8 @@ void BarCustomizer::showMark(const Target& target)
     }
     if (!m_mark || m_mark->parentWidget() != target.markOn) {
         delete m_mark;
-        auto* mark = new QWidget(target.markOn);
+        auto* mark = new InsertMark(target.markOn);
         mark->setAttribute(Qt::WA_TransparentForMouseEvents);
-        mark->setAutoFillBackground(true);
-        QPalette p = mark->palette();
-        p.setColor(QPalette::Window, p.color(QPalette::WindowText));
-        mark->setPalette(p);
         m_mark = mark;
     }
     m_mark->setGeometry(target.mark);

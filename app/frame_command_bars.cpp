@@ -480,6 +480,7 @@ void FrameCommandBars::customize(QMenu* menu)
     auto* sheet =
         new CCustomizeDialog(menu, qor::effectiveShortcuts(m_state), m_state.options, palette(), m_frame);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     m_sheet = sheet;
     m_customizer = std::make_unique<BarCustomizer>(*this, sheet);
     connect(sheet->optionsPage(), &CustomizeOptionsPage::optionsChanged, this, &FrameCommandBars::setOptions);

@@ -13,6 +13,7 @@
 #include "startup_fixture.h"
 
 #include <QComboBox>
+#include <QDataStream>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QKeySequenceEdit>
@@ -314,6 +315,30 @@ TEST_F(MainFrame, SaveDialogShowsItsFilterAsQorFilesStarDotQor_ShownAsQorFilesDo
     });
     EXPECT_FALSE(app->OnFileSaveAs());
     EXPECT_EQ(shown, QStringList({"QOR Files (*.qor)"}));
+}
+
+TEST_F(MainFrame, ShortcutsSavedBeforeTheBarsLayoutWasKeptStillLoad)
+{
+    // "CommandBars" as the program wrote it when it kept the toolbar's visibility and the
+    // shortcuts only.
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << quint32(0x51434231) << quint32(1) << false << quint32(2) << quint32(CMainFrame::ID_SYSTEM_SETTING)
+        << QString("Ctrl+N") << quint32(CMainFrame::ID_FILE_OPEN) << QString("");
+    {
+        QSettings profile(environment().profilePath, QSettings::IniFormat);
+        profile.setValue("CommandBars", bytes);
+    }
+    CMainFrame* f = startIn(2);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(menuCommand(CMainFrame::ID_SYSTEM_SETTING)->shortcut(), QKeySequence("Ctrl+N"));
+    EXPECT_TRUE(menuCommand(CMainFrame::ID_FILE_NEW)->shortcut().isEmpty());
+    EXPECT_TRUE(menuCommand(CMainFrame::ID_FILE_OPEN)->shortcut().isEmpty());
+    EXPECT_EQ(menuCommand(CMainFrame::ID_FILE_SAVE)->shortcut(), QKeySequence("Ctrl+S"));
+    EXPECT_FALSE(f->toolbar()->isVisible());
+    EXPECT_EQ(toolbarTexts(f).size(), 7);
+    EXPECT_EQ(f->menuBar()->actions().size(), 6);
 }
 
 TEST_F(MainFrame, ToolbarSaveNamesAnUntitledDocumentAndWritesIt)
