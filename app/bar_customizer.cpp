@@ -104,7 +104,7 @@ bool BarCustomizer::inBars(QWidget* widget) const
 
 bool BarCustomizer::blocked(QWidget* widget) const
 {
-    QWidget* frame = m_bars.toolbar()->window();
+    QWidget* frame = m_bars.frame();
     QWidget* top = widget->window();
     if (top == frame) return !inBars(widget);
     auto* dock = qobject_cast<QDockWidget*>(top);
@@ -416,7 +416,9 @@ void BarCustomizer::onContextMenu(QWidget* widget, QContextMenuEvent* event)
     QMenu menu;
     QAction* rename = menu.addAction(language_loadstringa("IDS_CUSTOMIZE_RENAME"));
     QAction* remove = menu.addAction(language_loadstringa("IDS_CUSTOMIZE_DELETE"));
+    const QPointer<BarCustomizer> alive(this);
     QAction* chosen = menu.exec(event->globalPos());
+    if (!alive) return;
     if (chosen == rename) {
         renameMenu(position);
     } else if (chosen == remove) {
@@ -433,7 +435,8 @@ void BarCustomizer::renameMenu(int position)
     dialog.setOkButtonText(language_loadstringa("IDOK"));
     dialog.setCancelButtonText(language_loadstringa("IDCANCEL"));
     dialog.setTextValue(m_bars.controlCaption(m_bars.layout().menuBar[size_t(position)]));
-    if (dialog.exec() != QDialog::Accepted) return;
+    const QPointer<BarCustomizer> alive(this);
+    if (dialog.exec() != QDialog::Accepted || !alive) return;
     qor::BarLayout layout = m_bars.layout();
     if (qor::renamePopup(layout, position, dialog.textValue())) applyLater(layout);
 }

@@ -209,7 +209,6 @@ void FrameCommandBars::setLayout(const qor::BarLayout& layout)
     else
         m_state.layout = layout;
     rebuild();
-    emit layoutChanged();
 }
 
 void FrameCommandBars::setOptions(const qor::BarOptions& options)
@@ -510,7 +509,6 @@ void FrameCommandBars::endCustomize(bool keep)
         m_state.layout = m_beforeCustomize.layout;
         m_state.options = m_beforeCustomize.options;
         rebuild();
-        emit layoutChanged();
     }
     m_sheet = nullptr;
 }

@@ -52,6 +52,7 @@ public:
     void createToolbar();
     QToolBar* toolbar() const { return m_toolbar; }
     QMenuBar* menuBar() const;
+    QMainWindow* frame() const { return m_frame; }
     // The menu item and the toolbar button of a command (whether or not the bars show them).
     QList<QAction*> commandActions(UINT command) const;
     void setChecked(UINT command, bool checked);
@@ -97,7 +98,6 @@ signals:
     void toolbarShownChanged();
     // A menu of the bars is about to show (the frame fills in the recent files).
     void menuAboutToShow(QMenu* menu);
-    void layoutChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
