@@ -11,6 +11,8 @@
 #include "startup_fixture.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -135,6 +137,14 @@ TEST_F(CustomizeScreenshot, QOR_SCREEN_TEST)
         ASSERT_TRUE(QTest::qWaitFor([&] { return bars->toolbarControls().size() == 8; }));
         QTest::qWait(200);
         save(frame->screen()->grabWindow(0), QString("customize-%1-dropped-%2.png").arg(tag, size));
+
+        // Large icons with the text beside them, on the options page.
+        sheet->pages()->setCurrentIndex(1);
+        sheet->optionsPage()->largeIcons()->click();
+        sheet->optionsPage()->textStyle()->setCurrentIndex(int(qor::ToolbarText::BesideIcon));
+        EXPECT_EQ(bars->toolbar()->iconSize(), QSize(84, 70));
+        QTest::qWait(300);
+        save(frame->screen()->grabWindow(0), QString("customize-%1-large-icons-%2.png").arg(tag, size));
         sheet->reject();
         ASSERT_TRUE(frame->close());
         app->ExitInstance();
