@@ -2,6 +2,7 @@
 
 #include "app/listctrlex/list_ctrl_ex.h"
 #include "app/side_folder.h"
+#include "app/transferqueue/row_index.h"
 #include "common/robot_records.h"
 #include "platform/message.h"
 #include "platform/uibase/file_dialog.h"
@@ -90,6 +91,7 @@ CDownloadListDlg::CDownloadListDlg(QWidget* parent) : QDialog(parent)
     m_list = list;
     setCaptions();
     createColumns();
+    m_rows = new RowIndex(m_list->GetListModel(), kColName, this);
     if (QPushButton* start = button(IDC_START_CHOSEN)) start->setEnabled(false);
     if (QPushButton* add = button(IDC_ADD_FILE)) connect(add, &QPushButton::clicked, this, &CDownloadListDlg::OnAddFile);
     if (QPushButton* clear = button(IDC_CLEAR_CHOSEN))
@@ -199,11 +201,7 @@ bool CDownloadListDlg::UpdateRow(TransferRow row)
 
 int CDownloadListDlg::findRow(const QString& fileName) const
 {
-    if (!m_list) return -1;
-    for (int r = 0; r < m_list->GetItemCount(); ++r) {
-        if (m_list->GetItemText(r, kColName) == fileName) return r;
-    }
-    return -1;
+    return m_rows ? m_rows->find(fileName) : -1;
 }
 
 bool CDownloadListDlg::addRowHere(const TransferRow& row)

@@ -21,6 +21,7 @@
 
 class QCheckBox;
 class QPushButton;
+class RowIndex;
 
 namespace ListCtrlEx
 {
@@ -85,6 +86,7 @@ private:
     bool updateRowHere(const TransferRow& row);
 
     ListCtrlEx::CListCtrlEx* m_list = nullptr;
+    RowIndex* m_rows = nullptr; // the rows by name, for the reports of long queues
     IShowOrvelInfoEvent* m_events = nullptr;
     HWND m_hwnd = nullptr;
 };

@@ -373,6 +373,28 @@ TEST_F(QueueTest, ClearChosenKeepsTransferringRowsWithTheirCells)
     EXPECT_EQ(list->GetItemCount(), 3);
 }
 
+TEST_F(QueueTest, AfterAClearReportsReachTheKeptRowsInTheirNewPlaces)
+{
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(dlg->AddRow(row(QString("/acts/%1.qor").arg(i))));
+    ASSERT_TRUE(dlg->UpdateRow(row("/acts/2.qor", 1, 5)));
+    dlg->checkAll()->setChecked(true);
+    dlg->OnCheckAll();
+    dlg->OnClearChosen();
+    ASSERT_EQ(names(), QStringList({"/acts/2.qor"}));
+
+    // The cleared files' reports are dropped; the kept file's reach it in its new first row.
+    EXPECT_FALSE(dlg->FindRow("/acts/0.qor"));
+    EXPECT_FALSE(dlg->UpdateRow(row("/acts/3.qor", 1, 7)));
+    ASSERT_TRUE(dlg->UpdateRow(row("/acts/2.qor", 2, 100)));
+    EXPECT_EQ(list->GetCellInfo(0, Dlg::kColProgress).progressPos, 100u);
+    EXPECT_EQ(list->GetItemText(0, Dlg::kColState), text("IDS_LIBSHOW_DOWNLOADLISTDLG_SUCESS"));
+    // Queued again, a cleared file gets a row of its own below.
+    ASSERT_TRUE(dlg->AddRow(row("/acts/0.qor")));
+    ASSERT_TRUE(dlg->UpdateRow(row("/acts/0.qor", 1, 3)));
+    EXPECT_EQ(list->GetCellInfo(1, Dlg::kColProgress).progressPos, 3u);
+}
+
 TEST_F(QueueTest, CloseHidesTheWindowAndKeepsTheRows)
 {
     ASSERT_TRUE(dlg->AddRow(row("/acts/a.qor")));
