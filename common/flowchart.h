@@ -74,6 +74,11 @@ public:
     virtual bool Drop(const char* data, int length, const QPoint* screenPoint, QString path) = 0;
     // Kept, and passed to the motion editor; not owned.
     virtual void SetRobotSession(CIQORSocketSession* session) = 0;
+    // The frame pictures of this chart's motion boxes lie apart from those of the action's chart
+    // under this key (common/motion_pictures.h; the event editor gives each handler's chart
+    // "Event<type>"). Empty, the default, for the action's chart; a key that is not one of letters
+    // and digits is ignored. Called before a motion box opens.
+    virtual void SetMotionFolderKey(const QString& key) = 0;
 
 protected:
     ~IQORFlowControl() = default;

@@ -84,6 +84,7 @@ public:
     MOCK_METHOD(bool, SetData, (const char*, int), (override));
     MOCK_METHOD(bool, Drop, (const char*, int, const QPoint*, QString), (override));
     MOCK_METHOD(void, SetRobotSession, (CIQORSocketSession*), (override));
+    MOCK_METHOD(void, SetMotionFolderKey, (const QString&), (override));
 };
 
 class MockIQOREventEditor : public IQOREventEditor

@@ -343,7 +343,7 @@ void ChartModel::removeNode(ChartPage& p, int32_t nodeId)
     RemovedBoxTree gone = m_records.removeBox(nodeId);
     if (type == Motion || type == FlowChart)
         for (int32_t motion : gone.motionBoxes)
-            emptyMotionFolder(motion);
+            emptyMotionFolder(motion, m_motionFolderKey);
     for (int32_t sub : gone.pages)
         removePage(sub);
     emit nodeAboutToBeRemoved(p.id(), nodeId);

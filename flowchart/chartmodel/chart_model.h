@@ -22,6 +22,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPoint>
+#include <QString>
 
 #include <memory>
 #include <vector>
@@ -50,6 +51,10 @@ public:
 
     // The parent of the embedded windows made from now on (the canvas's widget); not owned.
     void setWindowParent(QWidget* parent) { m_windowParent = parent; }
+    // The key of this chart's motion picture folders (common/motion_pictures.h); empty, the
+    // action's chart, until set.
+    void setMotionFolderKey(const QString& key) { m_motionFolderKey = key; }
+    QString motionFolderKey() const { return m_motionFolderKey; }
 
     // ---- the whole chart ----
     // Every page removed; page 0, active, with its terminals carrying the root box's ports.
@@ -164,6 +169,7 @@ private:
 
     BlockWindowFactory* m_windows;
     QWidget* m_windowParent = nullptr;
+    QString m_motionFolderKey;
     records::FlowChartRecords m_records;
     std::vector<std::unique_ptr<ChartPage>> m_pages;
     int32_t m_active = 0;

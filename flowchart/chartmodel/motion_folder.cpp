@@ -1,5 +1,6 @@
 #include "flowchart/chartmodel/motion_folder.h"
 
+#include "common/motion_pictures.h"
 #include "platform/uibase/helpers.h"
 
 #include <QDir>
@@ -8,14 +9,14 @@
 namespace qor::flow
 {
 
-QString motionFolderPath(int32_t nodeId)
+QString motionFolderPath(int32_t nodeId, const QString& chartKey)
 {
-    return GetFileNameFromExePath(QStringLiteral("Robot/ActionList/Motion%1").arg(nodeId));
+    return GetFileNameFromExePath(QStringLiteral("Robot/ActionList/") + qor::motionBoxFolderName(chartKey, nodeId));
 }
 
-void emptyMotionFolder(int32_t nodeId)
+void emptyMotionFolder(int32_t nodeId, const QString& chartKey)
 {
-    const QString folder = motionFolderPath(nodeId);
+    const QString folder = motionFolderPath(nodeId, chartKey);
     QFileInfo info(folder);
     if (info.isSymLink() || !info.isDir()) return;
     const QDir dir(folder);

@@ -12,6 +12,11 @@ FlowControlFactory defaultFlowControlFactory()
     return &CreateFlowControl;
 }
 
+QString motionFolderKeyOf(int handlerType)
+{
+    return QStringLiteral("Event%1").arg(handlerType);
+}
+
 ChartSwitcher::ChartSwitcher(FlowControlFactory factory) : m_factory(std::move(factory)) {}
 
 ChartSwitcher::~ChartSwitcher()
@@ -61,6 +66,9 @@ bool ChartSwitcher::select(CIEventHandler* handler, QWidget* parent)
     releaseEditor();
     m_flow = make(parent);
     if (!m_flow) return true;
+    // Each handler's motion boxes keep their frame pictures apart from the action chart's and
+    // the other handler's, whose boxes may carry the same node ids.
+    m_flow->SetMotionFolderKey(motionFolderKeyOf(handler->GetType()));
     m_flow->SetRobot3dView(m_view);
     m_flow->SetHost(m_host);
     m_flow->SetRobotSession(m_session);

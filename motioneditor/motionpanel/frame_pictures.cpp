@@ -36,9 +36,10 @@ QImage loadFramePicture(const QString& path)
     return reader.read();
 }
 
-QString framePicturePath(int actionId, int groupId, int frameId)
+QString framePicturePath(const QString& boxFolder, int groupId, int frameId)
 {
-    const QString folder = records::MotionGroupPictureFolder(actionId, groupId);
+    if (boxFolder.isEmpty()) return {}; // never a folder at the file system's root
+    const QString folder = records::MotionGroupPictureFolder(boxFolder, groupId);
     // The folders below "Robot"; a failure shows later as a picture that cannot be saved.
     QDir().mkpath(folder);
     return folder + QStringLiteral("/Frame%1.bmp").arg(frameId);
@@ -53,20 +54,20 @@ int frameCount(const records::CActionBlockDataManager* data)
     return count;
 }
 
-bool allGroupFoldersExist(const records::CActionBlockDataManager* data, int actionId)
+bool allGroupFoldersExist(const records::CActionBlockDataManager* data, const QString& boxFolder)
 {
     if (!data || data->GroupCount() == 0) return false;
     for (int g = 0; g < data->GroupCount(); ++g) {
         const records::CActionBlockGroupManager* group = data->GroupAt(g);
         if (group->BlockCount() == 0) continue;
-        if (!QFileInfo(records::MotionGroupPictureFolder(actionId, group->id)).isDir()) return false;
+        if (!QFileInfo(records::MotionGroupPictureFolder(boxFolder, group->id)).isDir()) return false;
     }
     return true;
 }
 
-bool needsPictureRun(const records::CActionBlockDataManager* data, int actionId)
+bool needsPictureRun(const records::CActionBlockDataManager* data, int actionId, const QString& boxFolder)
 {
-    return actionId != -1 && frameCount(data) > 0 && !allGroupFoldersExist(data, actionId);
+    return actionId != -1 && frameCount(data) > 0 && !allGroupFoldersExist(data, boxFolder);
 }
 
 } // namespace qor::motion

@@ -1,6 +1,6 @@
 // The frame pictures of the motion layer, without windows: the 128 x 128 picture made from the 3D
-// view's pixels, the files "Robot/ActionList/Motion<A>/Group<G>/Frame<F>.bmp" under the program
-// folder, the check that decides a picture run, and the event that paces a run.
+// view's pixels, the files "Robot/ActionList/<box folder>/Group<G>/Frame<F>.bmp" under the program
+// folder (the box folder "Motion<A>" or "<chart key>/Motion<A>", common/motion_pictures.h), the check that decides a picture run, and the event that paces a run.
 //
 // Rules: the file functions run on any thread but are used from the user-interface thread; a
 // folder that cannot be made or a file that cannot be written is not reported (the frame simply
@@ -29,17 +29,19 @@ bool saveFramePicture(const QImage& picture, const QString& path);
 // The picture at path; a null image when the file is missing or no readable BMP.
 QImage loadFramePicture(const QString& path);
 
-// The picture file of a frame; the three folders below "Robot" are made on the way when missing.
-QString framePicturePath(int actionId, int groupId, int frameId);
+// The picture file of a frame of the motion box whose picture folder is boxFolder
+// (records::ReadCurrentActionFolder); the folders below "Robot" are made on the way when missing.
+// Empty for an empty box folder.
+QString framePicturePath(const QString& boxFolder, int groupId, int frameId);
 
 // The number of frames (blocks) of every group of the data; 0 for null.
 int frameCount(const records::CActionBlockDataManager* data);
-// Whether every group that holds a frame has its picture folder. Groups without frames never get
-// a folder, so they are left out; false when the data holds no group.
-bool allGroupFoldersExist(const records::CActionBlockDataManager* data, int actionId);
+// Whether every group that holds a frame has its picture folder in the box's folder. Groups
+// without frames never get a folder, so they are left out; false when the data holds no group.
+bool allGroupFoldersExist(const records::CActionBlockDataManager* data, const QString& boxFolder);
 // Whether a hand-over of this data starts a picture run: a known action id (not -1), at least
-// one frame, and a group holding frames whose folder is missing.
-bool needsPictureRun(const records::CActionBlockDataManager* data, int actionId);
+// one frame, and a group holding frames whose folder is missing from the box's folder.
+bool needsPictureRun(const records::CActionBlockDataManager* data, int actionId, const QString& boxFolder);
 
 // A manual-reset event: set() wakes every wait() and stays set until reset().
 class CaptureEvent

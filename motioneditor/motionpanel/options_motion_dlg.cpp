@@ -289,7 +289,8 @@ void COptionsMotionDlg::SetData(CActionBlockDataManager* data, int groupId)
 {
     m_pData = data;
     m_nActionId = records::ReadCurrentActionId();
-    if (needsPictureRun(data, m_nActionId)) RunPictures();
+    m_actionFolder = records::ReadCurrentActionFolder();
+    if (needsPictureRun(data, m_nActionId, m_actionFolder)) RunPictures();
     // The same group of the same data is shown already. (The data is compared too: the shown
     // group starts at -1, and the first hand-over of a layer's data must list its groups.)
     if (groupId == m_nCurGroupId && data == m_pShownData) return;
@@ -442,14 +443,19 @@ void COptionsMotionDlg::AddFramePictureItem(int groupId, int frameId)
         }
 }
 
+QString COptionsMotionDlg::ActionFolder() const
+{
+    return m_actionFolder.isEmpty() ? records::MotionBoxPictureFolder(m_nActionId) : m_actionFolder;
+}
+
 QString COptionsMotionDlg::GetFramePicturePath(int groupId, int frameId) const
 {
-    return framePicturePath(m_nActionId, groupId, frameId);
+    return framePicturePath(ActionFolder(), groupId, frameId);
 }
 
 bool COptionsMotionDlg::AllGroupFoldersExist() const
 {
-    return allGroupFoldersExist(m_pData, m_nActionId);
+    return allGroupFoldersExist(m_pData, ActionFolder());
 }
 
 void COptionsMotionDlg::CaptureFramePicture(int groupId, int frameId)

@@ -16,8 +16,9 @@
 //   refresh cycle of the frame commands: put the frame to select in the selection list, set the
 //   shown group to -1 (ForgetShownGroup) and report OnGroupTimeChanged; the layer calls SetData
 //   back before it returns, which rebuilds the panel and selects that frame.
-// - The pictures of the picture list are the files "Robot/ActionList/Motion<A>/Group<G>/
-//   Frame<F>.bmp" (frame_pictures.h), A the "CurrentActionId" read at every SetData; a frame
+// - The pictures of the picture list are the files "Robot/ActionList/<box folder>/Group<G>/
+//   Frame<F>.bmp" (frame_pictures.h), the box folder read at every SetData with the box's
+//   "CurrentActionId" ("Motion<A>", or "<chart key>/Motion<A>" for a handler's chart); a frame
 //   without a readable file has no item. A hand-over of data in which a group holding frames
 //   has no folder renders every frame anew: the panel's thread shows each pose in the 3D view
 //   and asks the window (WM_MSG_FRAME_PICTURE) to capture it, while SetData sits in the modal
@@ -193,6 +194,8 @@ public:
     int SelGroupRow() const { return m_nSelGroupRow; }
     bool IsImageMode() const { return m_bImageMode != 0; }
     int ActionId() const { return m_nActionId; }
+    // The picture folder of that box; before the first SetData, that of box -1.
+    QString ActionFolder() const;
     CActionBlockDataManager* ShownData() const { return m_pShownData; }
     CActionBlockDataManager* Data() const { return m_pData; }
     ILayerOptionHandler_Event* Events() const { return m_pEvents; }
@@ -265,6 +268,8 @@ private:
     int m_bImageMode = 1;
     std::vector<int> m_vecSelectIds;
     int m_nActionId = -1;
+    // The picture folder of that box.
+    QString m_actionFolder;
     CActionBlockDataManager* m_pShownData = nullptr;
     CActionBlockDataManager* m_pData = nullptr;
     IQORRobot3dView* m_p3dView = nullptr;

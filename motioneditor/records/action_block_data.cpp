@@ -267,7 +267,7 @@ bool CActionBlockDataManager::DeleteGroup(int groupId)
     // Only motion groups have frame pictures; an LED group with the same id must not take the
     // motion group's pictures with it.
     if (type_ == LayerType::Motion)
-        DeleteFolder(MotionGroupPictureFolder(ReadCurrentActionId(), groupId));
+        DeleteFolder(MotionGroupPictureFolder(ReadCurrentActionFolder(), groupId));
     groups_.erase(groups_.begin() + i);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "motioneditor/records/picture_folders.h"
 
+#include "common/motion_pictures.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 
@@ -26,9 +27,28 @@ int ReadCurrentActionId()
                                      qor::configIniPath());
 }
 
+QString ReadCurrentActionFolder()
+{
+    const QString stored = qor::GetPrivateProfileString(QStringLiteral("Config"),
+                                                        QLatin1String(qor::kCurrentActionFolderKey), QString(),
+                                                        qor::configIniPath());
+    return GetExeFolder() + QStringLiteral("/Robot/ActionList/") +
+           qor::currentMotionBoxFolderName(stored, ReadCurrentActionId());
+}
+
+QString MotionGroupPictureFolder(const QString& boxFolder, int groupId)
+{
+    return boxFolder + QStringLiteral("/Group%1").arg(groupId);
+}
+
+QString MotionBoxPictureFolder(int boxId)
+{
+    return GetExeFolder() + QStringLiteral("/Robot/ActionList/") + qor::motionBoxFolderName(QString(), boxId);
+}
+
 QString MotionGroupPictureFolder(int boxId, int groupId)
 {
-    return GetExeFolder() + QStringLiteral("/Robot/ActionList/Motion%1/Group%2").arg(boxId).arg(groupId);
+    return MotionGroupPictureFolder(MotionBoxPictureFolder(boxId), groupId);
 }
 
 }  // namespace qor::records

@@ -113,4 +113,24 @@ TEST_F(MotionFolderTest, DeletedSubChartEmptiesTheFoldersOfTheMotionBoxesBelowIt
     EXPECT_EQ(model.pages().size(), 1u);
 }
 
+TEST_F(MotionFolderTest, AKeyedChartsBoxesEmptyOnlyTheirOwnFoldersNotTheActionChartsOfTheSameId)
+{
+    model.setMotionFolderKey(QStringLiteral("Event1"));
+    ASSERT_EQ(model.addBox(newBox(Motion, {}, 7)), 7);
+    const int32_t sub = model.addBox(newBox(FlowChart, {}, 8));
+    model.setActivePage(model.findNode(sub)->subPageId());
+    ASSERT_EQ(model.addBox(newBox(Motion, {}, 9)), 9);
+    model.setActivePage(0);
+    for (const char* box : {"Motion7", "Motion9", "Event1/Motion7", "Event1/Motion9", "Event0/Motion7"})
+        makeFile(QStringLiteral("Robot/ActionList/%1/Group1/Frame1.bmp").arg(QLatin1String(box)));
+    EXPECT_EQ(motionFolderPath(7, QStringLiteral("Event1")), at("Robot/ActionList/Event1/Motion7"));
+
+    deleteNode(7);
+    deleteNode(sub);
+    EXPECT_TRUE(entries("Robot/ActionList/Event1/Motion7").isEmpty());
+    EXPECT_TRUE(entries("Robot/ActionList/Event1/Motion9").isEmpty());
+    for (const char* kept : {"Motion7", "Motion9", "Event0/Motion7"})
+        EXPECT_FALSE(entries(QStringLiteral("Robot/ActionList/%1").arg(QLatin1String(kept))).isEmpty()) << kept;
+}
+
 } // namespace

@@ -51,6 +51,7 @@ public:
     }
     bool Drop(const char*, int, const QPoint*, QString) override { return true; }
     void SetRobotSession(CIQORSocketSession*) override {}
+    void SetMotionFolderKey(const QString& key) override { m_model.setMotionFolderKey(key); }
 
     qor::flow::ChartModel& model() { return m_model; }
 

@@ -38,7 +38,10 @@ struct FakeFlow {
     QWidget* parent = nullptr;
     QByteArray chart;
     bool released = false;
-    QStringList calls; // "Create", "SetRobot3dView", "SetHost", "SetRobotSession", "SetData", "Relayout"
+    // "Create", "SetMotionFolderKey", "SetRobot3dView", "SetHost", "SetRobotSession", "SetData",
+    // "Relayout"
+    QStringList calls;
+    QString motionFolderKey;
     IQORRobot3dView* view = nullptr;
     IFlowChartHost* host = nullptr;
     CIQORSocketSession* session = nullptr;
@@ -117,6 +120,10 @@ private:
         ON_CALL(m, SetRobotSession).WillByDefault([f](CIQORSocketSession* s) {
             f->calls << QStringLiteral("SetRobotSession");
             f->session = s;
+        });
+        ON_CALL(m, SetMotionFolderKey).WillByDefault([f](const QString& key) {
+            f->calls << QStringLiteral("SetMotionFolderKey");
+            f->motionFolderKey = key;
         });
         ON_CALL(m, Relayout).WillByDefault([f] { f->calls << QStringLiteral("Relayout"); });
         ON_CALL(m, GetData).WillByDefault([f](char** data, int* length) {

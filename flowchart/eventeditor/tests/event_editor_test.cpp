@@ -153,7 +153,8 @@ TEST_F(EventEditorTest, SonarOnlyImageIsWrittenByteByByteAndLoadsIntoAFreshEdito
     delete[] shown;
     ASSERT_EQ(farm2.live().size(), 1u);
     EXPECT_EQ(farm2.live()[0]->calls,
-              (QStringList{"Create", "SetRobot3dView", "SetHost", "SetRobotSession", "SetData"}));
+              (QStringList{"Create", "SetMotionFolderKey", "SetRobot3dView", "SetHost", "SetRobotSession", "SetData"}));
+    EXPECT_EQ(farm2.live()[0]->motionFolderKey, "Event1");
     fresh->Release();
     for (const auto& f : farm2.made)
         EXPECT_TRUE(f->released);
@@ -363,12 +364,17 @@ TEST_F(EventEditorTest, SelectionPassesTheStoredViewHostAndSessionToEveryNewEdit
     EXPECT_EQ(current()->session, session);
     choose(kSonar);
     FakeFlow* made = current();
-    EXPECT_EQ(made->calls, (QStringList{"Create", "SetRobot3dView", "SetHost", "SetRobotSession"}));
+    EXPECT_EQ(made->calls,
+              (QStringList{"Create", "SetMotionFolderKey", "SetRobot3dView", "SetHost", "SetRobotSession"}));
+    // Each handler's chart has its own key for its motion boxes' pictures.
+    EXPECT_EQ(made->motionFolderKey, "Event1");
     EXPECT_EQ(made->view, &view);
     EXPECT_EQ(made->host, &flowHost);
     EXPECT_EQ(made->session, session);
     editor->Relayout();
     EXPECT_EQ(made->calls.last(), QStringLiteral("Relayout"));
+    choose(kInfrared);
+    EXPECT_EQ(current()->motionFolderKey, "Event0");
 }
 
 TEST_F(EventEditorTest, LayoutPlacesToolsRowThresholdWindowAndFlowEditor)

@@ -2,6 +2,7 @@
 
 #include "common/flowchart.h"
 #include "common/motion_editor.h"
+#include "common/motion_pictures.h"
 #include "common/resource_guard.h"
 #include "flowchart/boxclipboard/box_clipboard.h"
 #include "flowchart/canvas/chart_canvas.h"
@@ -12,6 +13,7 @@
 #include "flowchart/flowcontrol/boxsettings/box_names.h"
 #include "flowchart/flowcontrol/chartview/chart_menu.h"
 #include "platform/uibase/dialog_keys.h"
+#include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/uibase/clipboard.h"
 #include "platform/uibase/helpers.h"
@@ -243,8 +245,13 @@ void CQORFlowChartDialogUI::OpenNode(int nodeId)
 
     const QByteArray data = node->box()->boxData();
     m_openMotion = nodeId;
-    // The editor finds the box's picture folder by this key while it loads.
+    // The editor finds the box's picture folder by these keys while it loads; the id stays the
+    // node id for readers outside the program, the folder tells this chart's box apart from the
+    // box of another chart with that id.
     WriteIniInt(QStringLiteral("Config"), QStringLiteral("CurrentActionId"), nodeId, qor::configIniPath());
+    qor::WritePrivateProfileString(QStringLiteral("Config"), QLatin1String(qor::kCurrentActionFolderKey),
+                                   qor::motionBoxFolderName(m_model->motionFolderKey(), nodeId),
+                                   qor::configIniPath());
     if (m_owner) m_owner->OpenMotion(data.constData(), int(data.size()));
     m_motionLoaded = editorBytes();
     if (m_host) m_host->OnMotionViewOpened();

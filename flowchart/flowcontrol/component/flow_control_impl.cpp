@@ -1,8 +1,11 @@
 #include "flowchart/flowcontrol/component/flow_control_impl.h"
 
 #include "common/motion_editor.h"
+#include "common/motion_pictures.h"
 #include "common/resource_guard.h"
+#include "flowchart/chartmodel/chart_model.h"
 #include "flowchart/flowcontrol/chartview/flow_chart_dialog.h"
+#include "flowchart/flowcontrol/chartview/flow_chart_view.h"
 #include "flowchart/flowcontrol/component/flow_control_dialog.h"
 #include "flowchart/flowcontrol/interfaces/chart_view.h"
 
@@ -131,6 +134,13 @@ void CQORFlowControlImpl::SetRobotSession(CIQORSocketSession* session)
     if (!m_dialog) return;
     m_dialog->setRobotSession(session);
     if (IQORMotionEditor* editor = m_dialog->motionEditor()) editor->SetRobotSession(session);
+}
+
+void CQORFlowControlImpl::SetMotionFolderKey(const QString& key)
+{
+    if (!qor::isMotionChartKey(key)) return;
+    CQORFlowChartDialog* chart = m_dialog ? m_dialog->chartDialog() : nullptr;
+    if (CQORFlowChartDialogUI* view = chart ? chart->chartViewWindow() : nullptr) view->model()->setMotionFolderKey(key);
 }
 
 } // namespace qor::flow

@@ -35,6 +35,7 @@ public:
     bool SetData(const char* data, int length) override;
     bool Drop(const char* data, int length, const QPoint* screenPoint, QString path) override;
     void SetRobotSession(CIQORSocketSession* session) override;
+    void SetMotionFolderKey(const QString& key) override;
 
     // The component's window; null before Create and after it went.
     CQORFlowControlDialogImpl* dialog() const;

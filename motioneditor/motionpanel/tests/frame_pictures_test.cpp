@@ -78,7 +78,7 @@ TEST(FramePictureImage, BottomUpPixelsStandUprightAsA128By128TwentyFourBitBmp)
     ASSERT_EQ(picture.size(), QSize(128, 128));
     EXPECT_EQ(picture.format(), QImage::Format_RGB888);
 
-    const QString path = framePicturePath(7, 3, 2);
+    const QString path = framePicturePath(folder.path("Robot/ActionList/Motion7"), 3, 2);
     EXPECT_EQ(path, folder.path("Robot/ActionList/Motion7/Group3/Frame2.bmp"));
     ASSERT_TRUE(saveFramePicture(picture, path));
     const BmpHeader header = readBmpHeader(path);
@@ -105,13 +105,14 @@ TEST(FramePictureImage, NoPixelsOrAnEmptySizeMakeNoPicture)
 TEST(FramePictureImage, MissingOrUnreadableFilesLoadAsNoPicture)
 {
     qor::testing::ProgramFolder folder;
-    const QString garbage = framePicturePath(1, 1, 1);
+    const QString box = folder.path("Robot/ActionList/Motion1");
+    const QString garbage = framePicturePath(box, 1, 1);
     QFile f(garbage);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("BM this is no bitmap");
     f.close();
     EXPECT_TRUE(loadFramePicture(garbage).isNull());
-    EXPECT_TRUE(loadFramePicture(framePicturePath(1, 1, 2)).isNull());
+    EXPECT_TRUE(loadFramePicture(framePicturePath(box, 1, 2)).isNull());
     EXPECT_TRUE(loadFramePicture(folder.path("Robot/ActionList")).isNull()); // a folder
 }
 
@@ -130,20 +131,23 @@ TEST_F(PictureRunRule, ARunNeedsAnActionIdFramesAndAMissingFolderOfAGroupWithFra
     empty->id = 4;
     onlyEmpty.AddGroup(empty);
 
-    EXPECT_TRUE(needsPictureRun(&data, 12));
-    EXPECT_FALSE(needsPictureRun(&data, -1));
-    EXPECT_FALSE(needsPictureRun(nullptr, 12));
-    EXPECT_FALSE(needsPictureRun(&none, 12));
-    EXPECT_FALSE(needsPictureRun(&onlyEmpty, 12));
-    EXPECT_FALSE(allGroupFoldersExist(&none, 12));
+    const QString box12 = boxFolder(12);
+    EXPECT_TRUE(needsPictureRun(&data, 12, box12));
+    EXPECT_FALSE(needsPictureRun(&data, -1, boxFolder(-1)));
+    EXPECT_FALSE(needsPictureRun(nullptr, 12, box12));
+    EXPECT_FALSE(needsPictureRun(&none, 12, box12));
+    EXPECT_FALSE(needsPictureRun(&onlyEmpty, 12, box12));
+    EXPECT_FALSE(allGroupFoldersExist(&none, box12));
 
     ASSERT_TRUE(QDir().mkpath(qor::records::MotionGroupPictureFolder(12, 1)));
-    EXPECT_TRUE(needsPictureRun(&data, 12));
+    EXPECT_TRUE(needsPictureRun(&data, 12, box12));
     ASSERT_TRUE(QDir().mkpath(qor::records::MotionGroupPictureFolder(12, 3)));
     // Group 2 holds no frame and never gets a folder: it is left out.
-    EXPECT_TRUE(allGroupFoldersExist(&data, 12));
-    EXPECT_FALSE(needsPictureRun(&data, 12));
-    EXPECT_TRUE(needsPictureRun(&data, 13)); // another motion box
+    EXPECT_TRUE(allGroupFoldersExist(&data, box12));
+    EXPECT_FALSE(needsPictureRun(&data, 12, box12));
+    EXPECT_TRUE(needsPictureRun(&data, 13, boxFolder(13))); // another motion box
+    // Box 12 of a handler's chart has folders of its own.
+    EXPECT_TRUE(needsPictureRun(&data, 12, qor::records::GetExeFolder() + "/Robot/ActionList/Event1/Motion12"));
     EXPECT_EQ(frameCount(&data), 3);
 }
 
@@ -291,6 +295,19 @@ TEST_F(FramePictures, WithoutTheKeyCapturesGoToMotionMinusOne)
     panel->CaptureFramePicture(2, 7);
     EXPECT_EQ(readBmpHeader(actionList() + "/Motion-1/Group2/Frame7.bmp").width, 128);
     EXPECT_EQ(view.captures(), 1);
+}
+
+TEST_F(FramePictures, ABoxOfAHandlersChartCapturesIntoItsOwnFolder)
+{
+    addTwoGroups();
+    setActionId(12);
+    ASSERT_TRUE(qor::WritePrivateProfileString("Config", "CurrentActionFolder", "Event1/Motion12", qor::configIniPath()));
+    panel->SetData(&data, 1);
+    EXPECT_EQ(panel->ActionId(), 12);
+    EXPECT_EQ(panel->ActionFolder(), actionList() + "/Event1/Motion12");
+    panel->CaptureFramePicture(2, 7);
+    EXPECT_EQ(readBmpHeader(actionList() + "/Event1/Motion12/Group2/Frame7.bmp").width, 128);
+    EXPECT_FALSE(QFileInfo::exists(actionList() + "/Motion12"));
 }
 
 TEST_F(FramePictures, AFrameWithoutPoseBytesIsShownAsAnEmptyPoseAndStillPictured)

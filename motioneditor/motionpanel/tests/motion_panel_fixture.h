@@ -4,6 +4,7 @@
 
 #include "common/testing/program_folder.h"
 #include "motioneditor/motionpanel/frame_pictures.h"
+#include "motioneditor/records/picture_folders.h"
 #include "motioneditor/motionpanel/motion_frame_grid.h"
 #include "motioneditor/motionpanel/options_motion_dlg.h"
 #include "motioneditor/records/motor_angle_frame_io.h"
@@ -93,12 +94,14 @@ protected:
         ASSERT_TRUE(qor::WritePrivateProfileString("Config", "CurrentActionId", QString::number(id),
                                                    qor::configIniPath()));
     }
+    // The picture folder of box actionId of the action's chart.
+    static QString boxFolder(int actionId) { return qor::records::MotionBoxPictureFolder(actionId); }
     // Writes a plain picture file for the frame, as a capture would (action id -1 without the key).
     static void writePicture(int actionId, int groupId, int frameId, const QColor& colour)
     {
         QImage image(kFramePictureSize, kFramePictureSize, QImage::Format_RGB888);
         image.fill(colour);
-        ASSERT_TRUE(saveFramePicture(image, framePicturePath(actionId, groupId, frameId)));
+        ASSERT_TRUE(saveFramePicture(image, framePicturePath(boxFolder(actionId), groupId, frameId)));
     }
     static QColor frameColour(int frameId) { return QColor::fromHsv(frameId * 40 % 360, 200, 220); }
     // A picture for every frame of the group but those in `none`.

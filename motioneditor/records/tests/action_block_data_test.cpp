@@ -309,6 +309,51 @@ TEST_F(DeleteGroupFolders, MissingFolderStillDeletesTheGroup)
     EXPECT_FALSE(m.DeleteGroup(5));
 }
 
+TEST_F(DeleteGroupFolders, AHandlerChartsBoxTakesOnlyItsOwnGroupFolder_BoxesWithOneIdSharedOne)
+{
+    // Box 7 of the action's chart and box 7 of a handler's chart, the latter open.
+    const QString chartBox = makePictures(7, 3);
+    QString handlerBox = dir_.path() + QStringLiteral("/Robot/ActionList/Event1/Motion7/Group3");
+    ASSERT_TRUE(QDir().mkpath(handlerBox));
+    ASSERT_TRUE(qor::WritePrivateProfileString(QStringLiteral("Config"), QStringLiteral("CurrentActionFolder"),
+                                               QStringLiteral("Event1/Motion7"), qor::configIniPath()));
+    CActionBlockDataManager m(LayerType::Motion);
+    m.AddGroup(makeGroup(3, 0));
+    EXPECT_TRUE(m.DeleteGroup(3));
+    EXPECT_FALSE(QDir(handlerBox).exists());
+    EXPECT_TRUE(QFile::exists(chartBox + QStringLiteral("/sub/1.png")));
+}
+
+TEST_F(DeleteGroupFolders, TheOpenBoxsFolderIsTheStoredOneOnlyWhenItIsAFolderOfThatBox)
+{
+    const QString list = dir_.path() + QStringLiteral("/Robot/ActionList/");
+    const struct {
+        const char* stored; // null: no key
+        const char* folder;
+    } cases[] = {{nullptr, "Motion7"},
+                 {"Motion7", "Motion7"},
+                 {"Event1/Motion7", "Event1/Motion7"},
+                 {"Event0/Motion7", "Event0/Motion7"},
+                 {"Event1/Motion8", "Motion7"},   // another box: a key left by another writer
+                 {"Motion70", "Motion7"},
+                 {"../Motion7", "Motion7"},       // leads out of the list
+                 {"/Motion7", "Motion7"},
+                 {"a/b/Motion7", "Motion7"},
+                 {"Event 1/Motion7", "Motion7"},
+                 {"Event1\\Motion7", "Motion7"},
+                 {"", "Motion7"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "(none)");
+        ASSERT_TRUE(qor::WritePrivateProfileString(QStringLiteral("Config"), QStringLiteral("CurrentActionFolder"),
+                                                   c.stored ? QString::fromUtf8(c.stored) : QString(),
+                                                   qor::configIniPath()));
+        EXPECT_EQ(ReadCurrentActionFolder(), list + QString::fromUtf8(c.folder));
+    }
+    EXPECT_EQ(MotionGroupPictureFolder(list + QStringLiteral("Event1/Motion7"), 3),
+              list + QStringLiteral("Event1/Motion7/Group3"));
+    EXPECT_EQ(MotionGroupPictureFolder(7, 3), list + QStringLiteral("Motion7/Group3"));
+}
+
 TEST_F(DeleteGroupFolders, CurrentActionIdIsMinusOneWhenAbsent)
 {
     qor::WritePrivateProfileString(QStringLiteral("Config"), QStringLiteral("CurrentActionId"), QString(),

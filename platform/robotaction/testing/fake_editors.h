@@ -127,6 +127,7 @@ public:
         return true;
     }
     void SetRobotSession(CIQORSocketSession* s) override { session = s; }
+    void SetMotionFolderKey(const QString& key) override { motionFolderKey = key; }
 
     struct DropRecord {
         bool toMotionEditor;
@@ -137,6 +138,7 @@ public:
     IFlowChartHost* host = nullptr;
     IQORRobot3dView* view3d = nullptr;
     CIQORSocketSession* session = nullptr;
+    QString motionFolderKey;
     bool playing = false;
     std::vector<DropRecord> drops;
 

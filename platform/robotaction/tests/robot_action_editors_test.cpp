@@ -2,15 +2,20 @@
 // command box the user saves from the chart reaching the tree, and drops while a motion box is open.
 #include "platform/robotaction/robot_action_host.h"
 
+#include "common/testing/fake_robot3d_view.h"
 #include "common/testing/mock_main_program.h"
+#include "motioneditor/records/motor_angle_frame_io.h"
 #include "common/testing/program_folder.h"
+#include "platform/robotaction/testing/fake_editors.h"
 #include "platform/robotaction/testing/real_editors.h"
 
 #include <QAbstractButton>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 
+#include <mutex>
 #include <utility>
 
 #include <gmock/gmock.h>
@@ -238,6 +243,127 @@ TEST_F(RobotActionEditorsTest, TheTreeShowsTheBlockGroupsWhileTheShownTabHasAMot
     EXPECT_EQ(tree.switches, (QStringList{"motion", "flow", "motion"}));
     std::exchange(action, nullptr)->Release();
     EXPECT_EQ(tree.switches, (QStringList{"motion", "flow", "motion", "flow"}));
+}
+
+// A 3D view whose pictures are one colour per pose: the pose GetMotorAngles hands out.
+class PoseColouredView : public FakeRobot3dView
+{
+public:
+    PoseColouredView() { setViewportSize(64, 64); }
+    static QColor colourOf(const QByteArray& pose)
+    {
+        const size_t h = qHash(pose);
+        return QColor(int(h & 0xff), int((h >> 8) & 0xff), int((h >> 16) & 0xff));
+    }
+    void show(const QByteArray& pose)
+    {
+        setPose(pose);
+        std::lock_guard lock(m_mutex);
+        m_colour = colourOf(pose);
+    }
+    unsigned char* GetViewportPixels(int* width, int* height) override
+    {
+        unsigned char* pixels = FakeRobot3dView::GetViewportPixels(width, height);
+        std::lock_guard lock(m_mutex);
+        for (int i = 0; pixels && i < *width * *height; ++i) {
+            pixels[4 * i] = uchar(m_colour.red());
+            pixels[4 * i + 1] = uchar(m_colour.green());
+            pixels[4 * i + 2] = uchar(m_colour.blue());
+        }
+        return pixels;
+    }
+
+private:
+    std::mutex m_mutex;
+    QColor m_colour = Qt::black;
+};
+
+QByteArray poseOf(int angle)
+{
+    MotorAngleFrame frame;
+    for (uint32_t motor = 1; motor <= 20; ++motor)
+        frame.pairs.push_back({motor, int32_t(angle)});
+    return qor::records::writeMotorAngleFrame(frame);
+}
+
+// A chart of one motion box with an empty timeline.
+QByteArray chartOfOneMotionBox(const QString& name)
+{
+    qor::records::FlowChartRecords chart;
+    auto box = std::make_unique<qor::records::CBaseBlock>();
+    box->nodeId = 1;
+    box->x = 200;
+    box->y = 120;
+    box->type = qor::records::Motion;
+    box->setNameText(name);
+    chart.addBox(0, std::move(box));
+    return chart.writeImage();
+}
+
+// The visible control with a dialog id in a tab.
+template <class T> T* shownItem(qor::RobotActionHost* host, int tab, int id)
+{
+    for (auto* w : host->tabs()->widget(tab)->findChildren<T*>())
+        if (qor::GetDlgCtrlID(w) == id && w->isVisible()) return w;
+    return nullptr;
+}
+
+// The colour in the middle of the first frame picture of the open motion box's first group, which
+// a click in the group list shows ("#rrggbb"); empty without a picture.
+QString firstPictureColour(qor::RobotActionHost* host, int tab)
+{
+    auto* groups = shownItem<QTableWidget>(host, tab, 18024);
+    if (!groups || groups->rowCount() == 0) return {};
+    QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->visualItemRect(groups->item(0, 0)).center());
+    auto* pictures = shownItem<QListWidget>(host, tab, 10107);
+    if (!pictures || pictures->count() == 0) return {};
+    return pictures->item(0)->icon().pixmap(128, 128).toImage().pixelColor(64, 64).name();
+}
+
+TEST_F(RobotActionEditorsTest, MotionBoxesOfTheChartAndOfAHandlerWithOneNodeIdKeepTheirFramePicturesApart)
+{
+    PoseColouredView view;
+    action->Set3dView(&view);
+    // The chart's "walk" and the sonar handler's "run": both node 1, both without frames.
+    const QByteArray doc = qor::actiondoc::write(
+        chartOfOneMotionBox("walk"), eventsWith({qor::events::Sonar}, chartOfOneMotionBox("run")));
+    ASSERT_TRUE(action->SetData(doc.constData(), int(doc.size())));
+    QCoreApplication::processEvents();
+    const int chartTab = qor::RobotActionHost::ChartTab, eventsTab = qor::RobotActionHost::EventsTab;
+    const QByteArray walkPose = poseOf(30), runPose = poseOf(-45);
+    const qor::records::CBaseBlock walk = boxOf(partsOf(action).chart, 1);
+
+    // A frame for "walk" in one pose, a frame for "run" in another, each through its Add.
+    auto addFrame = [&](int tab, const qor::records::CBaseBlock& box, const QByteArray& pose) {
+        showTab(host, tab);
+        doubleClickBox(shownCanvas(host, tab), box);
+        auto* add = shownItem<QPushButton>(host, tab, 10026);
+        ASSERT_NE(add, nullptr);
+        view.show(pose);
+        QTest::mouseClick(add, Qt::LeftButton);
+        EXPECT_EQ(firstPictureColour(host, tab), PoseColouredView::colourOf(pose).name());
+        QTest::mouseClick(rootCrumb(host, tab), Qt::LeftButton);
+    };
+    ASSERT_NO_FATAL_FAILURE(addFrame(chartTab, walk, walkPose));
+    const qor::records::CBaseBlock run = boxOf(handlerChart(partsOf(action).events, qor::events::Sonar), 1);
+    ASSERT_NO_FATAL_FAILURE(addFrame(eventsTab, run, runPose));
+
+    // "walk" opened again shows its own pose.
+    showTab(host, chartTab);
+    doubleClickBox(shownCanvas(host, chartTab), walk);
+    EXPECT_EQ(firstPictureColour(host, chartTab), PoseColouredView::colourOf(walkPose).name());
+    QTest::mouseClick(rootCrumb(host, chartTab), Qt::LeftButton);
+
+    // Deleting "run" leaves the pictures of "walk" where they are.
+    showTab(host, eventsTab);
+    QGraphicsView* canvas = shownCanvas(host, eventsTab);
+    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, onBox(canvas, run));
+    QTest::keyClick(canvas, Qt::Key_Delete);
+    EXPECT_TRUE(boxNames(handlerChart(partsOf(action).events, qor::events::Sonar)).empty());
+    showTab(host, chartTab);
+    view.show(runPose); // were its pictures gone, they would be made again in this pose
+    doubleClickBox(shownCanvas(host, chartTab), walk);
+    EXPECT_EQ(firstPictureColour(host, chartTab), PoseColouredView::colourOf(walkPose).name());
 }
 
 } // namespace

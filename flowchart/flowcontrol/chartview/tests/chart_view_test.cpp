@@ -116,13 +116,16 @@ TEST_F(ChartViewBehaviour, MotionBoxOpensInTheEditorAndTakesItsBytesBack)
     ASSERT_EQ(addAt(std::move(box), 250, 150), 300);
 
     int idWhileLoading = 0;
+    QString folderWhileLoading;
     EXPECT_CALL(editor, SetData(_, _)).WillOnce([&](const char* data, int length) {
         idWhileLoading = qor::GetPrivateProfileInt("Config", "CurrentActionId", -1, qor::configIniPath());
+        folderWhileLoading = qor::GetPrivateProfileString("Config", "CurrentActionFolder", {}, qor::configIniPath());
         fake.bytes = QByteArray(data, length);
         return false;
     });
     doubleClick(300);
     EXPECT_EQ(idWhileLoading, 300);
+    EXPECT_EQ(folderWhileLoading, "Motion300");
     EXPECT_EQ(fake.bytes, QByteArray("stored timeline"));
     EXPECT_EQ(host.motionViewOpenedCount(), 1);
     EXPECT_EQ(crumbs().back().first, 0x1012C);
