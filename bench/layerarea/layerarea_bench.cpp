@@ -1,6 +1,7 @@
 // The layer area with a five-layer timeline of 2 000 groups (500 on each data layer, motion
 // groups of five 20-motor poses): loading the image, the first full paint of a 1920 x 200 area,
-// and one repaint per step while it scrolls.
+// and one repaint per step while it scrolls. BM_LoadTimeline loads the same kind of timeline at
+// two sizes (items: the groups of all four data layers), so the growth of the cost shows.
 //   build/bench/layerarea_bench
 #include "motioneditor/layerarea/layer_manager.h"
 #include "motioneditor/records/extension_records.h"
@@ -42,17 +43,17 @@ QByteArray extensionOf(LayerType type)
     }
 }
 
-QByteArray fiveLayerImage()
+QByteArray fiveLayerImage(int groupsPerLayer = kGroupsPerLayer)
 {
     TimelineImage t;
     t.clear();
     t.addLayer(LayerType::TimeRuler);
-    t.timeScale = {50, kGroupsPerLayer * kGroupTicks + 5};
+    t.timeScale = {50, groupsPerLayer * kGroupTicks + 5};
     for (LayerType type : {LayerType::Motion, LayerType::EyesLed, LayerType::EarsLed, LayerType::Music}) {
         t.addLayer(type);
         const QByteArray ext = extensionOf(type);
         const int blocks = type == LayerType::Motion ? 5 : 1;
-        for (int g = 1; g <= kGroupsPerLayer; ++g) {
+        for (int g = 1; g <= groupsPerLayer; ++g) {
             auto* group = new CActionBlockGroupManager;
             group->id = g;
             group->startTime = (g - 1) * kGroupTicks;
@@ -100,6 +101,20 @@ void BM_LoadFiveLayers2000Groups(benchmark::State& state)
     state.counters["image_bytes"] = double(image.size());
 }
 BENCHMARK(BM_LoadFiveLayers2000Groups)->Unit(benchmark::kMillisecond);
+
+void BM_LoadTimeline(benchmark::State& state)
+{
+    const int items = int(state.range(0));
+    const QByteArray image = fiveLayerImage(items / 4);
+    Area area(1920, 200);
+    for (auto _ : state) {
+        area.manager->SetData(image.constData(), int(image.size()));
+        benchmark::DoNotOptimize(area.manager->GetLayerCount());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * items);
+    state.counters["image_bytes"] = double(image.size());
+}
+BENCHMARK(BM_LoadTimeline)->ArgName("items")->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void BM_LoadAndFirstPaint1920x200(benchmark::State& state)
 {

@@ -2,11 +2,49 @@
 
 #include "motioneditor/records/picture_folders.h"
 
+#include <QSet>
+
 #include <algorithm>
+#include <unordered_set>
 
 namespace qor::records {
 
 namespace {
+
+// The smallest id from 1 up that no entry has. Of n entries at most n ids are taken, so the
+// answer lies in 1 to n + 1: one pass over the entries marks the taken ones of that range.
+template <class Entries>
+int smallestFreeId(const Entries& entries)
+{
+    std::vector<bool> taken(entries.size() + 2, false);
+    for (const auto& e : entries)
+        if (e->id >= 1 && size_t(e->id) <= entries.size() + 1)
+            taken[size_t(e->id)] = true;
+    int id = 1;
+    while (taken[size_t(id)])
+        ++id;
+    return id;
+}
+
+// Moves the entries of `read` whose id no entry of `list` (nor an earlier one of `read`) has to
+// the end of `list`, in their order, as one add after the other would; the others are dropped.
+// True when any was moved. One hash pass instead of a list scan per entry.
+template <class List>
+bool appendWithFreeIds(List& list, List& read)
+{
+    std::unordered_set<int> ids;
+    ids.reserve(list.size() + read.size());
+    for (const auto& e : list)
+        ids.insert(e->id);
+    bool moved = false;
+    for (auto& e : read) {
+        if (!ids.insert(e->id).second)
+            continue;
+        list.push_back(std::move(e));
+        moved = true;
+    }
+    return moved;
+}
 
 // A count, then each entry behind its own length.
 template <class Entries>
@@ -142,9 +180,8 @@ bool CActionBlockGroupManager::SetData(const char* data, int len)
     startTime = start;
     endTime = end;
     std::copy(name, name + kRecordNameUnits, description);
-    for (auto& b : read)
-        if (AddBlock(b.get()))
-            b.release();
+    // As AddBlock one by one: a block whose id is taken is dropped.
+    appendWithFreeIds(blocks_, read);
     return true;
 }
 
@@ -181,10 +218,7 @@ CActionBlockData* CActionBlockGroupManager::FindBlock(int blockId) const
 
 int CActionBlockGroupManager::NewBlockId() const
 {
-    int id = 1;
-    while (HasBlock(id))
-        ++id;
-    return id;
+    return smallestFreeId(blocks_);
 }
 
 void CActionBlockGroupManager::RecalcEndTime()
@@ -253,9 +287,11 @@ bool CActionBlockDataManager::SetData(const char* data, int len)
             return false;
         read.push_back(std::move(group));
     }
-    for (auto& g : read)
-        if (AddGroup(g.get()))
-            g.release();
+    // As AddGroup one by one (a group whose id is taken is dropped), with one sort at the end:
+    // a stable sort of the list with the new groups behind it places them as the sort after
+    // each add would.
+    if (appendWithFreeIds(groups_, read))
+        SortGroups();
     return true;
 }
 
@@ -276,6 +312,14 @@ bool CActionBlockDataManager::AddGroup(CActionBlockGroupManager* group)
 {
     if (!group || HasGroup(group->id))
         return false;
+    const auto byStart = [](const auto& a, const auto& b) { return a->startTime < b->startTime; };
+    if (std::is_sorted(groups_.begin(), groups_.end(), byStart)) {
+        // The sort would put it after every group whose start is not later: one insert.
+        const auto at = std::upper_bound(groups_.begin(), groups_.end(), group->startTime,
+                                         [](int start, const auto& g) { return start < g->startTime; });
+        groups_.emplace(at, group);
+        return true;
+    }
     groups_.emplace_back(group);
     SortGroups();
     return true;
@@ -284,8 +328,9 @@ bool CActionBlockDataManager::AddGroup(CActionBlockGroupManager* group)
 void CActionBlockDataManager::SortGroups()
 {
     // Stable: a group goes after every group with an equal start. Ids are unique by AddGroup.
-    std::stable_sort(groups_.begin(), groups_.end(),
-                     [](const auto& a, const auto& b) { return a->startTime < b->startTime; });
+    const auto byStart = [](const auto& a, const auto& b) { return a->startTime < b->startTime; };
+    if (!std::is_sorted(groups_.begin(), groups_.end(), byStart))
+        std::stable_sort(groups_.begin(), groups_.end(), byStart);
 }
 
 int CActionBlockDataManager::FindGroupIndex(int groupId) const
@@ -304,19 +349,18 @@ CActionBlockGroupManager* CActionBlockDataManager::FindGroup(int groupId) const
 
 int CActionBlockDataManager::NewGroupId() const
 {
-    int id = 1;
-    while (HasGroup(id))
-        ++id;
-    return id;
+    return smallestFreeId(groups_);
 }
 
 void CActionBlockDataManager::MakeGroupName(QString* name) const
 {
+    QSet<QString> names;
+    names.reserve(qsizetype(groups_.size()));
+    for (const auto& g : groups_)
+        names.insert(g->name());
     for (int n = 0;; ++n) {
         QString candidate = QStringLiteral("name %1").arg(n);
-        bool taken = std::any_of(groups_.begin(), groups_.end(),
-                                 [&](const auto& g) { return g->name() == candidate; });
-        if (!taken) {
+        if (!names.contains(candidate)) {
             *name = candidate;
             return;
         }

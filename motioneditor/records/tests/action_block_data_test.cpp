@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace qor::records;
 
 namespace {
@@ -216,6 +218,72 @@ TEST(ActionBlockDataManager, AddGroupSortsByStartKeepingInsertionOrderOfEqualSta
     EXPECT_EQ(m.GroupAt(1)->id, 3);
 }
 
+TEST(ActionBlockDataManager, AddGroupAfterACallerMovedStartsSortsTheWholeList)
+{
+    CActionBlockDataManager m(LayerType::Motion);
+    for (int id : {1, 2, 3})
+        m.AddGroup(makeGroup(id, id * 10));
+    m.GroupAt(0)->startTime = 40;  // moved without SortGroups
+    m.AddGroup(makeGroup(4, 25));
+    EXPECT_EQ(groupStarts(m), (std::vector<int>{20, 25, 30, 40}));
+    EXPECT_EQ(m.GroupAt(3)->id, 1);
+}
+
+// A layer's record read into a layer that holds groups already places the groups as adding them
+// one by one would: a taken id (also one taken earlier in the record) is dropped, the list ends
+// sorted by start, and equal starts keep the order of the list, then of the record.
+TEST(ActionBlockDataManager, SetDataPlacesGroupsAsAddingThemOneByOneWould)
+{
+    std::mt19937 random(20240611);
+    for (int round = 0; round < 200; ++round) {
+        std::uniform_int_distribution<int> count(0, 40), id(-2, 30), start(0, 12);
+        CActionBlockDataManager m(LayerType::EyesLed);
+        std::vector<std::pair<int, int>> expected;  // (id, start) by the one-by-one rule
+        const auto addExpected = [&](int i, int s) {
+            for (const auto& e : expected)
+                if (e.first == i)
+                    return;
+            expected.emplace_back(i, s);
+            std::stable_sort(expected.begin(), expected.end(),
+                             [](const auto& a, const auto& b) { return a.second < b.second; });
+        };
+        for (int n = count(random) / 4; n > 0; --n) {
+            const int i = id(random), s = start(random);
+            m.AddGroup(makeGroup(i, s));
+            addExpected(i, s);
+        }
+        if (m.GroupCount() > 1 && round % 2) {
+            // A caller moved a start without sorting.
+            m.GroupAt(0)->startTime = 13;
+            expected.front().second = 13;
+        }
+        CActionBlockDataManager source(LayerType::EyesLed);
+        std::vector<std::pair<int, int>> record;
+        for (int n = count(random); n > 0; --n)
+            record.emplace_back(id(random), start(random));
+        // The record keeps the entries in this order, repeated ids included.
+        QByteArray bytes;
+        {
+            ByteWriter w;
+            qsizetype at = w.beginLength();
+            w.u32(uint32_t(record.size()));
+            for (const auto& [i, s] : record) {
+                std::unique_ptr<CActionBlockGroupManager> g(makeGroup(i, s));
+                w.nested(g->toBytes());
+            }
+            w.endLength(at);
+            bytes = w.take();
+        }
+        for (const auto& [i, s] : record)
+            addExpected(i, s);
+        ASSERT_TRUE(m.SetData(bytes.constData(), int(bytes.size())));
+        std::vector<std::pair<int, int>> got;
+        for (int i = 0; i < m.GroupCount(); ++i)
+            got.emplace_back(m.GroupAt(i)->id, m.GroupAt(i)->startTime);
+        ASSERT_EQ(got, expected) << "round " << round;
+    }
+}
+
 TEST(ActionBlockDataManager, AddGroupRefusesNullAndTakenIds)
 {
     CActionBlockDataManager m(LayerType::Motion);
@@ -238,6 +306,30 @@ TEST(ActionBlockDataManager, NewGroupIdAndLookups)
     EXPECT_EQ(m.FindGroupIndex(3), -1);
     EXPECT_TRUE(m.HasGroup(2));
     EXPECT_EQ(m.FindGroup(9), nullptr);
+}
+
+// The smallest free id from 1 up, whatever else the list holds (0, negatives, ids far beyond).
+TEST(ActionBlockDataManager, NewIdsAreTheSmallestFreeFromOne)
+{
+    const std::vector<std::pair<std::vector<int>, int>> cases = {
+        {{}, 1},
+        {{1, 2, 3}, 4},
+        {{3, 2, 1, 5}, 4},
+        {{0, -1, -2}, 1},
+        {{2, 1000000, 2147483647}, 1},
+        {{1, 2147483647}, 2},
+        {{-1, 1, 2, 1000}, 3},
+    };
+    for (const auto& [ids, expected] : cases) {
+        CActionBlockDataManager m(LayerType::Motion);
+        CActionBlockGroupManager g;
+        for (int id : ids) {
+            m.AddGroup(makeGroup(id, 0));
+            g.AddBlock(makeBlock(id));
+        }
+        EXPECT_EQ(m.NewGroupId(), expected);
+        EXPECT_EQ(g.NewBlockId(), expected);
+    }
 }
 
 TEST(ActionBlockDataManager, MakeGroupNameTakesTheFirstFreeNumber)
