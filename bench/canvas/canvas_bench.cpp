@@ -1,6 +1,8 @@
 // The chart canvas on a large page: 500 motion and sub-chart boxes in a grid with 600
 // connections, painted into an image at 100 % (a part visible) and 25 % (all of it), and one
-// wheel step with the repaint that follows.
+// wheel step with the repaint that follows. BM_OpenChart opens a chart on the canvas (the image
+// read, the last chart's scene gone, the pages and nodes built, the scene made and its events
+// handled) at two sizes (items: the boxes of its page).
 #include "flowchart/canvas/chart_canvas.h"
 
 #include <benchmark/benchmark.h>
@@ -57,10 +59,17 @@ struct LargePage {
     }
 };
 
+// Made on first use and gone before the application object (a widget must not outlive it).
+std::unique_ptr<LargePage>& largePage()
+{
+    static std::unique_ptr<LargePage> p;
+    return p;
+}
+
 LargePage& page()
 {
-    static LargePage p;
-    return p;
+    if (!largePage()) largePage() = std::make_unique<LargePage>();
+    return *largePage();
 }
 
 void BM_PaintPage(benchmark::State& state)
@@ -89,6 +98,46 @@ void BM_WheelStep(benchmark::State& state)
 }
 BENCHMARK(BM_WheelStep)->Unit(benchmark::kMillisecond);
 
+// A chart whose root page holds `boxes` motion boxes in rows of 25, each joined to the next.
+QByteArray chartImage(int boxes)
+{
+    FlowChartRecords chart;
+    FlowPageRecord* root = chart.findPage(0);
+    for (int i = 0; i < boxes; ++i) {
+        auto box = std::make_unique<CBaseBlock>();
+        box->nodeId = i + 1;
+        box->x = 160 + (i % kColumns) * 170;
+        box->y = 40 + (i / kColumns) * 100;
+        box->setNameText(QStringLiteral("box %1").arg(i));
+        root->addBox(std::move(box));
+    }
+    // A new box's ports: OnStart in (0), OnCancel in (1), OnStop out (2).
+    for (int i = 1; i < boxes; ++i)
+        root->connections.emplace_back(i, 2, i + 1, 0);
+    return chart.writeImage();
+}
+
+void BM_OpenChart(benchmark::State& state)
+{
+    const int items = int(state.range(0));
+    const QByteArray image = chartImage(items);
+    ChartModel model;
+    ChartCanvas canvas(&model);
+    canvas.resize(1280, 800);
+    for (auto _ : state) {
+        if (!model.readImage(image.constData(), int(image.size()))) state.SkipWithError("image refused");
+        // What the event loop does before the user sees the chart (the items are polished).
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(canvas.pageScene(0));
+    }
+    const ChartPage* shown = model.activePage();
+    if (!shown || int(shown->nodes().size()) != items + 2 || int(shown->connections().size()) != items - 1)
+        state.SkipWithError("the page lacks nodes or connections");
+    if (!canvas.pageScene(0) || canvas.nodeRect(items).isEmpty()) state.SkipWithError("the scene lacks nodes");
+    state.SetItemsProcessed(int64_t(state.iterations()) * items);
+}
+BENCHMARK(BM_OpenChart)->ArgName("items")->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -99,5 +148,6 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    largePage().reset();
     return 0;
 }

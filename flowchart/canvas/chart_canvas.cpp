@@ -136,20 +136,27 @@ void ChartCanvas::rebuild()
 {
     clearPages();
     for (const auto& page : m_model->pages())
-        buildPage(page->id());
+        buildPageItems(page.get());
     showPage(m_model->activePageId());
 }
 
 void ChartCanvas::buildPage(int pageId)
 {
-    const ChartPage* page = m_model->findPage(pageId);
-    if (!page || items(pageId)) return;
+    buildPageItems(m_model->findPage(pageId));
+}
+
+void ChartCanvas::buildPageItems(const ChartPage* page)
+{
+    if (!page || items(page->id())) return;
+    const int pageId = page->id();
     PageItems& p = m_pages[pageId];
     p.scene = new QGraphicsScene(this);
     p.scene->setItemIndexMethod(QGraphicsScene::BspTreeIndex);
     connect(p.scene, &QGraphicsScene::selectionChanged, this, [this, pageId] { takeSelection(pageId); });
     for (const auto& n : page->nodes())
-        addNode(pageId, n->id());
+        placeNode(p, pageId, n.get());
+    // One drawing-order and one scene-size pass for the whole page, not one per node.
+    orderNodes(*page, p);
     for (const auto& c : page->connections())
         addConnection(pageId, c);
     updateSceneRect(pageId);
@@ -170,16 +177,21 @@ void ChartCanvas::removePage(int pageId)
     m_pages.erase(pageId);
 }
 
+bool ChartCanvas::placeNode(PageItems& p, int pageId, const ChartNode* node)
+{
+    if (!node || p.nodes.count(node->id())) return false;
+    auto* item = new ChartNodeItem(this, pageId, node);
+    p.nodes[node->id()] = item;
+    p.scene->addItem(item);
+    embedWindow(item);
+    return true;
+}
+
 void ChartCanvas::addNode(int pageId, int nodeId)
 {
     PageItems* p = items(pageId);
     const ChartPage* page = m_model->findPage(pageId);
-    const ChartNode* node = page ? page->findNode(nodeId) : nullptr;
-    if (!p || !node || p->nodes.count(nodeId)) return;
-    auto* item = new ChartNodeItem(this, pageId, node);
-    p->nodes[nodeId] = item;
-    p->scene->addItem(item);
-    embedWindow(item);
+    if (!p || !page || !placeNode(*p, pageId, page->findNode(nodeId))) return;
     updateNodeOrder(pageId);
     updateSceneRect(pageId);
 }
@@ -301,10 +313,17 @@ void ChartCanvas::updateConnectionsOf(int pageId, int nodeId)
 void ChartCanvas::updateNodeOrder(int pageId)
 {
     const ChartPage* page = m_model->findPage(pageId);
-    if (!page) return;
+    PageItems* p = items(pageId);
+    if (page && p) orderNodes(*page, *p);
+}
+
+void ChartCanvas::orderNodes(const ChartPage& page, PageItems& p)
+{
     qreal z = 1;
-    for (const auto& n : page->nodes())
-        if (ChartNodeItem* item = nodeItem(pageId, n->id())) item->setZValue(z++);
+    for (const auto& n : page.nodes()) {
+        auto it = p.nodes.find(n->id());
+        if (it != p.nodes.end()) it->second->setZValue(z++);
+    }
 }
 
 void ChartCanvas::updateSceneRect(int pageId)

@@ -84,13 +84,18 @@ private:
     void rebuild();
     void clearPages();
     void buildPage(int pageId);
+    void buildPageItems(const ChartPage* page);
     void removePage(int pageId);
     void addNode(int pageId, int nodeId);
+    // Makes a node's item with its embedded window; false when it has one or there is no node.
+    bool placeNode(PageItems& p, int pageId, const ChartNode* node);
     void removeNode(int pageId, int nodeId);
     void addConnection(int pageId, const ChartConnection& c);
     void removeConnection(int pageId, const ChartConnection& c);
     void updateConnectionsOf(int pageId, int nodeId);
     void updateNodeOrder(int pageId);
+    // Drawing order: the page's node order, z from 1 up.
+    void orderNodes(const ChartPage& page, PageItems& p);
     void updateSceneRect(int pageId);
     void showPage(int pageId);
     void applyZoom();

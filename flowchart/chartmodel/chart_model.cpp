@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace qor::flow
 {
@@ -88,8 +90,9 @@ void ChartModel::rebuild()
     clearPages();
     for (const auto& rec : m_records.pages())
         addPage(rec->id);
-    for (auto& p : m_pages)
-        buildPage(*p);
+    // The pages were made in the records' order: each one's record is at its own index.
+    for (size_t i = 0; i < m_pages.size(); ++i)
+        buildPage(*m_pages[i], m_records.pages()[i].get());
     m_active = 0;
     emit chartReset();
 }
@@ -178,9 +181,27 @@ COLORREF ChartModel::nodeColour(const CBaseBlock& box)
     return box.nodeId >= 0 ? kBoxNodeColour : kTerminalNodeColour;
 }
 
+namespace
+{
+
+struct ConnectionHash {
+    size_t operator()(const ChartConnection& c) const
+    {
+        size_t h = std::hash<int64_t>()((int64_t(c.outNode) << 32) ^ uint32_t(c.outPoint));
+        return h ^ (std::hash<int64_t>()((int64_t(c.inNode) << 32) ^ uint32_t(c.inPoint)) + 0x9e3779b97f4a7c15ULL +
+                    (h << 6) + (h >> 2));
+    }
+};
+
+} // namespace
+
 void ChartModel::buildPage(ChartPage& page)
 {
-    const FlowPageRecord* rec = m_records.findPage(page.id());
+    buildPage(page, m_records.findPage(page.id()));
+}
+
+void ChartModel::buildPage(ChartPage& page, const FlowPageRecord* rec)
+{
     if (!rec) return;
     for (int32_t id : {kEntryTerminalId, kExitTerminalId}) {
         if (page.findNode(id)) continue;
@@ -201,11 +222,21 @@ void ChartModel::buildPage(ChartPage& page)
     }
     for (const auto& box : rec->boxes)
         buildNode(page, *box);
+    // The nodes by id (the first of an id, as findNode gives it) and the connections present, so
+    // that each record is checked without a walk over the page.
+    std::unordered_map<int32_t, const ChartNode*> nodes;
+    nodes.reserve(page.m_nodes.size());
+    for (const auto& n : page.m_nodes)
+        nodes.emplace(n->id(), n.get());
+    std::unordered_set<ChartConnection, ConnectionHash> present(page.m_connections.begin(), page.m_connections.end());
+    const auto node = [&](int32_t id) -> const ChartNode* {
+        const auto it = nodes.find(id);
+        return it == nodes.end() ? nullptr : it->second;
+    };
     for (const auto& c : rec->connections) {
         ChartConnection cc{c.outNode, c.outPort, c.inNode, c.inPort};
         // A record naming a missing node or point is dropped, and so is a second copy.
-        if (validConnection(page, cc) &&
-            std::find(page.m_connections.begin(), page.m_connections.end(), cc) == page.m_connections.end())
+        if (validConnection(node(cc.outNode), node(cc.inNode), cc) && present.insert(cc).second)
             page.m_connections.push_back(cc);
     }
 }
@@ -360,8 +391,11 @@ void ChartModel::removeNode(ChartPage& p, int32_t nodeId)
 
 bool ChartModel::validConnection(const ChartPage& p, const ChartConnection& c) const
 {
-    const ChartNode* out = p.findNode(c.outNode);
-    const ChartNode* in = p.findNode(c.inNode);
+    return validConnection(p.findNode(c.outNode), p.findNode(c.inNode), c);
+}
+
+bool ChartModel::validConnection(const ChartNode* out, const ChartNode* in, const ChartConnection& c)
+{
     const ChartPoint* op = out ? out->findPoint(c.outPoint) : nullptr;
     const ChartPoint* ip = in ? in->findPoint(c.inPoint) : nullptr;
     return op && ip && op->isOutput() && ip->isInput();

@@ -153,12 +153,14 @@ private:
     void removePage(int32_t pageId);
     // Terminals, nodes and connections of a page from its records.
     void buildPage(ChartPage& page);
+    void buildPage(ChartPage& page, const records::FlowPageRecord* rec);
     ChartNode* buildNode(ChartPage& page, const records::CBaseBlock& box);
     void createWindow(ChartPage& page, ChartNode& node, uint32_t kind);
     void removeNode(ChartPage& page, int32_t nodeId);
     void dropConnectionsOf(ChartPage& page, int32_t nodeId);
     void dropFromSelection(ChartPage& page, const ChartElement& e);
     bool validConnection(const ChartPage& page, const ChartConnection& c) const;
+    static bool validConnection(const ChartNode* out, const ChartNode* in, const ChartConnection& c);
 
     // The page notifies.
     void casePortAdded(ChartPage& page, ChartNode& node, const QString& name);

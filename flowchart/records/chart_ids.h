@@ -30,4 +30,22 @@ inline int32_t smallestFree(const std::set<int32_t>& used, int32_t from)
     return id;
 }
 
+// The smallest value from `from` up that is not among the `count` values `forEach` hands to its
+// callback. At most `count` of them lie in from .. from + count, so one pass marking those finds
+// it, without a set.
+template <class ForEach>
+int32_t smallestUnused(size_t count, int32_t from, const ForEach& forEach)
+{
+    std::vector<bool> taken(count + 1, false);
+    forEach([&](int32_t v) {
+        const int64_t at = int64_t(v) - from;
+        if (at >= 0 && at <= int64_t(count))
+            taken[size_t(at)] = true;
+    });
+    size_t i = 0;
+    while (taken[i])
+        ++i;
+    return int32_t(int64_t(from) + int64_t(i));
+}
+
 }  // namespace qor::records

@@ -99,15 +99,22 @@ FlowPageRecord* FlowChartRecords::findPage(int32_t pageId) const
 
 int32_t FlowChartRecords::nextPageId() const
 {
-    std::set<int32_t> used;
-    for (const auto& p : pages_)
-        used.insert(p->id);
-    return smallestFree(used, 0);
+    return smallestUnused(pages_.size(), 0, [this](const auto& take) {
+        for (const auto& p : pages_)
+            take(p->id);
+    });
 }
 
 int32_t FlowChartRecords::nextNodeId() const
 {
-    return smallestFree(usedNodeIds(pages_), 1);
+    size_t boxes = 0;
+    for (const auto& p : pages_)
+        boxes += p->boxes.size();
+    return smallestUnused(boxes, 1, [this](const auto& take) {
+        for (const auto& p : pages_)
+            for (const auto& b : p->boxes)
+                take(b->nodeId);
+    });
 }
 
 CBaseBlock* FlowChartRecords::findBox(int32_t nodeId, FlowPageRecord** page) const

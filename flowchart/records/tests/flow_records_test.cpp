@@ -45,6 +45,38 @@ QByteArray templateImage(int32_t type, uint32_t kind)
 
 }  // namespace
 
+// New ids are the smallest free ones, over every page, whatever else the chart holds (gaps, ids
+// given twice, ids far beyond the count).
+TEST(FlowChartIds, NextIdsAreTheSmallestFree)
+{
+    struct Case {
+        std::vector<uint32_t> pages;
+        std::vector<int32_t> boxes;  // node ids, spread over the pages in turn
+        int32_t nextPage;
+        int32_t nextNode;
+    };
+    const std::vector<Case> cases = {
+        {{0}, {}, 1, 1},
+        {{0, 1, 2}, {1, 2, 3}, 3, 4},
+        {{0, 3, 2}, {3, 1, 3, 5}, 1, 2},
+        {{0, 1, 2147483647}, {2, 2147483647}, 2, 1},
+        {{0, 1}, {1, 2, 2, 4}, 2, 3},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::vector<QByteArray>> boxes(c.pages.size());
+        for (size_t i = 0; i < c.boxes.size(); ++i)
+            boxes[i % c.pages.size()].push_back(box(c.boxes[i]));
+        std::vector<QByteArray> pages;
+        for (size_t i = 0; i < c.pages.size(); ++i)
+            pages.push_back(page(c.pages[i], boxes[i]));
+        const QByteArray image = handChart(pages);
+        FlowChartRecords chart;
+        ASSERT_TRUE(chart.readImage(image.constData(), int(image.size())));
+        EXPECT_EQ(chart.nextPageId(), c.nextPage);
+        EXPECT_EQ(chart.nextNodeId(), c.nextNode);
+    }
+}
+
 TEST(PortList, OperationsActOnTheFirstMatch)
 {
     CPortInfoManager m;
