@@ -58,8 +58,9 @@ void FillTemplateTree(QTreeWidget* tree, const QString& folder, const QString& r
             state.folderItem = new QTreeWidgetItem(state.root, QStringList{QFileInfo(folder).fileName()});
             state.lastFile = nullptr;
         }
-        state.lastFile = state.lastFile ? new QTreeWidgetItem(state.folderItem, state.lastFile)
-                                        : new QTreeWidgetItem(state.folderItem);
+        // Each file item goes after the folder item's last one, which is the one made before it:
+        // appended, without looking for that item among the folder's thousands.
+        state.lastFile = new QTreeWidgetItem(state.folderItem);
         state.lastFile->setText(0, text);
     }
 }

@@ -1,6 +1,8 @@
 // The user page refills its whole tree after every save; this times that fill over a large set:
 // 5 000 templates in 200 folders (25 each), half of them one level deeper, on its own and as the
 // whole save (the file written, the tree refilled with its item images and expanded).
+// BM_FillOneFolder fills a tree whose one folder holds many templates, at two sizes (items: the
+// templates), so the growth of the cost shows.
 #include "app/templatetree/template_files.h"
 #include "app/templatetree/tree_dialogs.h"
 #include "platform/paths.h"
@@ -76,6 +78,41 @@ void BM_Fill5000TemplatesIn200Folders(benchmark::State& state)
     state.counters["items"] = items;
 }
 BENCHMARK(BM_Fill5000TemplatesIn200Folders)->Unit(benchmark::kMillisecond);
+
+// A set whose one folder "motion" holds `count` templates; made once per size and process.
+QString oneFolderSet(int count)
+{
+    static QTemporaryDir dir;
+    const QString set = QString("%1/set%2/newFlow").arg(dir.path()).arg(count);
+    const QString folder = set + "/motion";
+    if (!QDir(folder).exists()) {
+        QDir().mkpath(folder);
+        for (int t = 0; t < count; ++t) {
+            QFile file(QString("%1/template%2.abc").arg(folder).arg(t));
+            if (!file.open(QIODevice::WriteOnly) || file.write("bytes") != 5) std::abort();
+        }
+    }
+    return set;
+}
+
+void BM_FillOneFolder(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const QString set = oneFolderSet(count);
+    QTreeWidget tree;
+    int items = 0;
+    for (auto _ : state) {
+        tree.clear();
+        FillState fill;
+        FillTemplateTree(&tree, set, "newFlow", fill);
+        if (fill.root) fill.root->setExpanded(true);
+        if (fill.folderItem) fill.folderItem->setExpanded(true);
+        items = fill.root ? countItems(fill.root) : 0;
+    }
+    if (items != 2 + count) state.SkipWithError("the tree lacks items");
+    state.SetItemsProcessed(int64_t(state.iterations()) * count);
+}
+BENCHMARK(BM_FillOneFolder)->ArgName("items")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The whole save of a command box through the pane, in a program folder whose user flow set
 // holds the large set.
