@@ -1,6 +1,7 @@
 // The motion panel showing a group of 500 frames of 20 motors: SetData rebuilding the group list
 // and filling the frame grid, in grid mode (the grid shown) and in image mode (the grid filled
-// while hidden).
+// while hidden). BM_SetDataGridMode does the same in grid mode at two sizes (items: the frames of
+// the group), so the growth of the cost shows.
 //   build/bench/motionpanel_bench
 #include "motioneditor/motionpanel/motion_frame_grid.h"
 #include "motioneditor/motionpanel/options_motion_dlg.h"
@@ -23,12 +24,12 @@ namespace
 
 constexpr int kFrames = 500;
 
-void fillData(CActionBlockDataManager& data)
+void fillData(CActionBlockDataManager& data, int frames = kFrames)
 {
     auto* group = new CActionBlockGroupManager;
     group->id = 1;
     group->setName(QStringLiteral("long group"));
-    for (int f = 1; f <= kFrames; ++f) {
+    for (int f = 1; f <= frames; ++f) {
         MotorAngleFrame pose;
         for (uint32_t id = 1; id <= uint32_t(kRobotMotorCount); ++id)
             pose.pairs.push_back({id, int32_t((f + id) % 241)});
@@ -43,10 +44,10 @@ void fillData(CActionBlockDataManager& data)
     data.AddGroup(group);
 }
 
-void runSetData(benchmark::State& state, bool gridMode)
+void runSetData(benchmark::State& state, bool gridMode, int frames = kFrames)
 {
     CActionBlockDataManager data(LayerType::Motion);
-    fillData(data);
+    fillData(data, frames);
     QWidget host;
     host.resize(1200, 320);
     auto* panel = new COptionsMotionDlg;
@@ -64,7 +65,8 @@ void runSetData(benchmark::State& state, bool gridMode)
         QCoreApplication::processEvents(); // the repaint the user waits for
         benchmark::DoNotOptimize(panel->FrameGrid()->rowCount());
     }
-    state.counters["frames"] = kFrames;
+    if (panel->FrameGrid()->rowCount() != frames) state.SkipWithError("the grid lacks rows");
+    state.counters["frames"] = frames;
     panel->Release();
 }
 
@@ -79,6 +81,13 @@ void BM_SetData500FramesImageMode(benchmark::State& state)
     runSetData(state, false);
 }
 BENCHMARK(BM_SetData500FramesImageMode)->Unit(benchmark::kMillisecond);
+
+void BM_SetDataGridMode(benchmark::State& state)
+{
+    runSetData(state, true, int(state.range(0)));
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_SetDataGridMode)->ArgName("items")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -91,12 +91,17 @@ void CMotionFrameGrid::AppendFrameRow(const FrameRow& row, bool autoSize)
     GridWrite write(this);
     const int at = rowCount();
     insertRow(at);
+    SetRowItems(at, row);
+    if (autoSize) resizeColumnsToContents();
+}
+
+void CMotionFrameGrid::SetRowItems(int at, const FrameRow& row)
+{
     auto* heading = new QTableWidgetItem(row.heading);
     heading->setData(Qt::UserRole, row.blockId);
     setVerticalHeaderItem(at, heading);
     for (int c = 0; c < kDataColumns && c < row.cells.size(); ++c)
         setItem(at, c, new QTableWidgetItem(row.cells[c]));
-    if (autoSize) resizeColumnsToContents();
 }
 
 void CMotionFrameGrid::FillFromGroup(const records::CActionBlockGroupManager* group)
@@ -106,8 +111,14 @@ void CMotionFrameGrid::FillFromGroup(const records::CActionBlockGroupManager* gr
     setUpdatesEnabled(false);
     setRowCount(0);
     if (group) {
+        // The rows first, then the table grows once: a row inserted at a time has the headers
+        // and the scroll range laid out again for every row.
+        std::vector<FrameRow> rows;
         for (int i = 0; i < group->BlockCount(); ++i)
-            if (const auto row = frameRow(*group->BlockAt(i), GetRowCount())) AppendFrameRow(*row, false);
+            if (auto row = frameRow(*group->BlockAt(i), int(rows.size()) + 1)) rows.push_back(std::move(*row));
+        setRowCount(int(rows.size()));
+        for (size_t r = 0; r < rows.size(); ++r)
+            SetRowItems(int(r), rows[r]);
     }
     resizeColumnsToContents();
     setUpdatesEnabled(updates);

@@ -65,6 +65,9 @@ signals:
     void cellEdited(int row, int column);
 
 private:
+    // The heading and cells of a data row that exists.
+    void SetRowItems(int at, const FrameRow& row);
+
     // Counts the code's own writes in progress (itemChanged is then not the user's).
     int m_writing = 0;
     friend struct GridWrite;
