@@ -34,7 +34,7 @@ struct ClockState {
     std::mutex m;
     std::condition_variable cv; // sleepers: the time moved, or a stop flag was set
     std::vector<TimerEntry> timers;
-    std::multiset<int64_t> sleepers; // the deadlines of the threads in sleepFor
+    std::multiset<int64_t> sleepers; // the deadlines of the threads in sleepFor and sleepUntil
     uint64_t nextOrder = 0;
 
     int64_t realNow() const
@@ -117,7 +117,9 @@ void StopFlag::set()
 namespace
 {
 
-bool sleepUntil(int64_t deadline, const StopFlag* stop)
+// onTheTurn: wake as the real clock turns to the deadline's millisecond, rather than a whole
+// wait of the remaining milliseconds after the (truncated) reading.
+bool waitUntil(int64_t deadline, const StopFlag* stop, bool onTheTurn)
 {
     ClockState& s = state();
     std::unique_lock lk(s.m);
@@ -132,6 +134,8 @@ bool sleepUntil(int64_t deadline, const StopFlag* stop)
         }
         if (s.manual.load())
             s.cv.wait(lk);
+        else if (onTheTurn)
+            s.cv.wait_until(lk, s.start + std::chrono::milliseconds(deadline - s.offset.load()));
         else
             s.cv.wait_for(lk, std::chrono::milliseconds(deadline - now));
     }
@@ -144,12 +148,21 @@ bool sleepUntil(int64_t deadline, const StopFlag* stop)
 bool sleepFor(DWORD ms, const StopFlag& stop)
 {
     if (stop.isSet()) return false;
-    return sleepUntil(state().now() + ms, &stop);
+    return waitUntil(state().now() + ms, &stop, false);
 }
 
 void sleepFor(DWORD ms)
 {
-    sleepUntil(state().now() + ms, nullptr);
+    waitUntil(state().now() + ms, nullptr, false);
+}
+
+bool sleepUntil(DWORD deadline, const StopFlag& stop)
+{
+    if (stop.isSet()) return false;
+    const int64_t now = state().now();
+    // The clock's own reading, which never wraps, plus the (wrapping) distance to the deadline.
+    const int64_t target = now + int32_t(deadline - DWORD(now));
+    return waitUntil(target, &stop, true);
 }
 
 void setManualClockForTesting(bool manual)

@@ -5,7 +5,8 @@
 // Rules:
 // - tickCount() is milliseconds since the clock started; it never goes backwards, also across a
 //   switch between the real and the manual clock. Any thread.
-// - sleepFor() is for worker threads; the user-interface thread uses timers or pumpingWait.
+// - sleepFor() and sleepUntil() are for worker threads; the user-interface thread uses timers or
+//   pumpingWait.
 // - StopFlag::set() (any thread) wakes every sleepFor waiting on that flag at once.
 // - pumpingWait's limit and socket time-outs stay on the wall clock.
 // - Test seam: the manual clock stands still until advanceClockForTesting moves it. Every timer
@@ -45,6 +46,12 @@ private:
 QOR_PLATFORM_EXPORT bool sleepFor(DWORD ms, const StopFlag& stop);
 QOR_PLATFORM_EXPORT void sleepFor(DWORD ms);
 
+// Sleeps until tickCount() reaches deadline, waking as the clock turns to it; a deadline that
+// has passed (by the wrapping difference) returns true at once. True when the time came; false
+// at once, or as soon as stop is set. Periodic work waits for start + k x period with it, so a
+// late wake or a long tick never makes the later ones late.
+QOR_PLATFORM_EXPORT bool sleepUntil(DWORD deadline, const StopFlag& stop);
+
 // Tests only. True: every reader of the clock reads the manual clock, which starts where the
 // real clock stands; timers set before keep their period, counted from the switch. False: back
 // to the real clock, which goes on from where the manual clock stood.
@@ -53,8 +60,8 @@ QOR_PLATFORM_EXPORT bool isManualClock();
 // Tests only: moves the manual clock forward by ms (see the rules above); does nothing on the
 // real clock.
 QOR_PLATFORM_EXPORT void advanceClockForTesting(DWORD ms);
-// Tests only: how many threads sleep in sleepFor now (a test waits for its worker to be
-// asleep before it advances).
+// Tests only: how many threads sleep in sleepFor or sleepUntil now (a test waits for its worker
+// to be asleep before it advances).
 QOR_PLATFORM_EXPORT int sleepingThreadsForTesting();
 
 } // namespace qor

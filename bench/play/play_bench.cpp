@@ -1,8 +1,9 @@
-// The play engine's tick period on the real clock: a motion layer of 1 000 one-tick blocks played
+// The play engine's tick period on the real clock: a motion layer of one-tick blocks played
 // through the layer area at 10 ms per cell, each block's pose timed as it reaches the 3D view on
-// the tick thread. The tick sleeps a whole period before it works, so the play drifts by the work
-// of each tick; reported: the mean period, the mean drift per tick and over the play, and the
-// 99th percentile of a period's distance from the nominal 10 ms.
+// the tick thread. Reported: the mean period, the mean drift per tick and over the play, the 99th
+// percentile of a period's distance from the nominal 10 ms, and each tick's lateness behind its
+// place on the schedule (the first pose's time plus k x 10 ms): its 99th percentile and maximum.
+// BM_TickPeriod10ms plays 1 000 ticks, BM_Play60s 6 000 (a minute's play; its end's overrun).
 //   build/bench/play_bench
 #include "common/testing/fake_robot3d_view.h"
 #include "motioneditor/layerarea/layer_manager.h"
@@ -26,7 +27,6 @@ using namespace qor::records;
 namespace
 {
 
-constexpr int kTicks = 1000;
 constexpr int kMsPerCell = 10;
 
 // Times every pose the tick thread hands over.
@@ -50,7 +50,7 @@ private:
     std::vector<Clock::time_point> m_times;
 };
 
-void fillMotionLayer(CActionBlockDataManager* groups)
+void fillMotionLayer(CActionBlockDataManager* groups, int ticks)
 {
     MotorAngleFrame pose;
     for (uint32_t id = 1; id <= uint32_t(kRobotMotorCount); ++id)
@@ -58,7 +58,7 @@ void fillMotionLayer(CActionBlockDataManager* groups)
     const QByteArray bytes = writeMotorAngleFrame(pose);
     auto* group = new CActionBlockGroupManager;
     group->id = 1;
-    for (int b = 1; b <= kTicks + 1; ++b) {
+    for (int b = 1; b <= ticks + 1; ++b) {
         auto* block = new CActionBlockData;
         block->id = b;
         block->runTime = 1;
@@ -69,7 +69,13 @@ void fillMotionLayer(CActionBlockDataManager* groups)
     groups->AddGroup(group);
 }
 
-void BM_TickPeriod10ms(benchmark::State& state)
+double percentile99(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[size_t(std::ceil(0.99 * values.size())) - 1];
+}
+
+void playTicks(benchmark::State& state, int ticks)
 {
     for (auto _ : state) {
         QWidget parent;
@@ -79,13 +85,14 @@ void BM_TickPeriod10ms(benchmark::State& state)
         manager->GetCWnd()->setGeometry(0, 0, 900, 100);
         manager->AddLayer(0);
         manager->AddLayer(1);
-        fillMotionLayer(manager->GetLayerByType(1)->GetBlockDataManager());
+        fillMotionLayer(manager->GetLayerByType(1)->GetBlockDataManager(), ticks);
         manager->SetMsPerCell(kMsPerCell);
         TimingView view;
         manager->SetRobot3dView(&view);
         manager->StartPlay(1, nullptr);
         // The window thread handles the positions meanwhile, as in the editor.
-        const bool done = qor::pumpingWait([&] { return view.times().size() > size_t(kTicks); }, 60000);
+        const bool done =
+            qor::pumpingWait([&] { return view.times().size() > size_t(ticks); }, DWORD(ticks) * kMsPerCell + 60000);
         manager->StopPlay();
         manager->Release();
         if (!done) {
@@ -94,7 +101,7 @@ void BM_TickPeriod10ms(benchmark::State& state)
         }
         const auto times = view.times();
         std::vector<double> periods;
-        for (size_t i = 1; i <= size_t(kTicks); ++i)
+        for (size_t i = 1; i <= size_t(ticks); ++i)
             periods.push_back(std::chrono::duration<double, std::milli>(times[i] - times[i - 1]).count());
         double sum = 0;
         for (double p : periods)
@@ -103,17 +110,33 @@ void BM_TickPeriod10ms(benchmark::State& state)
         std::vector<double> jitter;
         for (double p : periods)
             jitter.push_back(std::abs(p - kMsPerCell));
-        std::sort(jitter.begin(), jitter.end());
-        const double total = std::chrono::duration<double, std::milli>(times[kTicks] - times[0]).count();
+        std::vector<double> lateness;
+        for (size_t k = 1; k <= size_t(ticks); ++k)
+            lateness.push_back(std::chrono::duration<double, std::milli>(times[k] - times[0]).count() -
+                               double(k) * kMsPerCell);
+        const double total = std::chrono::duration<double, std::milli>(times[ticks] - times[0]).count();
         state.SetIterationTime(total / 1000.0);
         state.counters["mean_period_ms"] = mean;
         state.counters["mean_drift_ms_per_tick"] = mean - kMsPerCell;
-        state.counters["drift_over_1000_ticks_ms"] = total - double(kTicks) * kMsPerCell;
-        state.counters["p99_jitter_ms"] = jitter[size_t(std::ceil(0.99 * jitter.size())) - 1];
-        state.counters["max_jitter_ms"] = jitter.back();
+        state.counters["drift_over_play_ms"] = total - double(ticks) * kMsPerCell;
+        state.counters["p99_jitter_ms"] = percentile99(jitter);
+        state.counters["max_jitter_ms"] = *std::max_element(jitter.begin(), jitter.end());
+        state.counters["p99_lateness_ms"] = percentile99(lateness);
+        state.counters["max_lateness_ms"] = *std::max_element(lateness.begin(), lateness.end());
     }
 }
+
+void BM_TickPeriod10ms(benchmark::State& state)
+{
+    playTicks(state, 1000);
+}
 BENCHMARK(BM_TickPeriod10ms)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_Play60s(benchmark::State& state)
+{
+    playTicks(state, 6000);
+}
+BENCHMARK(BM_Play60s)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -59,6 +59,7 @@ void CGroupDataManagerPlay::Release()
 void CGroupDataManagerPlay::Start()
 {
     EndThread();
+    m_due = qor::tickCount(); // position 0; tick k is due k periods later
     m_group = nullptr;
     m_position = 0;
     m_nextGroup = 0;
@@ -78,8 +79,11 @@ void CGroupDataManagerPlay::Run()
     while (!m_stop.isSet()) {
         if (m_finished) break;
         // The time scale is read again before every tick: it may change while the layer plays.
+        // A tick is due one period after the one before it, not one period after the work of
+        // that tick: a late wake-up or a long tick does not make the later ticks late.
         const int ms = m_layer ? m_layer->GetMsPerCell() : 0;
-        if (!qor::sleepFor(DWORD(std::max(ms, 1)), m_stop)) break;
+        m_due += DWORD(std::max(ms, 1));
+        if (!qor::sleepUntil(m_due, m_stop)) break;
         OnTick(1);
     }
 }

@@ -3,6 +3,9 @@
 // the notify window, and at each group's start has a group player of the layer's type play it.
 //
 // Rules:
+// - Tick k is due at Start's clock reading plus the periods of ticks 1 to k (each read just
+//   before its tick's wait): lateness never adds up. A thread that falls behind ticks at once
+//   until it is on time again.
 // - Init, Start, Stop and Release run on the editor's window thread. Stop and Release end the
 //   tick thread first (a stop request ends the tick's sleep) and wait for it while the window
 //   thread's messages keep flowing; only then do they stop or release the group player.
@@ -69,6 +72,7 @@ private:
     CIQORSocketSession* m_session = nullptr;
     int m_layerType = 0;
     HWND m_notify = nullptr;
+    DWORD m_due = 0; // the clock reading the next tick waits for; the tick thread's once it runs
 };
 
 // A new play manager without a thread (own thread true until Init); false when memory runs out.

@@ -56,6 +56,7 @@ void CGroupDataPlayThread::Start(int groupTicks, void* /*target*/)
         Stop();
         return;
     }
+    m_due = qor::tickCount(); // the first block's start; tick k is due k periods later
     BeginBlock(0);
     if (m_ownThread) QORThread::Start();
 }
@@ -101,7 +102,9 @@ void CGroupDataPlayThread::Run()
     if (!m_ownThread || m_stop.isSet()) return;
     while (!m_stop.isSet()) {
         if (m_finished) break;
-        if (!qor::sleepFor(DWORD(std::max(m_msPerTick, 1)), m_stop)) break;
+        // Due a period after the tick before it, whatever the tick's work took.
+        m_due += DWORD(std::max(m_msPerTick, 1));
+        if (!qor::sleepUntil(m_due, m_stop)) break;
         OnTick(1);
     }
 }

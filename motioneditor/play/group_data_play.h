@@ -5,6 +5,8 @@
 // Rules:
 // - Block k of a group starts after the durations (run + stop ticks) of blocks 0 to k - 1; a
 //   block of duration 0 still takes one tick. The first block is handled inside Start.
+// - On its own thread, tick k is due k periods after Start's clock reading: lateness never adds
+//   up.
 // - Stop may come from any thread but the player's own: it ends that thread first, so no block
 //   is handled after it. From the player's own thread (the last block ended) it does not wait.
 // - Release ends the thread and deletes the player; never call it on the player's own thread.
@@ -78,6 +80,7 @@ private:
     std::atomic<bool> m_finished{false};
     int m_blockIndex = 0;
     int m_msPerTick = 0;
+    DWORD m_due = 0; // the clock reading the own thread's next tick waits for
     CActionBlockProcess* m_handler = nullptr;
     ILayerUI* m_layer = nullptr; // a group preview's layer, told when the preview ends
     std::atomic<std::thread::id> m_runThread{};

@@ -201,6 +201,51 @@ TEST(SteppableClock, AStopFlagEndsTheSleepAtOnce)
     EXPECT_FALSE(stop.isSet());
 }
 
+// A sleep until a clock reading: it ends when the clock reaches it and not before, and one that
+// has passed ends at once.
+TEST(SteppableClock, ASleepUntilEndsAtItsDeadlineAndAPassedOneAtOnce)
+{
+    ManualClock clock;
+    const StopFlag never;
+    const DWORD start = clock.now();
+    auto woke = std::async(std::launch::async, [&] {
+        const bool passed = sleepUntil(start + 500, never);
+        return std::make_pair(passed, tickCount() - start);
+    });
+    ASSERT_TRUE(clock.waitForSleepers(1));
+    clock.advance(499);
+    EXPECT_EQ(woke.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    clock.advance(1);
+    ASSERT_EQ(woke.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(woke.get(), std::make_pair(true, DWORD(500)));
+
+    // Passed or due now: true without a sleep (the clock stands still).
+    EXPECT_TRUE(sleepUntil(start + 1, never));
+    EXPECT_TRUE(sleepUntil(clock.now(), never));
+    EXPECT_EQ(sleepingThreadsForTesting(), 0);
+    StopFlag stop;
+    stop.set();
+    EXPECT_FALSE(sleepUntil(clock.now() + 10, stop));
+}
+
+// Just before the tick count wraps, a deadline past the wrap is 32 ms away, not behind.
+TEST(SteppableClock, ASleepUntilAcrossTheWrapOfTheTickCount)
+{
+    ManualClock clock;
+    const StopFlag never;
+    clock.advance(DWORD(0) - clock.now() - 16);
+    const DWORD beforeWrap = clock.now();
+    ASSERT_EQ(beforeWrap, DWORD(0) - 16);
+    auto acrossWrap = std::async(std::launch::async, [&] { return sleepUntil(beforeWrap + 32, never); });
+    ASSERT_TRUE(clock.waitForSleepers(1));
+    clock.advance(31);
+    EXPECT_EQ(acrossWrap.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    clock.advance(1);
+    ASSERT_EQ(acrossWrap.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_TRUE(acrossWrap.get());
+    EXPECT_EQ(clock.now(), DWORD(16));
+}
+
 // The two ways a test advances while a modal dialog runs its own loop: a timer of its own on
 // the dialog's thread, and another thread.
 TEST(SteppableClock, AnAdvanceDuringAModalDialogFiresTheDialogsTimers)
@@ -260,6 +305,16 @@ TEST(RealClock, SleepForPassesAndTickCountMoves)
     EXPECT_GE(tickCount() - before, 20u);
     StopFlag stop;
     EXPECT_TRUE(sleepFor(1, stop));
+}
+
+TEST(RealClock, SleepUntilEndsOnceTheClockReadsItsDeadline)
+{
+    const StopFlag never;
+    for (DWORD ms : {1u, 5u, 20u}) {
+        const DWORD deadline = tickCount() + ms;
+        EXPECT_TRUE(sleepUntil(deadline, never));
+        EXPECT_LE(int32_t(deadline - tickCount()), 0) << ms;
+    }
 }
 
 } // namespace

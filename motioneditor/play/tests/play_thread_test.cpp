@@ -72,6 +72,46 @@ TEST_F(PlayThreadTest, TheTickThreadTicksOncePerPeriodOfTheCurrentTimeScaleAndEn
     play->Release();
 }
 
+// Pins the drift of a play: each tick used to sleep a whole period from when it woke, so every
+// late wake-up put all later ticks back. Here the clock moves 7 ms at a time past 10 ms ticks,
+// so most ticks wake late; over 6 000 ticks (a minute's play) the position still follows the
+// time since the start, and the play ends at 60 s, not later.
+TEST_F(PlayThreadTest, LateWakeUpsDoNotAddUpOverSixThousandTicks)
+{
+    constexpr int kTicks = 6000, kMsPerCell = 10, kStep = 7;
+    PlayLayer music(LAYER_MUSIC, kMsPerCell);
+    music.addGroup(0, {{kTicks, 0}});
+    IGroupDataManagerPlay* play = nullptr;
+    ASSERT_TRUE(CreateGroupDataManagerPlay(&play));
+    auto* manager = static_cast<CGroupDataManagerPlay*>(play);
+    play->Init(&music, nullptr, &finishes, nullptr, true);
+    const DWORD start = clock.now();
+    play->Start();
+    // The thread answers each step within microseconds; the bound is only for a broken play.
+    const auto reaches = [&](int position) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (manager->Position() < position)
+            if (std::chrono::steady_clock::now() > until) return false;
+            else std::this_thread::yield();
+        return true;
+    };
+    while (clock.now() - start + kStep < DWORD(kTicks * kMsPerCell)) {
+        clock.advance(kStep);
+        const int due = int(clock.now() - start) / kMsPerCell;
+        ASSERT_TRUE(reaches(due)) << "at " << clock.now() - start << " ms the play stood at "
+                                  << manager->Position() << " of " << due;
+        ASSERT_EQ(manager->Position(), due); // and never ahead of its time
+    }
+    ASSERT_TRUE(ManualClock::waitForSleepers(1));
+    EXPECT_EQ(manager->Position(), kTicks - 1);
+    EXPECT_EQ(finishes.count(), 0u);
+    clock.advance(DWORD(kTicks * kMsPerCell) - (clock.now() - start));
+    ASSERT_TRUE(qor::pumpingWait([&] { return finishes.count() == 1; }, 30000));
+    EXPECT_EQ(manager->Position(), kTicks);
+    EXPECT_EQ(clock.now() - start, DWORD(kTicks * kMsPerCell));
+    play->Release();
+}
+
 TEST_F(PlayThreadTest, AStopEndsTheTicksSleepAtOnce)
 {
     PlayLayer eyes(LAYER_EYES_LED, 5000);
