@@ -4,7 +4,8 @@
 // Rules:
 // - The slot orders are fixed: they cross library boundaries. The login object is ended with
 //   Release().
-// - Everything, the web requests included, runs on the user-interface thread.
+// - Everything runs on the user-interface thread; the web requests of the login object run on
+//   workers and come back to it.
 // - The globals below are defined and exported by QORLogin; their field order and types are
 //   fixed across deliverables.
 #pragma once
@@ -90,8 +91,10 @@ public:
     // Numeric ids are looked up at the service; other entries are appended to names as they
     // are, then the service's names in reply order.
     virtual void QueryActionNames(const std::list<QString>& ids, std::list<QString>& names) = 0;
-    // 1 when the service confirmed the logout; then the session ends and g_userinfo keeps the
-    // user name and id but no longer its login flag or password. 0 otherwise, nothing changed.
+    // Sends the logout to the service off the user-interface thread and returns 1 at once. When
+    // the service confirms it, the session ends and g_userinfo keeps the user name and id but no
+    // longer its login flag or password (unless another login came meanwhile); a refusal
+    // changes nothing.
     virtual int Logout() = 0;
     virtual QString GetUserName() = 0;
     virtual QString GetUserPassword() = 0;

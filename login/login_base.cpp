@@ -1,5 +1,6 @@
 #include "login/login_base.h"
 
+#include "actionlib/web/web_worker.h"
 #include "login/user_web_api.h"
 
 namespace
@@ -28,11 +29,18 @@ void CLoginBase::QueryActionNames(const std::list<QString>& ids, std::list<QStri
 
 int CLoginBase::Logout()
 {
-    const int result = LogoutUser(UserServiceUrl(kUserPathLogout));
-    if (result == 1) {
-        // No record may claim a login that ended, or keep its password.
-        g_userinfo.bLogin = 0;
-        g_userinfo.sPassword.clear();
-    }
-    return result;
+    const QString url = UserServiceUrl(kUserPathLogout);
+    const USERINFO user = g_userinfo;
+    qor::web::RunWebRequest<int>(
+        &m_requestOwner, [url] { return LogoutUser(url); },
+        [user](const int& result) {
+            // No record may claim a login that ended, or keep its password; a login that came
+            // while the logout was out is another one.
+            if (result != 1 || g_userinfo.nUserId != user.nUserId || g_userinfo.sUserName != user.sUserName ||
+                g_userinfo.sPassword != user.sPassword)
+                return;
+            g_userinfo.bLogin = 0;
+            g_userinfo.sPassword.clear();
+        });
+    return 1;
 }

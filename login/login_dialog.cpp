@@ -130,6 +130,10 @@ void CQORLoginImpl::CreateControls()
     setTabOrder(m_pMail, m_pPassword);
     for (QLineEdit* edit : {m_pZoneCode, m_pPhone, m_pMail, m_pPassword})
         edit->installEventFilter(this);
+    // A length text said of an earlier password would stand beside the new one.
+    QObject::connect(m_pPassword, &QLineEdit::textChanged, this, [this] {
+        if (m_pPasswordLabel) m_pPasswordLabel->SetText(Text("ID_TEXT_PASSWORD"));
+    });
 
     auto label = [this](const char* text, UINT id) { return MakeAccountLabel(this, text, id); };
     m_pUserNameLabel = label("ID_TEXT_USERNAME", IDC_STATIC_USERNAME);
@@ -151,6 +155,8 @@ void CQORLoginImpl::LoadSettings()
 
 void CQORLoginImpl::OnDestroy()
 {
+    // A login still out is answered to nobody.
+    m_request.Abandon();
     for (QLineEdit* edit : {m_pZoneCode, m_pPhone, m_pMail, m_pPassword})
         if (edit) edit->removeEventFilter(this);
     // The login button goes first: without it nothing is laid out while the others go.
@@ -204,7 +210,7 @@ QWidget* CQORLoginImpl::Control(UINT id) const
 
 void CQORLoginImpl::OnOK()
 {
-    if (DoLogin()) EndDialog(IDOK);
+    DoLogin();
 }
 
 void CQORLoginImpl::ShowStatus(const char* name)
@@ -214,11 +220,9 @@ void CQORLoginImpl::ShowStatus(const char* name)
 
 BOOL CQORLoginImpl::DoLogin()
 {
-    LoginLockHold hold;
+    if (m_request.IsBusy() || !m_pBtnLogin) return FALSE;
     const QString url = UserServiceUrl(kUserPathLogin);
     const char* check = nullptr;
-    int result = 0;
-    int32_t userId = 0;
     QString userName;
     const QString password = m_pPassword->text();
     if (m_nLoginMode == kLoginModeMail) {
@@ -233,7 +237,6 @@ BOOL CQORLoginImpl::DoLogin()
             ShowStatus(check);
             return FALSE;
         }
-        result = LoginByEmail(url, userName, password, &userId);
     } else {
         const QString zoneCode = m_pZoneCode->text();
         const QString phone = m_pPhone->text();
@@ -250,18 +253,48 @@ BOOL CQORLoginImpl::DoLogin()
             ShowStatus(check);
             return FALSE;
         }
-        result = LoginByPhone(url, userName, password, &userId);
     }
     m_sUserName = userName;
     m_sPassword = password;
 
+    // A failure shown for the last attempt says nothing about this one.
+    ShowStatus("ID_TEXT_USERNAME");
+    const bool mail = m_nLoginMode == kLoginModeMail;
+    const QString countryCode = m_ZoneCode;
+    const QString fieldText = mail ? m_pMail->text() : m_pPhone->text();
+    m_request.Start<LoginAnswer>(
+        AccountRequest::AccountOperation, m_pBtnLogin,
+        {m_pBtnRegister, m_pBtnForgetPwd, m_pBtnPhoneLogin, m_pBtnMailLogin},
+        [url, mail, userName, password, countryCode] {
+            LoginAnswer answer;
+            answer.result = mail ? LoginByEmail(url, userName, password, &answer.userId)
+                                 : LoginByPhone(url, userName, password, &answer.userId, countryCode);
+            answer.httpStatus = LastUserHttpStatus();
+            return answer;
+        },
+        [this, mail, userName, password, fieldText](const LoginAnswer& answer) {
+            OnLoginAnswer(answer, mail, userName, password, fieldText);
+        });
+    return TRUE;
+}
+
+void CQORLoginImpl::OnLoginAnswer(const LoginAnswer& answer, bool mailMode, const QString& userName,
+                                  const QString& password, const QString& fieldText)
+{
+    if (!m_pBtnLogin) return;
+    const int result = answer.result;
     if (result != 0) {
         switch (result) {
         case 1001:
             ShowStatus("ID_TEXT_USERORPWDERROR");
             break;
         case kUserNoReply:
-            ShowStatus("ID_TEXT_REQUEST_NO_RESPONSES");
+            // A reply head with another status than 200 is an answer: its status says which.
+            if (answer.httpStatus != 0 && answer.httpStatus != 200)
+                m_pUserNameLabel->SetText(Text("ID_TEXT_REQUEST_HTTP_STATUS") + QLatin1Char(' ') +
+                                          QString::number(answer.httpStatus));
+            else
+                ShowStatus("ID_TEXT_REQUEST_NO_RESPONSES");
             break;
         case 1002:
             ShowStatus("ID_TEXT_PWDERROR");
@@ -273,32 +306,32 @@ BOOL CQORLoginImpl::DoLogin()
             ShowStatus("ID_TEXT_UNKNOWNERROR");
             break;
         }
-        return FALSE;
+        return;
     }
 
-    g_userinfo.nUserId = userId;
+    g_userinfo.nUserId = answer.userId;
     g_userinfo.sUserName = userName;
     g_userinfo.sPassword = password;
     g_userinfo.bLogin = 1;
     if (m_pEvents) m_pEvents->OnLoginChanged(userName, Text("ID_TEXT_ACTDOWNLOAD"), TRUE);
-    SaveUserNames();
-    return TRUE;
+    SaveUserNames(mailMode, fieldText);
+    EndDialog(IDOK);
 }
 
-void CQORLoginImpl::SaveUserNames()
+void CQORLoginImpl::SaveUserNames(bool mailMode, const QString& fieldText)
 {
     const QString ini = ConfigIniPath();
-    const bool mail = m_nLoginMode == kLoginModeMail;
-    qor::WritePrivateProfileString(kSection, kMailUserKey, mail ? m_pMail->text() : QString(""), ini);
-    qor::WritePrivateProfileString(kSection, kPhoneUserKey, mail ? QString("") : m_pPhone->text(), ini);
+    qor::WritePrivateProfileString(kSection, kMailUserKey, mailMode ? fieldText : QString(""), ini);
+    qor::WritePrivateProfileString(kSection, kPhoneUserKey, mailMode ? QString("") : fieldText, ini);
 }
 
 LRESULT CQORLoginImpl::OnColorButtonClick(WPARAM, LPARAM lParam)
 {
-    if (!lParam || !m_pBtnLogin) return 0;
+    // While a login is out the dialog starts nothing else.
+    if (!lParam || !m_pBtnLogin || m_request.IsBusy()) return 0;
     const auto* sender = reinterpret_cast<CColorButton*>(lParam);
     if (sender == m_pBtnLogin) {
-        if (DoLogin()) EndDialog(IDOK);
+        DoLogin();
     } else if (sender == m_pBtnRegister) {
         if (RunRegistration()) EndDialog(IDOK);
     } else if (sender == m_pBtnForgetPwd) {

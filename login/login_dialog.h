@@ -6,14 +6,18 @@
 // - User-interface thread only. Each ShowLoginDlg builds the window and its controls anew and
 //   fills the fields from "Robot/Config.ini" (Config: "phoneUser", "mailUser"); nothing of a
 //   previous run is kept.
-// - A login request blocks the dialog while it runs, holding g_loginLock.
+// - A login request runs off the user-interface thread (account_request.h), holding g_loginLock
+//   on its worker; meanwhile the dialog repaints, moves and closes, the login button says that
+//   it waits, and no second login starts. Closing the dialog drops the answer.
 // - Only a successful login writes g_userinfo, calls OnLoginChanged and stores the user name
 //   (never the password). Every input error and every failure is shown in the status line and
-//   leaves fields, g_userinfo and the configuration file as they were.
-// - The focus-loss checks only show a text.
+//   leaves fields, g_userinfo and the configuration file as they were; a reply with an HTTP
+//   status other than 200 is shown with its status.
+// - The focus-loss checks only show a text; the password's text goes when the password changes.
 #pragma once
 
 #include "actionlib/widgets/my_color_dialog.h"
+#include "login/account_request.h"
 #include "login/login_base.h"
 
 #include <QFont>
@@ -70,8 +74,11 @@ public:
     void OnOK() override;
     void OnDestroy() override;
 
-    // The login with the fields as they are; TRUE when the service accepted it.
+    // Checks the fields and sends the login: FALSE when a check failed or a login is out
+    // already (nothing sent), TRUE when it went. An accepted login ends the dialog with IDOK.
     BOOL DoLogin();
+    // A login is out.
+    bool IsBusy() const { return m_request.IsBusy(); }
     BOOL SwitchToPhoneLogin();
     BOOL SwitchToMailLogin();
     // The registration and the password recovery started from the dialog; TRUE when they ended
@@ -96,10 +103,19 @@ protected:
     virtual int RunPasswordDialog();
 
 private:
+    struct LoginAnswer {
+        int result = 1; // no reply
+        int32_t userId = 0;
+        int httpStatus = 0;
+    };
+
     LRESULT OnColorButtonClick(WPARAM wParam, LPARAM lParam);
     void CreateControls();
     void LoadSettings();
-    void SaveUserNames();
+    // mailMode: the mode the login was sent in; fieldText: its user-name field as sent.
+    void OnLoginAnswer(const LoginAnswer& answer, bool mailMode, const QString& userName,
+                       const QString& password, const QString& fieldText);
+    void SaveUserNames(bool mailMode, const QString& fieldText);
     void ShowStatus(const char* name);
     void SelectTab(CColorButton* selected, CColorButton* other);
     // The fields take the account a registration or a recovery left in g_userinfo.
@@ -130,4 +146,5 @@ private:
     CStaticEx* m_pUserNameLabel = nullptr;
     CStaticEx* m_pAddSymbol = nullptr;
     CStaticEx* m_pPasswordLabel = nullptr;
+    AccountRequest m_request{this};
 };

@@ -14,7 +14,16 @@ bool statusIsTrue(const Json::Value& status)
 {
     if (status.isBool()) return status.asBool();
     if (status.isNumeric()) return status.asDouble() != 0.0;
-    return false;
+    if (status.isString()) {
+        // A service that writes its flag as a text means the word: "false" (in any letter case)
+        // and "0" refuse.
+        std::string text = status.asString();
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+        return !text.empty() && text != "0" && text != "false";
+    }
+    // A non-empty array or object counts as true, null as false.
+    return (status.isArray() || status.isObject()) && !status.empty();
 }
 
 // Leading blanks, an optional sign, then digits up to the first other character; false when

@@ -12,7 +12,8 @@ struct UserReply {
         Readable,
     };
     Kind kind = NoReply;
-    // "status" is true only as JSON true or a non-zero number ("false" as a text is a refusal).
+    // "status" is true as JSON true, a non-zero number, a non-empty array or object, or a
+    // non-empty text other than "false" (any letter case) and "0" (those are refusals).
     bool status = false;
     // "info" as a decimal text read the way atoi reads it (a JSON integer is taken as it is);
     // hasInfo is false when it is missing or holds no number.

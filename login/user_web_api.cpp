@@ -10,7 +10,10 @@
 #include "platform/text.h"
 #include "platform/uibase/helpers.h"
 
+#include "actionlib/web/web_worker.h"
+
 #include <cstdlib>
+#include <mutex>
 
 QString g_sToken;
 int32_t g_nServiceUserId = 0;
@@ -21,8 +24,31 @@ namespace
 constexpr int kAppType = 2;
 constexpr qsizetype kTokenMax = 511;
 
-CHttpOper g_http; // every request of QORLogin; nothing sets its stop flag
+CHttpOper g_http; // every request of QORLogin; only the unload below sets its stop flag
 std::function<QDateTime()> g_clock;
+// Guards g_sToken and g_nServiceUserId: requests run on worker threads.
+std::mutex g_sessionLock;
+thread_local int t_lastHttpStatus = 0;
+
+// Declared after g_http, so it ends first: no request is under way once the client goes.
+struct EndRequestsAtUnload {
+    ~EndRequestsAtUnload()
+    {
+        g_http.Stop();
+        qor::web::WaitForWebRequests();
+    }
+} g_endRequestsAtUnload;
+
+struct Session {
+    QString token;
+    int32_t userId = 0;
+};
+
+Session currentSession()
+{
+    std::lock_guard lock(g_sessionLock);
+    return {g_sToken, g_nServiceUserId};
+}
 
 QString serviceVersion()
 {
@@ -45,7 +71,7 @@ UserReply post(const QString& url, const std::string& body)
 {
     char* reply = nullptr;
     uint32_t size = 0;
-    const int ok = CHttpOper::HttpRequest(url, &reply, &g_http, body.c_str(), &size, nullptr);
+    const int ok = CHttpOper::HttpRequest(url, &reply, &g_http, body.c_str(), &size, nullptr, &t_lastHttpStatus);
     UserReply read = ReadUserReply(ok ? reply : nullptr, ok ? size : 0);
     std::free(reply);
     return read;
@@ -83,17 +109,23 @@ int login(const QString& url, const JsonBody& body, int32_t* userId)
         const Json::Value* token = model ? &(*model)["token"] : nullptr;
         const Json::Value* id = model ? &(*model)["userId"] : nullptr;
         if (token && token->isString() && id->isInt()) {
+            std::lock_guard lock(g_sessionLock);
             g_sToken = qor::fromUtf8(token->asString()).left(kTokenMax);
             g_nServiceUserId = id->asInt();
         } else {
             result = kUserUnreadable;
         }
     }
-    if (userId) *userId = g_nServiceUserId;
+    if (userId) *userId = currentSession().userId;
     return result;
 }
 
 } // namespace
+
+int LastUserHttpStatus()
+{
+    return t_lastHttpStatus;
+}
 
 QString UserServiceUrl(const char* path)
 {
@@ -142,8 +174,14 @@ int LoginByEmail(const QString& url, const QString& userName, const QString& pas
 
 int LoginByPhone(const QString& url, const QString& userName, const QString& password, int32_t* userId)
 {
+    return LoginByPhone(url, userName, password, userId, m_ZoneCode);
+}
+
+int LoginByPhone(const QString& url, const QString& userName, const QString& password, int32_t* userId,
+                 const QString& countryCode)
+{
     JsonBody body;
-    body.text("countryCode", m_ZoneCode).text("userName", userName).text("userPassword", password);
+    body.text("countryCode", countryCode).text("userName", userName).text("userPassword", password);
     return login(url, commonMembers(body), userId);
 }
 
@@ -156,8 +194,14 @@ int RegisterByEmail(const QString& url, const QString& email, const QString& pas
 
 int RegisterByPhone(const QString& url, const QString& userName, const QString& password)
 {
+    return RegisterByPhone(url, userName, password, m_ZoneCode);
+}
+
+int RegisterByPhone(const QString& url, const QString& userName, const QString& password,
+                    const QString& countryCode)
+{
     JsonBody body;
-    body.text("countryCode", m_ZoneCode)
+    body.text("countryCode", countryCode)
         .text("userName", userName)
         .number("type", 2)
         .text("userPassword", password);
@@ -166,12 +210,17 @@ int RegisterByPhone(const QString& url, const QString& userName, const QString& 
 
 int LogoutUser(const QString& url)
 {
+    const Session session = currentSession();
     JsonBody body;
-    body.number("userId", g_nServiceUserId).text("token", g_sToken);
+    body.number("userId", session.userId).text("token", session.token);
     const int result = confirmResult(post(url, commonMembers(body).str()));
     if (result == 1) {
-        g_sToken.clear();
-        g_nServiceUserId = 0;
+        // A login that came while the logout was out keeps its own session.
+        std::lock_guard lock(g_sessionLock);
+        if (g_sToken == session.token && g_nServiceUserId == session.userId) {
+            g_sToken.clear();
+            g_nServiceUserId = 0;
+        }
     }
     return result;
 }
@@ -234,9 +283,10 @@ int QueryActionNamesById(const QString& url, const QString& ids, const QString& 
 {
     QString time, key;
     MakeRequestKey(&time, &key);
+    const Session session = currentSession();
     JsonBody body;
-    body.text("token", g_sToken)
-        .text("userId", QString::number(g_nServiceUserId))
+    body.text("token", session.token)
+        .text("userId", QString::number(session.userId))
         .text("actionOriginalIds", ids)
         .number("appType", kAppType)
         .text("requestKey", key)

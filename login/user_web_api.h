@@ -3,9 +3,11 @@
 //
 // Rules:
 // - Every request is a blocking POST of one JSON object (UTF-8, members in a fixed order) to
-//   the full address the caller gives: g_sServer followed by one of the paths below. Call on
-//   the user-interface thread; the requests share one CHttpOper and the session state, with no
-//   lock of their own (the dialogs hold g_loginLock around account operations).
+//   the full address the caller gives: g_sServer followed by one of the paths below. The dialogs
+//   call them on worker threads (web_worker.h); they share one CHttpOper, and the session state
+//   is read and changed under a lock of its own (the dialogs hold g_loginLock around account
+//   operations). LoginByPhone and RegisterByPhone without a country code read m_ZoneCode,
+//   which only the user-interface thread may do.
 // - Each request carries "appType" 2, "serviceVersion", and a fresh "requestTime" and
 //   "requestKey" (MakeRequestKey). The signing key is read from the settings at each request;
 //   it enters the digest only and is never sent, logged or shown.
@@ -66,14 +68,22 @@ void SetRequestClockForTesting(std::function<QDateTime()> clock);
 // The "systemLanguage" text of a "Language" setting: 1 "CN", 2 "EN", otherwise empty.
 QString LanguageText(int language);
 
+// The HTTP status of the calling thread's last request of this client; 0 when no reply head came.
+int LastUserHttpStatus();
+
 // The logins also hand back g_nServiceUserId in userId on every path (after a failed login:
-// the id of the previous one, 0 when there was none). LoginByPhone sends m_ZoneCode as
-// "countryCode"; userName is the phone user name (PhoneUserName).
+// the id of the previous one, 0 when there was none). LoginByPhone sends countryCode (or
+// m_ZoneCode) as "countryCode"; userName is the phone user name (PhoneUserName).
 int LoginByEmail(const QString& url, const QString& userName, const QString& password, int32_t* userId);
 int LoginByPhone(const QString& url, const QString& userName, const QString& password, int32_t* userId);
+int LoginByPhone(const QString& url, const QString& userName, const QString& password, int32_t* userId,
+                 const QString& countryCode);
 int RegisterByEmail(const QString& url, const QString& email, const QString& password);
 int RegisterByPhone(const QString& url, const QString& userName, const QString& password);
-// Sends g_nServiceUserId and g_sToken; on 1 clears them.
+int RegisterByPhone(const QString& url, const QString& userName, const QString& password,
+                    const QString& countryCode);
+// Sends g_nServiceUserId and g_sToken; on 1 clears them, unless another login replaced them
+// while the logout was out.
 int LogoutUser(const QString& url);
 int SendResetMail(const QString& url, const QString& email);
 int ResetPasswordByPhone(const QString& url, const QString& userName, const QString& password,

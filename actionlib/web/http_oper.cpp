@@ -47,6 +47,7 @@ struct Transfer {
     size_t total = 0;
     bool failed = false;  // a check failed; error holds its text
     bool stopped = false; // the stop flag ended the read
+    long status = 0;      // of the reply's head; 0 without one
     QString error;
     qor::web::IdleWatch idle;
 
@@ -67,6 +68,7 @@ bool startReply(Transfer* t)
         t->fail(kErrStatusQuery);
         return false;
     }
+    t->status = status;
     if (status != 200) {
         t->fail(kErrStatus);
         return false;
@@ -194,6 +196,7 @@ bool perform(Transfer& t, const QByteArray& url, bool secure, int verb, const ch
     if (t.stopped) return false; // stopped: no text
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    t.status = status;
     if (status == 0) {
         t.fail(kErrSend); // no reply head: no connection, refused, time-out, or nothing sent back
         return false;
@@ -211,7 +214,8 @@ bool perform(Transfer& t, const QByteArray& url, bool secure, int verb, const ch
 } // namespace
 
 int CHttpOper::HttpRequest(const QString& url, char** reply, CHttpOper* oper, int verb, const char* body,
-                           uint32_t* replySize, QString* errorText, HttpProgressFn progress, void* context)
+                           uint32_t* replySize, QString* errorText, HttpProgressFn progress, void* context,
+                           int* httpStatus)
 {
     Transfer t;
     t.oper = oper;
@@ -240,6 +244,7 @@ int CHttpOper::HttpRequest(const QString& url, char** reply, CHttpOper* oper, in
         }
     }
 
+    if (httpStatus) *httpStatus = int(t.status);
     if (ok && reply) {
         *reply = t.block;
         if (replySize) *replySize = uint32_t(t.total);

@@ -36,15 +36,16 @@ public:
     // progress, context: GET only; progress is called once with (total, 0) before the body
     //   and after each chunk of at most 1024 bytes. GET succeeds only with a Content-Length
     //   that the received length matches.
+    // httpStatus: receives the status of the reply's head, 0 when none came (may be null).
     static int HttpRequest(const QString& url, char** reply, CHttpOper* oper, int verb, const char* body,
                            uint32_t* replySize, QString* errorText, HttpProgressFn progress = nullptr,
-                           void* context = nullptr);
+                           void* context = nullptr, int* httpStatus = nullptr);
 
     // The POST form that the user account client uses: a JSON body, no progress.
     static int HttpRequest(const QString& url, char** reply, CHttpOper* oper, const char* body,
-                           uint32_t* replySize, QString* errorText)
+                           uint32_t* replySize, QString* errorText, int* httpStatus = nullptr)
     {
-        return HttpRequest(url, reply, oper, VerbPost, body, replySize, errorText);
+        return HttpRequest(url, reply, oper, VerbPost, body, replySize, errorText, nullptr, nullptr, httpStatus);
     }
 
     // Test-only: shortens the connect time-out and the receive time-out (the longest a request

@@ -76,11 +76,17 @@ protected:
     {
         return static_cast<QLabel*>(dlg->Control(CQORLoginImpl::IDC_STATIC_PASSWORD))->text();
     }
-    // A click as the user makes it; the button's notification is posted, so it is handled here.
+    // A click as the user makes it; the button's notification is posted, so it is handled here,
+    // and a login it sent is answered before this returns.
     static void click(CQORLoginImpl* dlg, UINT id)
     {
         QTest::mouseClick(dlg->Control(id), Qt::LeftButton);
         QCoreApplication::processEvents();
+        waitForAnswer(dlg);
+    }
+    static void waitForAnswer(CQORLoginImpl* dlg)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([dlg] { return !dlg->IsBusy(); }, 30000));
     }
     static void type(CQORLoginImpl* dlg, UINT id, const QString& text)
     {

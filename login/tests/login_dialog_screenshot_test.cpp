@@ -51,5 +51,32 @@ TEST_F(Screenshot, LoginDialogInBothModesAndLanguages)
     }
 }
 
+// The dialog while its login waits for a slow service, and after an HTTP error, in both languages.
+TEST_F(Screenshot, LoginDialogWaitingAndAfterAnHttpError)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs the xcb platform (run under Xvfb)";
+    setConfig("phoneUser", QStringLiteral("13800138000"));
+    EXPECT_CALL(events, OnLoginChanged(::testing::_, ::testing::_, TRUE)).Times(2);
+    for (const auto& [language, suffix] : {std::pair{qor::kLanguageEnglish, "en"}, {qor::kLanguageChinese, "zh"}}) {
+        folder.useLanguage(language);
+        Json::Value error(Json::objectValue);
+        error["status"] = 500;
+        ASSERT_GT(sim->addFault(QLatin1String(kUserPathLogin), QStringLiteral("status"), error), 0);
+        const int held = sim->addFault(QLatin1String(kUserPathLogin), QStringLiteral("hold"));
+        const int before = requestCount();
+        EXPECT_TRUE(run([&](CQORLoginImpl* dlg) {
+            QTest::qWaitForWindowExposed(dlg);
+            type(dlg, CQORLoginImpl::IDC_EDIT_PASSWORD, QStringLiteral("demo123"));
+            click(dlg, CQORLoginImpl::IDC_BTN_LOGIN);
+            save(dlg, QStringLiteral("login-http-error-") + QLatin1String(suffix));
+            QTest::mouseClick(dlg->Control(CQORLoginImpl::IDC_BTN_LOGIN), Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dlg->IsBusy() && requestCount() == before + 2; }, 30000));
+            save(dlg, QStringLiteral("login-waiting-") + QLatin1String(suffix));
+            EXPECT_TRUE(sim->releaseFault(held));
+        }));
+    }
+}
+
 } // namespace
 } // namespace logindialogtest

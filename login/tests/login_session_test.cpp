@@ -1,8 +1,12 @@
 // The session a login leaves, the dialog-free operations of the login object, and https.
 #include "login_test_support.h"
 
+#include "actionlib/web/web_worker.h"
 #include "login/login_base.h"
 #include "tools/websim/test_certificates.h"
+
+#include <QTest>
+#include <QTimer>
 
 namespace
 {
@@ -33,6 +37,13 @@ protected:
         return result;
     }
 
+    // A logout as the main program asks for it: sent at once, its answer taken afterwards.
+    void logout()
+    {
+        EXPECT_EQ(login.Logout(), 1);
+        ASSERT_TRUE(QTest::qWaitFor([] { return qor::web::RunningWebRequests() == 0; }, 30000));
+    }
+
     LoginObject login;
     int32_t lastId = 0;
 };
@@ -61,7 +72,7 @@ TEST_F(LoginSessionTest, LoginLogoutAndASecondLogout)
     login.SetRobotPresence(kRobotPresenceBusy, "1001@robot.localhost");
     EXPECT_EQ(requestCount(), before);
 
-    EXPECT_EQ(login.Logout(), 1);
+    logout();
     Json::Value sent = sim->lastRequest()["json"];
     EXPECT_EQ(sent["userId"], Json::Value(42));
     EXPECT_EQ(sent["token"].asString(), token.toStdString());
@@ -73,7 +84,8 @@ TEST_F(LoginSessionTest, LoginLogoutAndASecondLogout)
     EXPECT_EQ(g_userinfo.sUserName, QStringLiteral("demo@example.com"));
 
     // A second logout sends no session, and the double refuses it.
-    EXPECT_EQ(login.Logout(), 0);
+    logout();
+    EXPECT_EQ(sim->lastRequest()["status"].asInt(), 200);
     sent = sim->lastRequest()["json"];
     EXPECT_EQ(sent["userId"], Json::Value(0));
     EXPECT_EQ(sent["token"].asString(), "");
@@ -86,14 +98,55 @@ TEST_F(LoginSessionTest, AFailedLogoutKeepsSessionAndUser)
     // The double ends a session even when it spoils the reply: no service answers here.
     const QString server = g_sServer;
     g_sServer = QStringLiteral("http://127.0.0.1:1");
-    EXPECT_EQ(login.Logout(), 0);
+    logout();
     g_sServer = server;
     EXPECT_EQ(g_sToken, token);
     EXPECT_EQ(g_nServiceUserId, 42);
     EXPECT_EQ(g_userinfo.bLogin, 1);
     EXPECT_EQ(g_userinfo.sPassword, QStringLiteral("demo123"));
     // The session still ends properly afterwards.
+    logout();
+    EXPECT_TRUE(g_sToken.isEmpty());
+    EXPECT_EQ(g_userinfo.bLogin, 0);
+}
+
+// The logout's request runs on a worker: the thread that asked goes on at once and keeps
+// handling its events, and the answer still ends the login there.
+TEST_F(LoginSessionTest, ALogoutLeavesTheThreadFreeWhileTheServiceIsSlow)
+{
+    ASSERT_EQ(loginDemo(), 0);
+    const int held = sim->addFault(QLatin1String(kUserPathLogout), QStringLiteral("hold"));
+    ASSERT_GT(held, 0);
     EXPECT_EQ(login.Logout(), 1);
+    bool timerFired = false;
+    QTimer::singleShot(0, [&] { timerFired = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timerFired && requestCount() == 2; }, 30000));
+    EXPECT_EQ(g_userinfo.bLogin, 1); // not confirmed yet
+    EXPECT_EQ(qor::web::RunningWebRequests(), 1);
+    ASSERT_TRUE(sim->releaseFault(held));
+    ASSERT_TRUE(QTest::qWaitFor([] { return qor::web::RunningWebRequests() == 0; }, 30000));
+    EXPECT_EQ(g_userinfo.bLogin, 0);
+    EXPECT_TRUE(g_sToken.isEmpty());
+}
+
+// A logout confirmed after another login ends neither that login's record nor its session.
+TEST_F(LoginSessionTest, ALateLogoutLeavesTheNextLoginAlone)
+{
+    ASSERT_EQ(loginDemo(), 0);
+    const int held = sim->addFault(QLatin1String(kUserPathLogout), QStringLiteral("hold"));
+    EXPECT_EQ(login.Logout(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requestCount() == 2; }, 30000));
+    ASSERT_TRUE(sim->addUser(QStringLiteral("other@example.com"), QStringLiteral("other123")));
+    int32_t id = 0;
+    ASSERT_EQ(LoginByEmail(UserServiceUrl(kUserPathLogin), "other@example.com", "other123", &id), 0);
+    g_userinfo = {id, QStringLiteral("other@example.com"), QStringLiteral("other123"), 1};
+    const QString token = g_sToken;
+    ASSERT_TRUE(sim->releaseFault(held));
+    ASSERT_TRUE(QTest::qWaitFor([] { return qor::web::RunningWebRequests() == 0; }, 30000));
+    EXPECT_EQ(g_sToken, token);
+    EXPECT_EQ(g_nServiceUserId, id);
+    EXPECT_EQ(g_userinfo.bLogin, 1);
+    EXPECT_EQ(g_userinfo.sPassword, QStringLiteral("other123"));
 }
 
 TEST_F(LoginSessionTest, QueryActionNamesSendsTheNumericEntries)

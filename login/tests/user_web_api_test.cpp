@@ -229,7 +229,6 @@ TEST_F(UserWebApiTest, ResultsOfEveryRequestOnMisbehaviour)
         {"refusal", "json", R"({"status":false,"info":"1001"})", 1001, 1001, 0},
         {"refusal by number", "json", R"({"status":0,"info":"1002"})", 1002, 1002, 0},
         {"mended: status as the text false", "json", R"({"status":"false","info":"1001"})", 1001, 1001, 0},
-        {"status as a text", "json", R"({"status":"true","info":"1003"})", 1003, 1003, 0},
         {"info as a number", "json", R"({"status":false,"info":1003})", 1003, 1003, 0},
         {"info with a tail, as atoi reads it", "json", R"({"status":null,"info":" 1001x"})", 1001, 1001, 0},
         {"mended: a refusal without info", "json", R"({"status":false})", -1, -1, 0},
@@ -303,6 +302,58 @@ TEST_F(UserWebApiTest, LoginConfirmedWithoutTokenOrIdIsUnreadable)
     EXPECT_EQ(LoginByEmail(UserServiceUrl(kUserPathLogin), "demo@example.com", "demo123", &id), 0);
     EXPECT_EQ(id, 9);
     EXPECT_EQ(g_sToken, QString(511, QLatin1Char('k')));
+}
+
+// "status" as the service may write it: a text reads as its word ("false" and "0" refuse, any
+// other non-empty text confirms), a non-empty array or object confirms, null refuses.
+TEST_F(UserWebApiTest, MendedStatusAsATextReadsAsItsWord)
+{
+    const struct {
+        const char* status; // the JSON value
+        bool confirms;
+    } cases[] = {
+        {R"("true")", true},   {R"("1")", true},     {R"("yes")", true},    {R"("ok")", true},
+        {R"("false")", false}, {R"("FALSE")", false}, {R"("0")", false},    {R"("")", false},
+        {"[1]", true},         {R"({"a":1})", true},  {"[]", false},        {"{}", false},
+        {"null", false},       {"true", true},        {"1", true},          {"0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        Json::Value more(Json::objectValue);
+        more["body"] = std::string(R"({"status":)") + c.status + R"(,"info":"1003"})";
+        ASSERT_GT(sim->addFault(QLatin1String(kUserPathRegister), QStringLiteral("json"), more), 0);
+        EXPECT_EQ(RegisterByEmail(UserServiceUrl(kUserPathRegister), "a@b.c", "abc123"), c.confirms ? 0 : 1003);
+        ASSERT_GT(sim->addFault(QLatin1String(kUserPathResetMail), QStringLiteral("json"), more), 0);
+        EXPECT_EQ(SendResetMail(UserServiceUrl(kUserPathResetMail), "a@b.c"), c.confirms ? 1 : 0);
+    }
+}
+
+// The whole account round against a service that writes every "status" as a text, in both forms.
+TEST_F(UserWebApiTest, MendedLoginAndLogoutWithTextStatuses)
+{
+    for (const char* form : {"words", "digits"}) {
+        SCOPED_TRACE(form);
+        Json::Value rule(Json::objectValue);
+        rule["form"] = form;
+        ASSERT_GT(sim->addFault(QStringLiteral("*"), QStringLiteral("textstatus"), rule, -1), 0);
+        int32_t id = 0;
+        // Refusals stay refusals, with their codes.
+        EXPECT_EQ(LoginByEmail(UserServiceUrl(kUserPathLogin), "demo@example.com", "wrong1", &id), 1002);
+        EXPECT_EQ(LoginByEmail(UserServiceUrl(kUserPathLogin), "nobody@example.com", "demo123", &id), 1001);
+        EXPECT_TRUE(g_sToken.isEmpty());
+        EXPECT_EQ(RegisterByEmail(UserServiceUrl(kUserPathRegister), "demo@example.com", "demo123"), 1003);
+        // A confirmed login keeps its session, and the logout ends it.
+        EXPECT_EQ(LoginByEmail(UserServiceUrl(kUserPathLogin), "demo@example.com", "demo123", &id), 0);
+        EXPECT_EQ(id, 42);
+        EXPECT_FALSE(g_sToken.isEmpty());
+        EXPECT_EQ(sim->lastRequest()["fault"].asString(), "textstatus");
+        EXPECT_EQ(LogoutUser(UserServiceUrl(kUserPathLogout)), 1);
+        EXPECT_TRUE(g_sToken.isEmpty());
+        EXPECT_EQ(g_nServiceUserId, 0);
+        // A second logout has no session to end: refused.
+        EXPECT_EQ(LogoutUser(UserServiceUrl(kUserPathLogout)), 0);
+        sim->clearFaults();
+    }
 }
 
 } // namespace

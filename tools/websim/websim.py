@@ -25,7 +25,10 @@ from services import Services  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 JSON_TYPE = "application/json;charset=UTF-8"
-MODES = ("status", "empty", "badjson", "json", "close", "drop", "slow", "hold", "nolength", "chunked", "evilzip")
+MODES = ("status", "empty", "badjson", "json", "close", "drop", "slow", "hold", "nolength", "chunked", "evilzip",
+         "textstatus")
+# The texts a "textstatus" rule writes for a true and a false "status", by its "form".
+TEXT_STATUS_FORMS = {"words": ("true", "false"), "digits": ("1", "0")}
 
 
 def read_ini(path):
@@ -106,6 +109,8 @@ class Sim:
         rule.setdefault("path", "*")
         rule.setdefault("service", "*")
         rule.setdefault("times", 1)
+        if rule["mode"] == "textstatus" and rule.setdefault("form", "words") not in TEXT_STATUS_FORMS:
+            raise ValueError("unknown form %r" % rule["form"])
         with self.lock:
             rule["id"] = self.next_fault
             self.next_fault += 1
@@ -177,11 +182,23 @@ def parse_fault_option(spec):
     mode, _, arg = mode.partition(":")
     rule = {"path": path or "*", "mode": mode, "times": -1}
     if arg:
-        key = {"status": "status", "slow": "delay", "close": "bytes", "json": "body"}.get(mode)
+        key = {"status": "status", "slow": "delay", "close": "bytes", "json": "body", "textstatus": "form"}.get(mode)
         if key is None:
             raise ValueError("mode %s takes no argument" % mode)
-        rule[key] = arg if mode == "json" else float(arg) if mode == "slow" else int(arg)
+        rule[key] = arg if mode in ("json", "textstatus") else float(arg) if mode == "slow" else int(arg)
     return rule
+
+
+def text_status(payload, form):
+    """The reply with a true or false "status" written as a text of the form; others unchanged."""
+    try:
+        reply = json.loads(payload.decode("utf-8"))
+    except (UnicodeDecodeError, ValueError):
+        return payload
+    if not isinstance(reply, dict) or not isinstance(reply.get("status"), bool):
+        return payload
+    reply["status"] = TEXT_STATUS_FORMS[form][0 if reply["status"] else 1]
+    return json.dumps(reply, ensure_ascii=False).encode("utf-8")
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -312,6 +329,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             payload = (body if isinstance(body, str) else json.dumps(body, ensure_ascii=False)).encode("utf-8")
         elif mode == "evilzip":
             status, payload, content_type = 200, evil_zip(), "application/zip"
+        elif mode == "textstatus":
+            payload = text_status(payload, fault.get("form", "words"))
         elif mode == "drop":
             self.close_connection = True
             self.connection.shutdown(socket.SHUT_RDWR)

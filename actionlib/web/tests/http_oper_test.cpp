@@ -160,6 +160,42 @@ TEST_F(HttpRequestTest, FailuresGiveZeroNoReplyAndTheirText)
     }
 }
 
+// The status of the reply's head is handed back whatever the outcome; 0 when none came.
+TEST_F(HttpRequestTest, TheStatusOfTheReplyHeadIsHandedBack)
+{
+    const std::string body = userSigned("\"userName\":\"x\"");
+    const QString check = user("/qor/user/check");
+    Json::Value status503(Json::objectValue);
+    status503["status"] = 503;
+    const struct {
+        const char* name;
+        QString url;
+        const char* faultMode;
+        Json::Value members;
+        int ok, status;
+    } cases[] = {
+        {"answered", check, nullptr, {}, 1, 200},
+        {"status 503", check, "status", status503, 0, 503},
+        {"empty reply", check, "empty", {}, 0, 200},
+        {"no such path", user("/qor/user/none"), nullptr, {}, 0, 404},
+        {"dropped", check, "drop", {}, 0, 0},
+        {"no server", QStringLiteral("http://127.0.0.1:1/qor/user/check"), nullptr, {}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.faultMode) {
+            ASSERT_GT(sim.addFault(QUrl(c.url).path(), QLatin1String(c.faultMode), c.members), 0);
+        }
+        char* reply = nullptr;
+        uint32_t size = 0;
+        int status = -1;
+        EXPECT_EQ(CHttpOper::HttpRequest(c.url, &reply, nullptr, body.c_str(), &size, nullptr, &status), c.ok);
+        EXPECT_EQ(status, c.status);
+        std::free(reply);
+        sim.clearFaults();
+    }
+}
+
 TEST_F(HttpRequestTest, NullErrorBufferIsAllowed)
 {
     char* reply = nullptr;

@@ -1,0 +1,79 @@
+// The requests of an account dialog: each runs off the user-interface thread while the dialog
+// stays usable (it repaints, moves and closes), with a busy sign meanwhile, and its answer comes
+// back on the user-interface thread to the dialog run that asked, or to nobody.
+//
+// Rules:
+// - User-interface thread only (work itself runs on a worker and touches no widget and no
+//   account state but the web client's own).
+// - One request per AccountRequest at a time: Start while one is out abandons that one first.
+// - An account operation (login, registration, code request, password reset) holds g_loginLock
+//   on its worker for the whole request, so two never overlap, whichever dialogs started them.
+// - The busy sign: the wait cursor over the owner, the button that started the request showing
+//   "ID_TEXT_REQUEST_WAITING", the controls given to Start disabled. The answer, Abandon and the
+//   owner's destruction take it away; controls already destroyed are skipped.
+// - Abandon (the dialog closes) drops the answer of the request that is out: done never runs.
+#pragma once
+
+#include "actionlib/web/web_worker.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+class CColorButton;
+
+// g_loginLock held for work's run (on the worker).
+void RunHoldingLoginLock(const std::function<void()>& work);
+
+class AccountRequest
+{
+public:
+    enum Kind { Check, AccountOperation };
+
+    explicit AccountRequest(QWidget* owner) : m_owner(owner) {}
+    ~AccountRequest() { Abandon(); }
+    AccountRequest(const AccountRequest&) = delete;
+    AccountRequest& operator=(const AccountRequest&) = delete;
+
+    // Runs work on a worker; done(result) follows on the user-interface thread. button (may be
+    // null) shows the waiting text, controls are disabled until then.
+    template <typename Result>
+    void Start(Kind kind, CColorButton* button, std::initializer_list<QWidget*> controls,
+               std::function<Result()> work, std::function<void(const Result&)> done)
+    {
+        Abandon();
+        const unsigned ticket = ++m_ticket;
+        ShowBusy(button, controls);
+        auto run = [kind, work = std::move(work)]() -> Result {
+            if (kind == Check) return work();
+            Result result{};
+            RunHoldingLoginLock([&] { result = work(); });
+            return result;
+        };
+        qor::web::RunWebRequest<Result>(m_owner, std::move(run),
+                                        [this, ticket, done = std::move(done)](const Result& result) {
+                                            if (ticket != m_ticket || !m_busy) return;
+                                            EndBusy();
+                                            done(result);
+                                        });
+    }
+
+    void Abandon();
+    bool IsBusy() const { return m_busy; }
+
+private:
+    void ShowBusy(CColorButton* button, std::initializer_list<QWidget*> controls);
+    void EndBusy();
+
+    QWidget* m_owner;
+    unsigned m_ticket = 0;
+    bool m_busy = false;
+    QPointer<CColorButton> m_button;
+    QString m_buttonText;
+    std::vector<QPointer<QWidget>> m_disabled;
+};
