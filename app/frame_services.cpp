@@ -152,6 +152,8 @@ LRESULT FrameServices::OnDownloadApkClicked(WPARAM, LPARAM url)
     const std::unique_ptr<QString> text(reinterpret_cast<QString*>(url));
     if (!m_components.remoteControl()) {
         qor::PostMessage(m_frameWnd, WM_MSG_SESSION_STATUS, SESSION_APP_STATUS, kAppStatusNoRemoteRobot);
+        // Otherwise the library's download button would do nothing the user can see.
+        qor::AfxMessageBox(language_loadstringa("ID_TEXT_APP_NEEDS_REMOTE_ROBOT"), MB_OK | MB_ICONINFORMATION);
     } else if (CIQORSocketSession* s = m_components.session()) {
         s->InstallApp(text ? *text : QString());
     }

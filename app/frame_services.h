@@ -12,7 +12,7 @@
 //   selected robot's id as a whole ("12@..." is not robot 1).
 // - The app requests' heap strings (QString*) are freed on every path.
 // - The remote-control flag of FrameComponents stays false, so app requests never reach the
-//   session and timer 140 always logs out.
+//   session (an install request tells the user why) and timer 140 always logs out.
 #pragma once
 
 #include "common/qor_types.h"

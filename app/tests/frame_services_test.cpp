@@ -170,6 +170,26 @@ TEST_F(FrameServicesTest, LogoutIsEnabledOnlyWhileLoggedIn)
     EXPECT_EQ(loginMenu(), loggedOutMenu());
 }
 
+// Mended: the logout item was captioned "Download", next to "Action downloads".
+class LogoutCaptionTest : public FrameServicesTest, public ::testing::WithParamInterface<std::pair<int, const char*>>
+{
+};
+
+TEST_P(LogoutCaptionTest, MendedTheLogoutItemSaysLogOut)
+{
+    const QString caption = QString::fromUtf8(GetParam().second);
+    ASSERT_NE(startFrame(GetParam().first), nullptr);
+    EXPECT_EQ(command(kCommandLogout)->text(), caption);
+    logIn();
+    EXPECT_EQ(loginMenu().value(2), caption);
+    command(kCommandLogout)->trigger();
+    EXPECT_EQ(command(kCommandLogout)->text(), caption);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, LogoutCaptionTest,
+                         ::testing::Values(std::pair<int, const char*>{2, "Log Out"},
+                                           std::pair<int, const char*>{1, "退出登录"}));
+
 TEST_F(FrameServicesTest, LogoutWithoutALoginObjectOnlyClearsTheFlagAndTheTimer)
 {
     ASSERT_NE(startFrame(), nullptr);
@@ -329,7 +349,20 @@ TEST_F(FrameServicesTest, AppRequestsFreeTheirStringsAndSendNothingToTheRobot)
     // nothing.
     EXPECT_EQ(statusPosts, (std::vector<std::pair<WPARAM, LPARAM>>(4, {SESSION_APP_STATUS, 8})));
     EXPECT_TRUE(session().calls().empty());
-    EXPECT_EQ(boxes.count(), 0u);
+}
+
+// Mended: an app's download button did nothing the user could see without a remote robot.
+TEST_F(FrameServicesTest, MendedAnInstallWithoutARemoteRobotSaysWhy)
+{
+    ASSERT_NE(startFrame(), nullptr);
+    boxes.expect(IDOK, text("ID_TEXT_APP_NEEDS_REMOTE_ROBOT"));
+    auto* url = new QString(QStringLiteral("http://127.0.0.1:8081/download/apps/app-1.apk"));
+    EXPECT_EQ(qor::SendMessage(frameWnd(), WM_MSG_DOWNLOAD_APK_CLICKED, 0, reinterpret_cast<LPARAM>(url)), 0);
+    EXPECT_EQ(boxes.count(), 1u);
+    // Uninstalling asks for no box: the installed-app list exists only with a robot.
+    auto* name = new QString(QStringLiteral("App 1"));
+    EXPECT_EQ(qor::SendMessage(frameWnd(), WM_MSG_UNINSTALL_APP_CLICKED, 0, reinterpret_cast<LPARAM>(name)), 0);
+    EXPECT_EQ(boxes.count(), 1u);
 }
 
 TEST_F(FrameServicesTest, AChosenTemplateGoesUnchangedToTheActiveChart)
@@ -483,6 +516,7 @@ TEST_F(FrameServicesOnline, LoginThenTheLibraryWindowThenLogout)
 
     // Now the login command runs the library window modally; its app requests reach the frame.
     recordStatusPosts();
+    boxes.expect(IDOK, text("ID_TEXT_APP_NEEDS_REMOTE_ROBOT"));
     // Reached as a QDialog: the window's own class has its bases inside QORActionLib.
     QPointer<QDialog> library;
     qor::testing::whenModalOpens<QDialog>([&](QDialog* dlg) {
@@ -507,6 +541,8 @@ TEST_F(FrameServicesOnline, LoginThenTheLibraryWindowThenLogout)
     clock.advance(FrameServices::kStartControlPauseMs);
 
     command(kCommandLogout)->trigger();
+    // The logout goes out on a worker; the service's answer ends the record's login.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return g_userinfo.bLogin == 0; }, 30000));
     const auto logouts = requestsTo("/qor/user/loginOut");
     ASSERT_EQ(logouts.size(), 1u);
     const std::string body = bodyOf(logouts[0]);
@@ -518,7 +554,7 @@ TEST_F(FrameServicesOnline, LoginThenTheLibraryWindowThenLogout)
     EXPECT_EQ(loginMenu(), loggedOutMenu());
     EXPECT_FALSE(command(kCommandLogout)->isEnabled());
     clock.advance(kTimerRemoteControlMs * 2);
-    EXPECT_EQ(boxes.count(), 0u);
+    EXPECT_EQ(boxes.count(), 1u); // the install request's tip alone
 
     // Logged out, the login command opens the login dialog again (the same login object).
     bool again = false;
