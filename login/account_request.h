@@ -48,6 +48,7 @@ public:
     {
         Abandon();
         const unsigned ticket = ++m_ticket;
+        m_kind = kind;
         ShowBusy(button, controls);
         auto run = [kind, work = std::move(work)]() -> Result {
             if (kind == Check) return work();
@@ -65,12 +66,15 @@ public:
 
     void Abandon();
     bool IsBusy() const { return m_busy; }
+    // An account operation is out (a check alone may be replaced).
+    bool IsOperationOut() const { return m_busy && m_kind == AccountOperation; }
 
 private:
     void ShowBusy(CColorButton* button, std::initializer_list<QWidget*> controls);
     void EndBusy();
 
     QWidget* m_owner;
+    Kind m_kind = Check;
     unsigned m_ticket = 0;
     bool m_busy = false;
     QPointer<CColorButton> m_button;

@@ -8,6 +8,7 @@
 #include "actionlib/lib/library_web_api.h"
 #include "actionlib/lib/module_resources.h"
 #include "actionlib/lib/registered_names.h"
+#include "actionlib/web/web_worker.h"
 #include "actionlib/widgets/gif_progress_ctrl.h"
 #include "actionlib/widgets/img_view_ctrl.h"
 #include "actionlib/widgets/my_button.h"
@@ -174,18 +175,46 @@ void CDlgActInfoPanel::SetActData(const ActItemData& item)
 
     m_nPraised = 0;
     m_nPraiseCount = 0;
-    QueryActionDetail(g_actUpdateMangr.HttpOper(), int(item.nItemId), g_userinfo.nUserId, m_nPraiseCount,
-                      m_nPraised);
-    if (m_nPraised) showPraised();
-    m_pCount->SetText(QString::number(m_nPraiseCount));
-    // Asked as the service expects; the view shows no collection state.
-    FindCollect(g_actUpdateMangr.HttpOper(), int(item.nItemId), g_userinfo.nUserId);
+    showPraised(false);
+    const unsigned shown = ++m_nShown;
+    m_bDetailOut = true;
+    m_bPraiseOut = false;
+    m_pBtnPraise->setEnabled(false);
+    m_pCount->SetText(language_loadstringa("ID_TEXT_REQUEST_WAITING"));
+    const int id = int(item.nItemId);
+    const int user = g_userinfo.nUserId;
+    qor::web::RunWebRequest<Detail>(
+        this,
+        [id, user] {
+            Detail detail;
+            detail.ok = QueryActionDetail(g_actUpdateMangr.HttpOper(), id, user, detail.praiseCount, detail.praised);
+            // Asked as the service expects; the view shows no collection state.
+            FindCollect(g_actUpdateMangr.HttpOper(), id, user);
+            return detail;
+        },
+        [this, shown](const Detail& detail) {
+            if (shown == m_nShown) onDetail(detail);
+        });
     LayoutChildren();
 }
 
-void CDlgActInfoPanel::showPraised()
+void CDlgActInfoPanel::onDetail(const Detail& detail)
 {
-    m_pBtnPraise->SetImages(image("parised.png"), QString(), QSize(40, 37), 2,
+    m_bDetailOut = false;
+    m_pBtnPraise->setEnabled(true);
+    if (detail.ok != 1) {
+        m_pCount->SetText(language_loadstringa("ID_TEXT_DETAIL_FAILED"));
+        return;
+    }
+    m_nPraiseCount = detail.praiseCount;
+    m_nPraised = detail.praised;
+    if (m_nPraised) showPraised(true);
+    m_pCount->SetText(QString::number(m_nPraiseCount));
+}
+
+void CDlgActInfoPanel::showPraised(bool praised)
+{
+    m_pBtnPraise->SetImages(image(praised ? "parised.png" : "unparise.png"), QString(), QSize(40, 37), 2,
                             ColorFromRef(kPanelColour).rgba());
     m_pBtnPraise->SetText(language_loadstringa("ID_TEXT_PARISE"), &g_fontLib, g_clrLibText);
 }
@@ -204,15 +233,33 @@ LRESULT CDlgActInfoPanel::onButtonClick(WPARAM, LPARAM lParam)
             qor::AfxMessageBox(language_loadstringa("ID_TEXT_CLICK_PARISE_TIP"));
             return 0;
         }
-        if (PraiseAction(g_actUpdateMangr.HttpOper(), int(m_item.nItemId), g_userinfo.nUserId) != 1) return 0;
-        m_nPraised = 1;
-        ++m_nPraiseCount;
-        m_pCount->SetText(QString::number(m_nPraiseCount));
-        showPraised();
+        if (IsBusy()) return 0;
+        m_bPraiseOut = true;
+        m_pBtnPraise->setEnabled(false);
+        const unsigned shown = m_nShown;
+        const int id = int(m_item.nItemId);
+        const int user = g_userinfo.nUserId;
+        qor::web::RunWebRequest<int>(
+            this, [id, user] { return PraiseAction(g_actUpdateMangr.HttpOper(), id, user); },
+            [this, shown](const int& result) {
+                if (shown == m_nShown) onPraised(result);
+            });
     } else if (button == m_pBtnDownload) {
         AddDownloadTask(m_item);
     }
     return 0;
+}
+
+void CDlgActInfoPanel::onPraised(int result)
+{
+    m_bPraiseOut = false;
+    m_pBtnPraise->setEnabled(true);
+    // Praise counts only when the service took it; otherwise the user may try again.
+    if (result != 1) return;
+    m_nPraised = 1;
+    ++m_nPraiseCount;
+    m_pCount->SetText(QString::number(m_nPraiseCount));
+    showPraised(true);
 }
 
 LRESULT CDlgActInfoPanel::onProgress(WPARAM itemId, LPARAM percent)
@@ -255,8 +302,10 @@ void CDlgActInfoPanel::LayoutChildren()
     place(m_pDesc, a + 120, 375, std::max(0, w - a - 270), 50);
     place(m_pBtnPraise, a, 435, m_pBtnPraise->width(), m_pBtnPraise->height());
     const int countX = a + m_pBtnPraise->width() + 10;
-    place(m_pCount, countX, 445, 100, std::max(0, 435 + m_pBtnPraise->height() - 445));
     const int right = a + kVideoW;
+    // Wide enough for a failure's text, up to the download button.
+    place(m_pCount, countX, 445, std::max(100, right - m_pBtnDownload->width() - 10 - countX),
+          std::max(0, 435 + m_pBtnPraise->height() - 445));
     for (QWidget* c : {static_cast<QWidget*>(m_pBtnDownload), static_cast<QWidget*>(m_pProgress),
                        static_cast<QWidget*>(m_pBtnDownloaded)})
         place(c, right - c->width(), 435, c->width(), c->height());

@@ -4,8 +4,11 @@
 // progress and then into the downloaded button (CDlgActInfoPanel).
 //
 // Rules:
-// - User-interface thread only. The detail and collection requests run on this thread while the
-//   view is filled (SetActData); praise runs on it when the button is clicked.
+// - User-interface thread only. The detail and collection requests of SetActData and the praise
+//   request of a click run on a worker (web_worker.h) while the view stays usable: the count
+//   says that it waits and the praise button is disabled until the answer. An answer for an item
+//   no longer shown, or for a view that went, is dropped.
+// - A detail request that fails says so where the count would stand; no count is made up.
 // - Praise counts only when the service accepted it (PraiseAction answered 1); otherwise the view
 //   stays unpraised and the user may try again.
 // - Without a logged-in user every button flips its checked look and asks the user to log in;
@@ -75,6 +78,8 @@ public:
     ActItemData GetActData() const { return m_item; }
 
     bool IsPraised() const { return m_nPraised != 0; }
+    // A request of the view (detail or praise) is out.
+    bool IsBusy() const { return m_bDetailOut || m_bPraiseOut; }
     int GetPraiseCount() const { return m_nPraiseCount; }
     CMyButton* GetPraiseButton() const { return m_pBtnPraise; }
     CMyButton* GetDownloadButton() const { return m_pBtnDownload; }
@@ -98,7 +103,15 @@ private:
     LRESULT onButtonClick(WPARAM wParam, LPARAM lParam);
     LRESULT onProgress(WPARAM itemId, LPARAM percent);
     LRESULT onResult(WPARAM success, LPARAM item);
-    void showPraised();
+    // The praise button's look: praised or not.
+    void showPraised(bool praised);
+    struct Detail {
+        int ok = 0;
+        int praiseCount = 0;
+        int praised = 0;
+    };
+    void onDetail(const Detail& detail);
+    void onPraised(int result);
 
     CDlgActInfoOptionBar* m_pTitleBar;
     CMyButton* m_pBtnDownload = nullptr;
@@ -115,4 +128,8 @@ private:
     int m_nPraiseCount = 0;
     ActItemData m_item;
     bool m_bCreated = false;
+    // Which SetActData the answers belong to.
+    unsigned m_nShown = 0;
+    bool m_bDetailOut = false;
+    bool m_bPraiseOut = false;
 };

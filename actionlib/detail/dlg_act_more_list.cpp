@@ -18,7 +18,6 @@
 #include "platform/uibase/language.h"
 #include "platform/uibase/message_box.h"
 #include "platform/uibase/resources.h"
-#include "platform/uibase/thread_pool.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -401,8 +400,21 @@ int CDlgActMoreListPanel::OnCreateList()
     w->on(WM_MSG_ACTLIB_ACTUNIT_CLICKED, [this](WPARAM a, LPARAM b) { return OnTileClicked(a, b); });
     w->on(WM_MSG_ACTLIB_CHECK_CLICKED, [this](WPARAM a, LPARAM b) { return OnCheckClicked(a, b); });
     w->on(WM_MSG_ALLCHECK_CLICKED, [this](WPARAM a, LPARAM b) { return OnAllCheck(a, b); });
+    m_pFailure = new CStaticEx;
+    m_pFailure->Create(language_loadstringa("ID_TEXT_LIBRARY_LIST_FAILED"), QRect(), this, kFailureId,
+                       Qt::AlignCenter);
+    m_pFailure->setFont(g_fontLib);
+    m_pFailure->SetTextColor(RGB(0xC0, 0x30, 0x30));
+    m_pFailure->hide();
     ObserveManager(this);
     return 0;
+}
+
+void CDlgActMoreListPanel::LayoutChildren()
+{
+    CRowListPanel::LayoutChildren();
+    // Where the first row would stand (a failed query leaves no row).
+    if (m_pFailure) m_pFailure->setGeometry(RowRect(0));
 }
 
 QWidget* CDlgActMoreListPanel::RowAt(size_t index) const
@@ -422,8 +434,9 @@ void CDlgActMoreListPanel::OpenFromLink(int sortKind)
 
 void CDlgActMoreListPanel::query(int sortKind, int actionType, int page)
 {
+    if (m_pFailure) m_pFailure->hide();
     m_dwLatestQuery = NewRequesterToken();
-    g_threadpool.AddTask(
+    g_actUpdateMangr.RunQuery(
         new CActQueryTask(&g_actUpdateMangr, sortKind, actionType, page, kPageSize, m_dwLatestQuery));
 }
 
@@ -467,6 +480,11 @@ LRESULT CDlgActMoreListPanel::OnListRecv(WPARAM, LPARAM lParam)
     std::vector<ActItemData> downloaded;
     ReadActList(downloaded);
     Clear();
+    if (reply->failed) {
+        m_pFailure->setGeometry(RowRect(0));
+        m_pFailure->show();
+        m_pFailure->raise();
+    }
     for (const ActItemData& item : *reply->items) {
         auto* tile = new CDlgActUnit(nullptr, RGB(0xFF, 0xFF, 0xFF));
         tile->Create(RowRect(0), this, FreeRowId(kFirstTileId));

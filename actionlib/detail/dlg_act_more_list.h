@@ -8,7 +8,9 @@
 // Rules:
 // - User-interface thread only; the manager's notifications arrive on pool threads and are sent
 //   on to the windows (list_reply.h).
-// - The list and both bars take only replies to the list's own latest query.
+// - The list and both bars take only replies to the list's own latest query. A query that fails
+//   leaves the list empty with a line saying so; the next query takes the line away. Queries
+//   run on threads of their own (CActUpdateMangr::RunQuery).
 // - A download result puts its tile into the downloaded state, or back to not downloaded when it
 //   failed.
 // - The filter bar's busy spell runs on timer 1 of the message layer as the home bars' does.
@@ -134,6 +136,7 @@ class CDlgActMoreListPanel : public CRowListPanel, public CManagerObserver, publ
 {
 public:
     static constexpr UINT kFirstTileId = 1000;
+    static constexpr UINT kFailureId = 999;
     static constexpr int kPageSize = 10;
 
     CDlgActMoreListPanel(CDlgActMoreListOptionBar* filterBar, CDlgActMoreListPageBar* pageBar);
@@ -145,6 +148,8 @@ public:
     // Destroys every tile.
     void Clear();
     std::vector<CDlgActUnit*> GetTiles() const;
+    // The line that tells of a failed query (hidden unless the latest one failed).
+    CStaticEx* GetFailureLine() const { return m_pFailure; }
 
     bool IsLatestQuery(DWORD token) const override { return token != 0 && token == m_dwLatestQuery; }
 
@@ -162,6 +167,7 @@ public:
 
 protected:
     int OnCreateList() override;
+    void LayoutChildren() override;
     size_t RowCount() const override { return m_entries.size(); }
     QWidget* RowAt(size_t index) const override;
 
@@ -178,4 +184,5 @@ private:
     CDlgActMoreListPageBar* m_pPageBar;
     std::vector<Entry> m_entries;
     DWORD m_dwLatestQuery = 0;
+    CStaticEx* m_pFailure = nullptr;
 };

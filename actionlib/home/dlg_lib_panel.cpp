@@ -6,15 +6,16 @@
 #include "actionlib/lib/act_list.h"
 #include "actionlib/lib/act_tasks.h"
 #include "actionlib/lib/act_update_mangr.h"
+#include "actionlib/lib/module_resources.h"
 #include "actionlib/lib/registered_names.h"
 #include "actionlib/widgets/image_browser.h"
 #include "actionlib/widgets/image_view_panel.h"
+#include "actionlib/widgets/static_ex.h"
 #include "actionlib/widgets/widget_globals.h"
 #include "common/login.h"
 #include "platform/message.h"
 #include "platform/uibase/language.h"
 #include "platform/uibase/message_box.h"
-#include "platform/uibase/thread_pool.h"
 
 #include <QDir>
 #include <algorithm>
@@ -49,6 +50,7 @@ CDlgHomePanelBase::~CDlgHomePanelBase()
     }
     m_boxes.clear();
     delete m_pBanner;
+    delete m_pFailure;
 }
 
 int CDlgHomePanelBase::OnCreate()
@@ -65,6 +67,12 @@ int CDlgHomePanelBase::OnCreate()
         m_boxes.push_back({box, {}});
         CreateActUnit(box);
     }
+    m_pFailure = new CStaticEx;
+    m_pFailure->Create(language_loadstringa("ID_TEXT_LIBRARY_LIST_FAILED"), QRect(), this, kFailureId,
+                       Qt::AlignCenter);
+    m_pFailure->setFont(g_fontLib);
+    m_pFailure->SetTextColor(RGB(0xC0, 0x30, 0x30));
+    m_pFailure->hide();
     ObserveManager(this);
     QueryFirst();
     m_bCreated = true;
@@ -104,6 +112,9 @@ void CDlgHomePanelBase::ResizeCtrls()
         for (size_t i = 0; i < tiles.size(); ++i)
             tiles[i]->setGeometry(1, 50 + int(i) * (th + 2), std::max(0, wb - 2), th);
     }
+    // Over the boxes, under their titles.
+    m_pFailure->setGeometry(10, 220 + 60, std::max(0, w - 20), 40);
+    m_pFailure->raise();
 }
 
 void CDlgHomePanelBase::HideAllActUnit()
@@ -137,6 +148,7 @@ std::vector<CDlgUnitBase*> CDlgHomePanelBase::GetAllTiles() const
 
 DWORD CDlgHomePanelBase::NewQueryToken()
 {
+    if (m_pFailure) m_pFailure->hide();
     m_dwLatestQuery = NewRequesterToken();
     return m_dwLatestQuery;
 }
@@ -151,10 +163,14 @@ CDlgUnitBase* CDlgHomePanelBase::OwnTile(WPARAM box, LPARAM tile) const
     return nullptr;
 }
 
-const std::vector<ActItemData>* CDlgHomePanelBase::OwnReply(LPARAM lParam) const
+const std::vector<ActItemData>* CDlgHomePanelBase::OwnReply(LPARAM lParam)
 {
     const auto* reply = reinterpret_cast<const ListReplyParam*>(lParam);
-    if (!reply || !reply->items || !IsLatestQuery(reply->requester)) return nullptr;
+    if (!reply || !IsLatestQuery(reply->requester)) return nullptr;
+    if (reply->failed) {
+        m_pFailure->show();
+        return nullptr;
+    }
     return reply->items;
 }
 
@@ -240,7 +256,7 @@ void CDlgActLibPanel::QueryFirst()
 
 void CDlgActLibPanel::query(int sortKind, int actionType)
 {
-    g_threadpool.AddTask(new CActQueryTask(&g_actUpdateMangr, sortKind, actionType, 1, 20, NewQueryToken()));
+    g_actUpdateMangr.RunQuery(new CActQueryTask(&g_actUpdateMangr, sortKind, actionType, 1, 20, NewQueryToken()));
 }
 
 LRESULT CDlgActLibPanel::OnActListQuery(WPARAM sortKind, LPARAM actionType)
@@ -376,7 +392,7 @@ void CDlgAppLibPanel::QueryFirst()
 
 void CDlgAppLibPanel::query(int appType)
 {
-    g_threadpool.AddTask(new CAppQueryTask(&g_actUpdateMangr, appType, 1, 10, NewQueryToken()));
+    g_actUpdateMangr.RunQuery(new CAppQueryTask(&g_actUpdateMangr, appType, 1, 10, NewQueryToken()));
 }
 
 LRESULT CDlgAppLibPanel::OnAppListQuery(WPARAM, LPARAM appType)

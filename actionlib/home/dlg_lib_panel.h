@@ -14,6 +14,9 @@
 //   address) to the library window and leaves the tile as it is; when there is no library window
 //   to take it, the panel frees the string.
 // - The app panel deletes, when it goes, the picture files its own tiles fetched; nothing else.
+// - A query that fails (no usable reply, a time-out included) shows a line saying so over the
+//   empty boxes; the next query takes it away. The queries run on threads of their own
+//   (CActUpdateMangr::RunQuery), so the action and the app lists never wait for each other.
 #pragma once
 
 #include "actionlib/home/list_reply.h"
@@ -27,11 +30,13 @@
 class CDlgUnitBase;
 class CDlgUnitGroupBoxBase;
 class CImageViewPanel;
+class CStaticEx;
 
 class CDlgHomePanelBase : public CColorPanel, public CManagerObserver, public CListQueryOwner
 {
 public:
     static constexpr UINT kBannerId = 3000;
+    static constexpr UINT kFailureId = 3001;
     static constexpr UINT kFirstBoxId = 1000;
     static constexpr UINT kFirstTileId = 2000;
     static constexpr int kBoxCount = 4;
@@ -46,6 +51,8 @@ public:
     bool IsLatestQuery(DWORD token) const override { return token != 0 && token == m_dwLatestQuery; }
 
     CImageViewPanel* GetBanner() const { return m_pBanner; }
+    // The line that tells of a failed query (hidden unless the latest one failed).
+    CStaticEx* GetFailureLine() const { return m_pFailure; }
     std::vector<CDlgUnitGroupBoxBase*> GetBoxes() const;
     std::vector<CDlgUnitBase*> GetTiles(const CDlgUnitGroupBoxBase* box) const;
     // Every tile, box by box, top to bottom.
@@ -70,8 +77,9 @@ protected:
     DWORD NewQueryToken();
     // The tile when box is one of the panel's and tile one of its tiles; else null.
     CDlgUnitBase* OwnTile(WPARAM box, LPARAM tile) const;
-    // The list of a reply to the panel's latest query; null for any other reply.
-    const std::vector<ActItemData>* OwnReply(LPARAM lParam) const;
+    // The list of a reply to the panel's latest query; null for any other reply, and for a
+    // failed query, which the failure line then tells of.
+    const std::vector<ActItemData>* OwnReply(LPARAM lParam);
     // The n-th item to the n-th tile, box by box, shown; the items each tile takes are given to
     // prepare first.
     template <typename Prepare> void FillTiles(const std::vector<ActItemData>& items, Prepare prepare);
@@ -81,6 +89,7 @@ protected:
 private:
     bool m_bAction;
     CImageViewPanel* m_pBanner = nullptr;
+    CStaticEx* m_pFailure = nullptr;
     std::vector<std::pair<CDlgUnitGroupBoxBase*, std::vector<CDlgUnitBase*>>> m_boxes;
     DWORD m_dwLatestQuery = 0;
     bool m_bCreated = false;

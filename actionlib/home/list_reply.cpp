@@ -1,5 +1,6 @@
 #include "actionlib/home/list_reply.h"
 
+#include "actionlib/lib/act_tasks.h"
 #include "actionlib/lib/registered_names.h"
 #include "platform/message.h"
 
@@ -17,7 +18,10 @@ void SendNotification(HWND hwnd, int msgId, DWORD dwData, UINT wParam, LPARAM lP
     if (id == NOTIFY_MSG_ACTLIB_QUERYLIST_RECV || id == NOTIFY_MSG_APPLIB_QUERYLIST_RECV) {
         ListReplyParam reply;
         reply.requester = dwData;
-        reply.items = reinterpret_cast<const std::vector<ActItemData>*>(lParam);
+        if (const auto* page = reinterpret_cast<const ActListPage*>(lParam)) {
+            reply.items = &page->items;
+            reply.failed = page->failed;
+        }
         qor::SendMessage(hwnd, id, wParam, reinterpret_cast<LPARAM>(&reply));
         return;
     }

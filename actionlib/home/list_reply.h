@@ -20,6 +20,7 @@ class QObject;
 struct ListReplyParam {
     DWORD requester = 0;                             // the token of the query answered
     const std::vector<ActItemData>* items = nullptr; // the page; null: no list
+    bool failed = false;                             // the query got no usable reply
 };
 
 // A panel that queries lists.

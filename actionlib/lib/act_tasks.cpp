@@ -70,11 +70,11 @@ CActQueryTask::CActQueryTask(CActUpdateMangr* subject, int sortKind, int actionT
 
 void CActQueryTask::Run()
 {
-    std::vector<ActItemData> list;
+    ActListPage page;
     int totalPages = 0;
-    QueryActionList(m_pSubject->HttpOper(), m_nSortKind, m_nActionType, m_nPage, m_nPageSize, list,
-                    totalPages);
-    notify(m_pSubject, NOTIFY_MSG_ACTLIB_QUERYLIST_RECV, m_dwRequester, UINT(totalPages), LPARAM(&list));
+    page.failed = QueryActionList(m_pSubject->HttpOper(), m_nSortKind, m_nActionType, m_nPage, m_nPageSize,
+                                  page.items, totalPages) != 1;
+    notify(m_pSubject, NOTIFY_MSG_ACTLIB_QUERYLIST_RECV, m_dwRequester, UINT(totalPages), LPARAM(&page));
 }
 
 CAppQueryTask::CAppQueryTask(CActUpdateMangr* subject, int appType, int page, int pageSize, DWORD requester)
@@ -85,9 +85,9 @@ CAppQueryTask::CAppQueryTask(CActUpdateMangr* subject, int appType, int page, in
 
 void CAppQueryTask::Run()
 {
-    std::vector<ActItemData> list;
-    QueryAppList(m_pSubject->HttpOper(), m_nAppType, m_nPage, m_nPageSize, list);
-    notify(m_pSubject, NOTIFY_MSG_APPLIB_QUERYLIST_RECV, m_dwRequester, 0, LPARAM(&list));
+    ActListPage page;
+    page.failed = QueryAppList(m_pSubject->HttpOper(), m_nAppType, m_nPage, m_nPageSize, page.items) != 1;
+    notify(m_pSubject, NOTIFY_MSG_APPLIB_QUERYLIST_RECV, m_dwRequester, 0, LPARAM(&page));
 }
 
 DWORD NewRequesterToken()

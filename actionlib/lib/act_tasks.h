@@ -3,13 +3,15 @@
 //
 // Notifications, NotifyObservers(id, dwData, wParam, lParam) on the task's pool thread:
 //   NOTIFY_MSG_ACTLIB_QUERYLIST_RECV     dwData the requester's token, wParam the total pages,
-//                                        lParam the page (std::vector<ActItemData>*)
+//                                        lParam the page (ActListPage*)
 //   NOTIFY_MSG_APPLIB_QUERYLIST_RECV     dwData the requester's token, wParam 0, lParam the page
 //   NOTIFY_MSG_ACTLIB_DOWNLOAD_READY     wParam 1, lParam the task's item (ActItemData*)
 //   NOTIFY_MSG_ACTLIB_DOWNLOAD_PROGRESS  wParam the item's nItemId, lParam the whole percent
 //                                        (1 to 100, each at most once, rising)
 //   NOTIFY_MSG_ACTLIB_DOWNLOAD_RESULT    wParam 1 success / 0 failure, lParam the task's item
-// Pointers are valid during the call only. A failed query notifies an empty page and 0 pages.
+// Pointers are valid during the call only. A failed query notifies an empty page marked failed
+// and 0 pages. The panels run their queries with CActUpdateMangr::RunQuery, each on a thread of
+// its own.
 //
 // A download: the action folder is made when missing (every level); the item is recorded in
 // "downloadinginfo.xml"; READY; the package is fetched into the item folder (below); on
@@ -24,7 +26,16 @@
 
 #include <QString>
 
+#include <vector>
+
 class CActUpdateMangr;
+
+// lParam of the list notifications: the page, and whether the query failed (no usable reply:
+// no answer, an error status, or a reply that does not read as a list).
+struct ActListPage {
+    std::vector<ActItemData> items;
+    bool failed = false;
+};
 class CHttpOper;
 
 // A task of the library: it knows the subject that it notifies.

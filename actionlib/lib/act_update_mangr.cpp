@@ -1,15 +1,71 @@
 #include "actionlib/lib/act_update_mangr.h"
 
 #include "actionlib/web/web_helpers.h"
+#include "actionlib/web/web_worker.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/uibase/thread_pool.h"
 
+#include "platform/message.h"
+#include "utility/qmthreadpool.h"
+
 #include <QCoreApplication>
 #include <QDir>
 
+#include <atomic>
+#include <thread>
+
+struct CActUpdateMangr::QueryThread {
+    std::thread thread;
+    std::atomic<bool> finished{false};
+};
+
 CActUpdateMangr::CActUpdateMangr() = default;
-CActUpdateMangr::~CActUpdateMangr() = default;
+
+CActUpdateMangr::~CActUpdateMangr()
+{
+    WaitForQueries();
+}
+
+void CActUpdateMangr::RunQuery(qmLib::IThreadTask* task)
+{
+    if (!task) return;
+    reapQueries(false);
+    std::lock_guard lock(m_queryLock);
+    QueryThread* query = m_queries.emplace_back(std::make_unique<QueryThread>()).get();
+    query->thread = std::thread([query, task] {
+        std::unique_ptr<qmLib::IThreadTask> owned(task);
+        owned->Run();
+        owned.reset();
+        query->finished = true;
+    });
+}
+
+void CActUpdateMangr::WaitForQueries()
+{
+    reapQueries(true);
+}
+
+void CActUpdateMangr::reapQueries(bool all)
+{
+    std::list<std::unique_ptr<QueryThread>> ended;
+    {
+        std::lock_guard lock(m_queryLock);
+        for (auto it = m_queries.begin(); it != m_queries.end();) {
+            auto next = std::next(it);
+            if (all || (*it)->finished.load()) ended.splice(ended.end(), m_queries, it);
+            it = next;
+        }
+    }
+    if (all)
+        qor::pumpingWait([&] {
+            for (const auto& q : ended)
+                if (!q->finished.load()) return false;
+            return true;
+        });
+    for (const auto& q : ended)
+        q->thread.join();
+}
 
 CActUpdateMangr g_actUpdateMangr;
 
@@ -45,9 +101,14 @@ void startManager()
     g_threadpool.Run();
 }
 
-// Declared after the manager, so it ends first: no task runs once the manager is gone.
+// Declared after the manager, so it ends first: no task or query runs once the manager is gone.
 struct StopPoolAtUnload {
-    ~StopPoolAtUnload() { g_threadpool.Stop(); }
+    ~StopPoolAtUnload()
+    {
+        qor::web::WaitForWebRequests();
+        g_actUpdateMangr.WaitForQueries();
+        g_threadpool.Stop();
+    }
 } g_stopPoolAtUnload;
 
 } // namespace

@@ -12,6 +12,9 @@
 //   when it starts, so a change affects the tasks started afterwards.
 // - The same lock serialises every list-file operation (act_list.h). No notification is raised
 //   while it is held, so the user-interface thread may take it.
+// - RunQuery runs a list query on a thread of its own beside the shared pool, so a stalled query
+//   holds up no other query and none of the pool's downloads and pictures. The manager waits for
+//   its query threads before it goes (and the library before the pool stops).
 #pragma once
 
 #include "actionlib/web/http_oper.h"
@@ -19,6 +22,15 @@
 #include "utility/qmobserver.h"
 
 #include <QString>
+
+#include <list>
+#include <memory>
+#include <mutex>
+
+namespace qmLib
+{
+class IThreadTask;
+}
 
 class CActUpdateMangr : public qmLib::qmObserverSubjectBase
 {
@@ -31,9 +43,22 @@ public:
     // The lock of the paths and the list files (recursive). Held only for file and path work.
     qmLib::qmCriticalSection& ListLock() { return m_csList; }
 
+    // Runs the task (a list query of this manager) on a new thread and deletes it there after
+    // Run. Any thread; null is ignored.
+    void RunQuery(qmLib::IThreadTask* task);
+    // Waits until every query thread has ended; on a window thread the window messages keep
+    // flowing meanwhile (a query's notification may be sent to one of its windows).
+    void WaitForQueries();
+
 private:
+    struct QueryThread;
+    // Joins the query threads that have ended, or all of them.
+    void reapQueries(bool all);
+
     CHttpOper m_httpOper;
     qmLib::qmCriticalSection m_csList;
+    std::mutex m_queryLock;
+    std::list<std::unique_ptr<QueryThread>> m_queries;
 };
 
 // Holds a lock for its scope.

@@ -70,58 +70,64 @@ void CQORGetPasswordDlg::ShowMessage(const char* name)
     m_pMessage->SetText(LoginText(name));
 }
 
-BOOL CQORGetPasswordDlg::CheckAccount()
+void CQORGetPasswordDlg::Submit()
 {
+    if (!m_pSubmit || m_request.IsBusy()) return;
     m_sAccount = m_pAccount->text();
     if (m_sAccount.isEmpty()) {
         ShowMessage("ID_TEXT_USEREMPTY");
-        return FALSE;
+        return;
     }
     const bool mail = m_sAccount.contains(QLatin1Char('@'));
-    int result = 0;
-    if (!mail) {
-        if (!CheckPhoneNumber(m_sAccount)) {
-            ShowMessage("ID_TEXT_PHONENUMERROR");
-            return FALSE;
-        }
-        result =
-            CheckUser(UserServiceUrl(kUserPathCheck), PhoneUserName(m_ZoneCode, m_sAccount), kCheckUserPhone);
-    } else {
-        if (!CheckMailShape(m_sAccount)) {
-            ShowMessage("ID_TEXT_MAILERROR");
-            return FALSE;
-        }
-        result = CheckUser(UserServiceUrl(kUserPathCheck), m_sAccount, kCheckUserEmail);
+    if (!mail && !CheckPhoneNumber(m_sAccount)) {
+        ShowMessage("ID_TEXT_PHONENUMERROR");
+        return;
     }
-    switch (result) {
-    case kUserCodeExists:
-        ShowMessage(mail ? "ID_TEXT_MAILCANUSE" : "ID_TEXT_PHONENUMCANUSE");
-        return TRUE;
-    case kUserUnreadable:
-        ShowMessage("ID_TEXT_REQUEST_CONNECT_FAIL");
-        return FALSE;
-    case kUserNoReply:
-        ShowMessage("ID_TEXT_REQUEST_NO_RESPONSES");
-        return FALSE;
-    default:
-        ShowMessage(mail ? "ID_TEXT_MAILNOTREG" : "ID_TEXT_PHONENOTREG");
-        return FALSE;
+    if (mail && !CheckMailShape(m_sAccount)) {
+        ShowMessage("ID_TEXT_MAILERROR");
+        return;
     }
+    const QString account = m_sAccount;
+    const QString userName = mail ? account : PhoneUserName(m_ZoneCode, account);
+    const QString checkUrl = UserServiceUrl(kUserPathCheck);
+    const QString sendUrl = UserServiceUrl(mail ? kUserPathResetMail : kUserPathSmsCode);
+    m_request.Start<Answer>(
+        AccountRequest::Check, m_pSubmit, {},
+        [mail, userName, checkUrl, sendUrl] {
+            Answer answer;
+            answer.check = CheckUser(checkUrl, userName, mail ? kCheckUserEmail : kCheckUserPhone);
+            if (answer.check == kUserCodeExists)
+                answer.sent = mail ? SendResetMail(sendUrl, userName) : GetSmsCode(sendUrl, userName);
+            return answer;
+        },
+        [this, mail, account](const Answer& answer) { OnAnswer(answer, mail, account); });
 }
 
-void CQORGetPasswordDlg::Submit()
+void CQORGetPasswordDlg::OnAnswer(const Answer& answer, bool mail, const QString& account)
 {
-    if (!CheckAccount()) return;
-    const QString account = m_pAccount->text();
-    if (!account.contains(QLatin1Char('@'))) {
-        if (GetSmsCode(UserServiceUrl(kUserPathSmsCode), PhoneUserName(m_ZoneCode, account)) != 1) {
+    switch (answer.check) {
+    case kUserCodeExists:
+        ShowMessage(mail ? "ID_TEXT_MAILCANUSE" : "ID_TEXT_PHONENUMCANUSE");
+        break;
+    case kUserUnreadable:
+        ShowMessage("ID_TEXT_REQUEST_CONNECT_FAIL");
+        return;
+    case kUserNoReply:
+        ShowMessage("ID_TEXT_REQUEST_NO_RESPONSES");
+        return;
+    default:
+        ShowMessage(mail ? "ID_TEXT_MAILNOTREG" : "ID_TEXT_PHONENOTREG");
+        return;
+    }
+    if (!mail) {
+        if (answer.sent != 1) {
             ShowMessage("ID_TEXT_SMSSENDFAILED");
             return;
         }
         StartCountdown();
         if (RunVerifyDialog(account) == IDOK) EndDialog(IDOK);
     } else {
-        if (SendResetMail(UserServiceUrl(kUserPathResetMail), account) != 1) {
+        if (answer.sent != 1) {
             ShowMessage("ID_TEXT_MAILSENDFAILED");
             return;
         }

@@ -3,8 +3,8 @@
 // phone number gets an SMS code and the code dialog opens.
 //
 // Rules:
-// - User-interface thread only; each request blocks it. No lock: only the reset itself takes
-//   g_loginLock.
+// - User-interface thread only; the requests run on a worker meanwhile (the button says that
+//   it waits). No lock: only the reset itself takes g_loginLock.
 // - A phone account is sent as m_ZoneCode followed by the number (the login dialog sets the
 //   code before it opens this dialog).
 // - After a code or mail went out, the button stays disabled for 61 ticks of window timer 1
@@ -37,10 +37,9 @@ public:
 
     void OnOK() override;
 
-    // Checks the account field and asks the service whether it knows the account; the result
-    // shows in the message label. TRUE when the account exists.
-    BOOL CheckAccount();
-    // The check, then the code (phone) or the reset mail (e-mail).
+    // Checks the account field, asks the service whether it knows the account (the result shows
+    // in the message label) and, when it does, asks for the code (phone) or the reset mail
+    // (e-mail). Nothing while a request is out.
     void Submit();
 
     const AccountCountdown& Countdown() const { return m_countdown; }
@@ -56,6 +55,11 @@ private:
     LRESULT OnTimer(WPARAM id, LPARAM);
     void StartCountdown();
     void ShowMessage(const char* name);
+    struct Answer {
+        int check = -1; // CheckUser's result
+        int sent = 0;   // of the code or mail request; 0 when none went
+    };
+    void OnAnswer(const Answer& answer, bool mail, const QString& account);
 
     AccountCountdown m_countdown;
     QString m_sAccount;

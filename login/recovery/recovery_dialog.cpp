@@ -29,6 +29,7 @@ void CRecoveryDialog::OnDestroy()
 {
     // Fields that go lose their focus: no check runs for them any more.
     m_bWatching = false;
+    m_request.Abandon();
     DestroyControls();
     delete m_pLogo;
     m_pLogo = nullptr;

@@ -4,12 +4,14 @@
 //
 // Rules:
 // - User-interface thread only. Each modal run builds the controls anew (CreateControls) and
-//   destroys them when it ends (DestroyControls).
+//   destroys them when it ends (DestroyControls); a request still out then is answered to
+//   nobody (account_request.h).
 // - Place(dx, dy, w, h) is (x0 + dx, T + dy, w x h): x0 the client's left edge plus the border,
 //   T the caption height.
 #pragma once
 
 #include "actionlib/widgets/my_color_dialog.h"
+#include "login/account_request.h"
 
 class CIMGViewCtrl;
 class QLineEdit;
@@ -39,6 +41,9 @@ protected:
     QRect Place(int dx, int dy, int width, int height) const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The dialog's requests to the user service.
+    AccountRequest m_request{this};
 
 private:
     UINT m_logoId;

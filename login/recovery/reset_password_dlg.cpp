@@ -119,19 +119,31 @@ void CQORResetPasswordDlg::CheckRepeat()
 
 void CQORResetPasswordDlg::Submit()
 {
-    LoginLockHold hold;
+    if (m_request.IsBusy()) return;
     CheckPassword();
     CheckRepeat();
     if (!m_bPasswordOk || !m_bRepeatOk) return;
     const QString userName = PhoneUserName(m_ZoneCode, m_sPhone);
-    // The service wants the code confirmed once more before the reset; its answer changes nothing.
-    VerifySms(UserServiceUrl(kUserPathVerifySms), userName, m_sCode);
-    if (ResetPasswordByPhone(UserServiceUrl(kUserPathResetByPhone), userName, m_sPassword, m_sCode) != 1) {
-        m_pPasswordLabel->SetText(LoginText("ID_TEXT_PWDMODFAILED"));
-        return;
-    }
-    g_userinfo.sUserName = userName;
-    g_userinfo.sPassword = m_sPassword;
-    g_userinfo.bLogin = 0;
-    EndDialog(IDOK);
+    const QString password = m_sPassword;
+    const QString code = m_sCode;
+    const QString verifyUrl = UserServiceUrl(kUserPathVerifySms);
+    const QString resetUrl = UserServiceUrl(kUserPathResetByPhone);
+    m_request.Start<int>(
+        AccountRequest::AccountOperation, m_pSubmit, {},
+        [userName, password, code, verifyUrl, resetUrl] {
+            // The service wants the code confirmed once more before the reset; its answer
+            // changes nothing.
+            VerifySms(verifyUrl, userName, code);
+            return ResetPasswordByPhone(resetUrl, userName, password, code);
+        },
+        [this, userName, password](const int& result) {
+            if (result != 1) {
+                m_pPasswordLabel->SetText(LoginText("ID_TEXT_PWDMODFAILED"));
+                return;
+            }
+            g_userinfo.sUserName = userName;
+            g_userinfo.sPassword = password;
+            g_userinfo.bLogin = 0;
+            EndDialog(IDOK);
+        });
 }

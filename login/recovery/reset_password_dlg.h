@@ -2,7 +2,8 @@
 // twice; the service sets it for m_ZoneCode followed by the phone number, with the SMS code.
 //
 // Rules:
-// - User-interface thread only. Submit holds g_loginLock throughout.
+// - User-interface thread only. Submit's requests run on a worker that holds g_loginLock
+//   throughout, while the button says that it waits.
 // - The password check runs when the password field loses the focus, the repeat check when the
 //   repeat field does; Submit runs both again. Editing the password empties the repeat field and
 //   clears both results.

@@ -43,17 +43,26 @@ void CQORVerifyCodeDlg::OnOK()
 
 void CQORVerifyCodeDlg::Confirm()
 {
+    if (m_request.IsBusy()) return;
     const QString code = m_pCode->text();
     if (code.isEmpty()) {
         m_pMessage->SetText(LoginText("ID_TEXT_VERIFYCODEERROR"));
         return;
     }
-    if (VerifySms(UserServiceUrl(kUserPathVerifySms), PhoneUserName(m_ZoneCode, m_sPhone), code) != 1) {
-        m_pMessage->SetText(LoginText("ID_TEXT_VERIFYCODEERROR"));
-        return;
-    }
-    m_pMessage->SetText(LoginText("ID_TEXT_VERIFYCODEOK"));
-    if (RunResetDialog(m_sPhone, code) == IDOK) EndDialog(IDOK);
+    // The dialog has no button: its message line says that it waits.
+    m_pMessage->SetText(LoginText("ID_TEXT_REQUEST_WAITING"));
+    const QString url = UserServiceUrl(kUserPathVerifySms);
+    const QString userName = PhoneUserName(m_ZoneCode, m_sPhone);
+    m_request.Start<int>(
+        AccountRequest::Check, nullptr, {}, [url, userName, code] { return VerifySms(url, userName, code); },
+        [this, code](const int& result) {
+            if (result != 1) {
+                m_pMessage->SetText(LoginText("ID_TEXT_VERIFYCODEERROR"));
+                return;
+            }
+            m_pMessage->SetText(LoginText("ID_TEXT_VERIFYCODEOK"));
+            if (RunResetDialog(m_sPhone, code) == IDOK) EndDialog(IDOK);
+        });
 }
 
 int CQORVerifyCodeDlg::RunResetDialog(const QString& phone, const QString& code)

@@ -4,7 +4,8 @@
 //
 // Rules:
 // - User-interface thread only; no lock. The phone number is set before the dialog runs (as
-//   typed, without the country code); requests send m_ZoneCode followed by it.
+//   typed, without the country code); requests send m_ZoneCode followed by it. The request runs
+//   on a worker while the message line says that it waits; Enter sends nothing meanwhile.
 // - An empty code shows ID_TEXT_VERIFYCODEERROR and sends nothing.
 // - The dialog ends with IDOK only when the password dialog did.
 #pragma once

@@ -66,19 +66,22 @@ void CQORMailRegister::OnPasswordChanged()
     m_pRepeatLabel->SetText(LoginText("ID_TEXT_INPUTPWD2"));
 }
 
-void CQORMailRegister::CheckMail()
+bool CQORMailRegister::CheckMailShape(const QString& address)
 {
-    m_bMailOk = 0;
-    const QString address = m_pMail->text();
     if (address.isEmpty()) {
         m_pMailLabel->SetText(LoginText("ID_TEXT_MAILNOEMPTY"));
-        return;
+        return false;
     }
-    if (!CheckMailShape(address)) {
+    if (!::CheckMailShape(address)) {
         m_pMailLabel->SetText(LoginText("ID_TEXT_MAILERROR"));
-        return;
+        return false;
     }
-    switch (CheckUser(UserServiceUrl(kUserPathCheck), address, kCheckUserEmail)) {
+    return true;
+}
+
+void CQORMailRegister::ShowMailCheck(int result)
+{
+    switch (result) {
     case kUserCodeFree:
         m_pMailLabel->SetText(LoginText("ID_TEXT_MAILCANUSE"));
         m_bMailOk = 1;
@@ -96,6 +99,20 @@ void CQORMailRegister::CheckMail()
         m_pMailLabel->SetText(LoginText("ID_TEXT_UNKNOWNERROR"));
         break;
     }
+}
+
+void CQORMailRegister::CheckMail()
+{
+    // A registration out checks the address itself.
+    if (m_request.IsOperationOut()) return;
+    m_bMailOk = 0;
+    const QString address = m_pMail->text();
+    if (!CheckMailShape(address)) return;
+    m_pMailLabel->SetText(LoginText("ID_TEXT_REQUEST_WAITING"));
+    const QString url = UserServiceUrl(kUserPathCheck);
+    m_request.Start<int>(
+        AccountRequest::Check, nullptr, {}, [url, address] { return CheckUser(url, address, kCheckUserEmail); },
+        [this](const int& result) { ShowMailCheck(result); });
 }
 
 void CQORMailRegister::CheckPassword()
@@ -135,29 +152,49 @@ void CQORMailRegister::CheckRepeat()
 
 void CQORMailRegister::Register()
 {
-    LoginLockHold hold;
-    CheckMail();
+    if (m_request.IsOperationOut()) return;
+    m_bMailOk = 0;
+    const QString address = m_pMail->text();
+    const bool shapeOk = CheckMailShape(address);
     CheckPassword();
     CheckRepeat();
-    if (!m_bMailOk || !m_bPasswordOk || !m_bRepeatOk) return;
-    const QString address = m_pMail->text();
+    if (!shapeOk) return;
+    const bool passwordsOk = m_bPasswordOk && m_bRepeatOk;
     const QString password = m_pPassword->text();
-    const int result = RegisterByEmail(UserServiceUrl(kUserPathRegister), address, password);
-    switch (result) {
-    case 0:
-        ReportSuccess(address, password);
-        break;
-    case 1003:
-        m_pMailLabel->SetText(LoginText("ID_TEXT_EMAILEXIST"));
-        break;
-    case kUserUnreadable:
-        m_pMailLabel->SetText(LoginText("ID_TEXT_REQUEST_CONNECT_FAIL"));
-        break;
-    case kUserNoReply:
-        m_pMailLabel->SetText(LoginText("ID_TEXT_REQUEST_NO_RESPONSES"));
-        break;
-    default:
-        m_pMailLabel->SetText(LoginText("ID_TEXT_UNKNOWNERROR"));
-        break;
-    }
+    const QString checkUrl = UserServiceUrl(kUserPathCheck);
+    const QString registerUrl = UserServiceUrl(kUserPathRegister);
+    struct Answer {
+        int check = kUserUnreadable;
+        int registered = kUserUnreadable;
+    };
+    m_request.Start<Answer>(
+        AccountRequest::AccountOperation, m_pRegister, {},
+        [address, password, passwordsOk, checkUrl, registerUrl] {
+            Answer answer;
+            answer.check = CheckUser(checkUrl, address, kCheckUserEmail);
+            if (answer.check == kUserCodeFree && passwordsOk)
+                answer.registered = RegisterByEmail(registerUrl, address, password);
+            return answer;
+        },
+        [this, address, password, passwordsOk](const Answer& answer) {
+            ShowMailCheck(answer.check);
+            if (!m_bMailOk || !passwordsOk) return;
+            switch (answer.registered) {
+            case 0:
+                ReportSuccess(address, password);
+                break;
+            case 1003:
+                m_pMailLabel->SetText(LoginText("ID_TEXT_EMAILEXIST"));
+                break;
+            case kUserUnreadable:
+                m_pMailLabel->SetText(LoginText("ID_TEXT_REQUEST_CONNECT_FAIL"));
+                break;
+            case kUserNoReply:
+                m_pMailLabel->SetText(LoginText("ID_TEXT_REQUEST_NO_RESPONSES"));
+                break;
+            default:
+                m_pMailLabel->SetText(LoginText("ID_TEXT_UNKNOWNERROR"));
+                break;
+            }
+        });
 }

@@ -3,7 +3,8 @@
 // register button.
 //
 // Rules: as CRegisterPage. The address check asks the service whether the address is free;
-// Register runs all three checks again, the address check with its request.
+// Register runs all three checks again, the address check with its request, and registers in
+// the same request when all passed.
 #pragma once
 
 #include "login/register/register_page.h"
@@ -47,6 +48,10 @@ protected:
 
 private:
     void OnPasswordChanged();
+    // The empty and shape checks of the address, with their texts; true when it may be asked for.
+    bool CheckMailShape(const QString& address);
+    // The text and flag of the service's answer to the address check.
+    void ShowMailCheck(int result);
 
     QString m_sPassword;
     QString m_sRepeat;

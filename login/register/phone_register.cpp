@@ -130,20 +130,22 @@ void CQORPhoneRegister::UpdateZoneCode()
     m_ZoneCode = ZoneCodeOfDialCode(m_pDialCode->text());
 }
 
-void CQORPhoneRegister::CheckPhone()
+bool CQORPhoneRegister::CheckPhoneShape(const QString& phone)
 {
-    m_bPhoneOk = 0;
-    const QString phone = m_pPhone->text();
-    UpdateZoneCode();
     if (phone.isEmpty()) {
         m_pPhoneLabel->SetText(LoginText("ID_TEXT_PHONENUMNOEMPTY"));
-        return;
+        return false;
     }
     if (!CheckPhoneNumber(phone)) {
         m_pPhoneLabel->SetText(LoginText("ID_TEXT_PHONENUMERROR"));
-        return;
+        return false;
     }
-    switch (CheckUser(UserServiceUrl(kUserPathCheck), PhoneUserName(m_ZoneCode, phone), kCheckUserPhone)) {
+    return true;
+}
+
+void CQORPhoneRegister::ShowPhoneCheck(int result)
+{
+    switch (result) {
     case kUserCodeFree:
         m_pPhoneLabel->SetText(LoginText("ID_TEXT_PHONENUMCANUSE"));
         m_bPhoneOk = 1;
@@ -161,6 +163,22 @@ void CQORPhoneRegister::CheckPhone()
         m_pPhoneLabel->SetText(LoginText("ID_TEXT_UNKNOWNERROR"));
         break;
     }
+}
+
+void CQORPhoneRegister::CheckPhone()
+{
+    // A code or registration request out checks the number itself.
+    if (m_request.IsOperationOut()) return;
+    m_bPhoneOk = 0;
+    const QString phone = m_pPhone->text();
+    UpdateZoneCode();
+    if (!CheckPhoneShape(phone)) return;
+    m_pPhoneLabel->SetText(LoginText("ID_TEXT_REQUEST_WAITING"));
+    const QString url = UserServiceUrl(kUserPathCheck);
+    const QString userName = PhoneUserName(m_ZoneCode, phone);
+    m_request.Start<int>(
+        AccountRequest::Check, nullptr, {}, [url, userName] { return CheckUser(url, userName, kCheckUserPhone); },
+        [this](const int& result) { ShowPhoneCheck(result); });
 }
 
 void CQORPhoneRegister::CheckPassword()
@@ -198,17 +216,18 @@ void CQORPhoneRegister::CheckRepeat()
     m_bRepeatOk = 1;
 }
 
-void CQORPhoneRegister::VerifyCode()
+bool CQORPhoneRegister::CodeGiven(const QString& code)
 {
     m_bCodeOk = 0;
     UpdateZoneCode();
-    const QString code = m_pCode->text();
-    if (code.isEmpty()) {
-        m_pMessage->SetText(LoginText("ID_TEXT_VERIFYCODEERROR"));
-        return;
-    }
-    if (VerifySms(UserServiceUrl(kUserPathVerifySms), PhoneUserName(m_ZoneCode, m_pPhone->text()), code) ==
-        1) {
+    if (!code.isEmpty()) return true;
+    m_pMessage->SetText(LoginText("ID_TEXT_VERIFYCODEERROR"));
+    return false;
+}
+
+void CQORPhoneRegister::ShowCodeCheck(int result)
+{
+    if (result == 1) {
         m_bCodeOk = 1;
         m_pMessage->SetText(LoginText("ID_TEXT_VERIFYCODEOK"));
     } else {
@@ -218,20 +237,38 @@ void CQORPhoneRegister::VerifyCode()
 
 void CQORPhoneRegister::SendCode()
 {
-    CheckPhone();
+    if (m_request.IsOperationOut()) return;
+    m_bPhoneOk = 0;
+    const QString phone = m_pPhone->text();
+    UpdateZoneCode();
+    const bool shapeOk = CheckPhoneShape(phone);
     CheckPassword();
     CheckRepeat();
-    LoginLockHold hold;
-    if (!m_bPhoneOk || !m_bPasswordOk || !m_bRepeatOk) return;
-    UpdateZoneCode();
-    if (GetSmsCode(UserServiceUrl(kUserPathSmsCode), PhoneUserName(m_ZoneCode, m_pPhone->text())) != 1) {
-        m_pMessage->SetText(LoginText("ID_TEXT_SMSSENDFAILED"));
-        return;
-    }
-    m_pMessage->SetText(LoginText("ID_TEXT_SMSSENDED"));
-    m_countdown.Start();
-    m_pGetCode->setEnabled(false);
-    qor::SetTimer(qor::windowHandle(this), AccountCountdown::kTimerId, AccountCountdown::kTickMs);
+    if (!shapeOk) return;
+    const bool passwordsOk = m_bPasswordOk && m_bRepeatOk;
+    const QString userName = PhoneUserName(m_ZoneCode, phone);
+    const QString checkUrl = UserServiceUrl(kUserPathCheck);
+    const QString codeUrl = UserServiceUrl(kUserPathSmsCode);
+    m_request.Start<PhoneAnswer>(
+        AccountRequest::AccountOperation, m_pGetCode, {},
+        [userName, passwordsOk, checkUrl, codeUrl] {
+            PhoneAnswer answer;
+            answer.check = CheckUser(checkUrl, userName, kCheckUserPhone);
+            if (answer.check == kUserCodeFree && passwordsOk) answer.code = GetSmsCode(codeUrl, userName);
+            return answer;
+        },
+        [this, passwordsOk](const PhoneAnswer& answer) {
+            ShowPhoneCheck(answer.check);
+            if (!m_bPhoneOk || !passwordsOk) return;
+            if (answer.code != 1) {
+                m_pMessage->SetText(LoginText("ID_TEXT_SMSSENDFAILED"));
+                return;
+            }
+            m_pMessage->SetText(LoginText("ID_TEXT_SMSSENDED"));
+            m_countdown.Start();
+            m_pGetCode->setEnabled(false);
+            qor::SetTimer(qor::windowHandle(this), AccountCountdown::kTimerId, AccountCountdown::kTickMs);
+        });
 }
 
 LRESULT CQORPhoneRegister::OnTimer(WPARAM id, LPARAM)
@@ -250,30 +287,53 @@ LRESULT CQORPhoneRegister::OnTimer(WPARAM id, LPARAM)
 
 void CQORPhoneRegister::Register()
 {
-    LoginLockHold hold;
-    CheckPhone();
+    if (m_request.IsOperationOut()) return;
+    m_bPhoneOk = 0;
+    const QString phone = m_pPhone->text();
+    UpdateZoneCode();
+    const bool shapeOk = CheckPhoneShape(phone);
     CheckPassword();
     CheckRepeat();
-    VerifyCode();
-    if (!m_bPhoneOk || !m_bPasswordOk || !m_bRepeatOk || !m_bCodeOk) return;
-    UpdateZoneCode();
-    const QString userName = PhoneUserName(m_ZoneCode, m_pPhone->text());
+    const QString code = m_pCode->text();
+    const bool codeGiven = CodeGiven(code);
+    if (!shapeOk && !codeGiven) return;
+    const bool passwordsOk = m_bPasswordOk && m_bRepeatOk;
+    const QString countryCode = m_ZoneCode;
+    const QString userName = PhoneUserName(countryCode, phone);
     const QString password = m_pPassword->text();
-    switch (RegisterByPhone(UserServiceUrl(kUserPathRegister), userName, password)) {
-    case 0:
-        ReportSuccess(userName, password);
-        break;
-    case 1003:
-        m_pPhoneLabel->SetText(LoginText("ID_TEXT_PHONEEXIST"));
-        break;
-    case kUserUnreadable:
-        m_pPhoneLabel->SetText(LoginText("ID_TEXT_REQUEST_CONNECT_FAIL"));
-        break;
-    case kUserNoReply:
-        m_pPhoneLabel->SetText(LoginText("ID_TEXT_REQUEST_NO_RESPONSES"));
-        break;
-    default:
-        m_pPhoneLabel->SetText(LoginText("ID_TEXT_UNKNOWNERROR"));
-        break;
-    }
+    const QString checkUrl = UserServiceUrl(kUserPathCheck);
+    const QString verifyUrl = UserServiceUrl(kUserPathVerifySms);
+    const QString registerUrl = UserServiceUrl(kUserPathRegister);
+    m_request.Start<PhoneAnswer>(
+        AccountRequest::AccountOperation, m_pRegister, {},
+        [=] {
+            PhoneAnswer answer;
+            if (shapeOk) answer.check = CheckUser(checkUrl, userName, kCheckUserPhone);
+            if (codeGiven) answer.code = VerifySms(verifyUrl, userName, code);
+            if (shapeOk && answer.check == kUserCodeFree && passwordsOk && answer.code == 1)
+                answer.registered = RegisterByPhone(registerUrl, userName, password, countryCode);
+            return answer;
+        },
+        [this, shapeOk, codeGiven, passwordsOk, userName, password](const PhoneAnswer& answer) {
+            if (shapeOk) ShowPhoneCheck(answer.check);
+            if (codeGiven) ShowCodeCheck(answer.code);
+            if (!m_bPhoneOk || !passwordsOk || !m_bCodeOk) return;
+            switch (answer.registered) {
+            case 0:
+                ReportSuccess(userName, password);
+                break;
+            case 1003:
+                m_pPhoneLabel->SetText(LoginText("ID_TEXT_PHONEEXIST"));
+                break;
+            case kUserUnreadable:
+                m_pPhoneLabel->SetText(LoginText("ID_TEXT_REQUEST_CONNECT_FAIL"));
+                break;
+            case kUserNoReply:
+                m_pPhoneLabel->SetText(LoginText("ID_TEXT_REQUEST_NO_RESPONSES"));
+                break;
+            default:
+                m_pPhoneLabel->SetText(LoginText("ID_TEXT_UNKNOWNERROR"));
+                break;
+            }
+        });
 }

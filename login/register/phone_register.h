@@ -8,8 +8,8 @@
 //   (UpdateZoneCode): without a country chosen it is 86.
 // - After a code went out the get-code button is disabled and shows the seconds left, 59s down
 //   to 0s, one a second on window timer 1, and its own text again a second later.
-// - SendCode runs its checks first and only its request under g_loginLock; Register holds the
-//   lock for its checks and requests: the number check, the password checks, the code
+// - SendCode and Register run their checks, then their requests in one go on a worker that
+//   holds g_loginLock: the number check (and the code request), or the number check, the code
 //   confirmation and the registration, in this order.
 #pragma once
 
@@ -53,7 +53,6 @@ public:
     void CheckPhone();
     void CheckPassword();
     void CheckRepeat();
-    void VerifyCode();
     void SendCode();
 
     bool PhoneAccepted() const { return m_bPhoneOk != 0; }
@@ -70,8 +69,20 @@ protected:
     void OnFieldFocusOut(QLineEdit* field) override;
 
 private:
+    // What the service answered to one run of requests; -1 where nothing was asked.
+    struct PhoneAnswer {
+        int check = -1;      // the number check (CheckUser)
+        int code = -1;       // the code request or the code confirmation
+        int registered = -1; // the registration
+    };
     void FillCountries();
     void OnPasswordChanged();
+    // The empty and shape checks of the number, with their texts; true when it may be asked for.
+    bool CheckPhoneShape(const QString& phone);
+    void ShowPhoneCheck(int result);
+    // Clears the code flag; false (with its text) for an empty code.
+    bool CodeGiven(const QString& code);
+    void ShowCodeCheck(int result);
     LRESULT OnTimer(WPARAM id, LPARAM);
 
     QString m_sPassword;

@@ -5,7 +5,10 @@
 //
 // Rules:
 // - User-interface thread only.
-// - Register holds g_loginLock throughout; checks started inside it take the lock again.
+// - The page's requests run on a worker (account_request.h) while the page stays usable: a
+//   field check shows that it waits in the field's label, a registration or code request in
+//   its button. Register's requests hold g_loginLock on their worker throughout; a check still
+//   out is dropped when Register starts, and a registration out takes no second one.
 // - A registration the service accepted sets g_userinfo to {0, the user name, the password, 0}
 //   and sends "WM_MSG_USER_REGISTER_RESULT" with wParam 1 to the page's owner, else its parent.
 // - The field checks run when the user leaves a field inside the window, not when the window
@@ -13,6 +16,7 @@
 #pragma once
 
 #include "actionlib/widgets/color_panel.h"
+#include "login/account_request.h"
 
 class CColorButton;
 class QLineEdit;
@@ -43,6 +47,9 @@ protected:
     void ReportSuccess(const QString& userName, const QString& password);
     // The column's left edge.
     int ColumnLeft() const { return rect().left() + (width() - kColumnWidth) / 2; }
+
+    // The page's requests to the user service.
+    AccountRequest m_request{this};
 
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,6 +2,7 @@
 // typing, focus losses and clicks, and the requests the web double recorded, by path.
 #pragma once
 
+#include "actionlib/web/web_worker.h"
 #include "login/tests/login_dialog_fixture.h"
 #include "platform/uibase/resources.h"
 
@@ -34,21 +35,30 @@ inline void typeInto(QWidget* dlg, UINT id, const QString& text)
     e->clear();
     QTest::keyClicks(e, text);
 }
+// Until the requests sent are answered (and what their answers open has run).
+inline void waitForAnswers()
+{
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([] { return qor::web::RunningWebRequests() == 0; }, 30000));
+}
+// The field loses the focus; a check it asks the service for is answered before this returns.
 inline void leaveField(QWidget* dlg, UINT id)
 {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QCoreApplication::sendEvent(field(dlg, id), &out);
+    waitForAnswers();
 }
-// A click as the user makes it; the button's notification is posted, so it is handled here.
+// A click as the user makes it; the button's notification is posted, so it is handled here,
+// and what it asks the service is answered before this returns.
 inline void clickOn(QWidget* dlg, UINT id)
 {
     QTest::mouseClick(item(dlg, id), Qt::LeftButton);
-    QCoreApplication::processEvents();
+    waitForAnswers();
 }
 inline void pressEnter(QWidget* dlg, UINT id)
 {
     QTest::keyClick(item(dlg, id), Qt::Key_Return);
-    QCoreApplication::processEvents();
+    waitForAnswers();
 }
 inline QString tr(const char* name)
 {

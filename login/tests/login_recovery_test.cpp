@@ -88,19 +88,27 @@ TEST_F(RecoveryTest, CheckAccountShowsItsTextAndAsksForACodeOrMailOnlyForAKnownA
                   IDCANCEL);
         EXPECT_EQ(paths(*sim), c.asked);
     }
-    // A known account: the check says so.
+    // A known phone account: the check says so, and the code dialog opens.
     ASSERT_TRUE(sim->reset());
     ASSERT_TRUE(sim->addUser(QStringLiteral("8613800001234"), QStringLiteral("abc123")));
     runGetPassword([&](Dlg* dlg) {
-        typeInto(dlg, Dlg::IDC_EDIT_ACCOUNT, QStringLiteral("13800001234"));
-        EXPECT_TRUE(dlg->CheckAccount());
-        EXPECT_EQ(label(dlg, Dlg::IDC_STATIC_MESSAGE), tr("ID_TEXT_PHONENUMCANUSE"));
         typeInto(dlg, Dlg::IDC_EDIT_ACCOUNT, QStringLiteral("13800001235"));
-        EXPECT_FALSE(dlg->CheckAccount());
+        clickOn(dlg, Dlg::IDC_BTN_SUBMIT);
+        EXPECT_EQ(label(dlg, Dlg::IDC_STATIC_MESSAGE), tr("ID_TEXT_PHONENOTREG"));
+        bool verifyOpened = false;
+        qor::testing::whenModalOpens<Verify>([&](Verify* verify) {
+            verifyOpened = true;
+            EXPECT_EQ(label(dlg, Dlg::IDC_STATIC_MESSAGE), tr("ID_TEXT_PHONENUMCANUSE"));
+            verify->reject();
+        });
+        typeInto(dlg, Dlg::IDC_EDIT_ACCOUNT, QStringLiteral("13800001234"));
+        clickOn(dlg, Dlg::IDC_BTN_SUBMIT);
+        EXPECT_TRUE(verifyOpened);
         dlg->reject();
     });
+    EXPECT_EQ(paths(*sim), (std::vector<std::string>{"/qor/user/check", "/qor/user/check", "/qor/system/getSmsCode"}));
     const Json::Value check = lastBodyTo(*sim, kUserPathCheck);
-    EXPECT_EQ(check["userPhone"].asString(), "8613800001235");
+    EXPECT_EQ(check["userPhone"].asString(), "8613800001234");
 }
 
 TEST_F(RecoveryTest, ThePhoneCheckCarriesTheLoginDialogsCountryCodeEvenWhenItsFieldWasNeverLeft)

@@ -7,6 +7,7 @@
 #include "actionlib/detail/dlg_act_info_panel.h"
 #include "actionlib/detail/dlg_act_more_list.h"
 #include "actionlib/widgets/async_get_pic_task.h"
+#include "actionlib/widgets/static_ex.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -56,6 +57,7 @@ TEST_F(DetailScreenshot, DetailViewAndPagedList)
             window.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
             panel->SetActData(action(104));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->IsBusy(); }, 30000));
             QTest::qWait(50);
             save(window, QStringLiteral("detail-view"), language);
         }
@@ -87,6 +89,53 @@ TEST_F(DetailScreenshot, DetailViewAndPagedList)
             QTest::qWait(50);
             save(window, QStringLiteral("more-list"), language);
             AsyncGetPicTask::SetDoneHookForTesting(nullptr);
+        }
+    }
+}
+
+// What the view and the list show when the service fails them.
+TEST_F(DetailScreenshot, DetailViewAndPagedListWhenTheServiceFails)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the xcb platform";
+    startSim();
+    for (int language : {qor::kLanguageEnglish, qor::kLanguageChinese}) {
+        SCOPED_TRACE(language);
+        folder.useLanguage(language);
+        SetActPath(folder.scratchPath(QStringLiteral("failed-%1/").arg(language)));
+        {
+            ASSERT_GE(sim->addFault(QStringLiteral("/qor/action/detail"), QStringLiteral("badjson")), 0);
+            QWidget window;
+            window.setGeometry(40, 40, 900, 580);
+            auto* bar = new CDlgActInfoOptionBar;
+            bar->Create(QRect(0, 0, 900, 50), &window, 1);
+            auto* panel = new CDlgActInfoPanel(bar);
+            panel->Create(QRect(0, 50, 900, 530), &window, 2);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            panel->SetActData(action(104));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->IsBusy(); }, 30000));
+            QTest::qWait(50);
+            save(window, QStringLiteral("detail-view-failed"), language);
+        }
+        {
+            ASSERT_GE(sim->addFault(QStringLiteral("/qor/action/getListByPageHost"), QStringLiteral("status")), 0);
+            QWidget window;
+            window.setGeometry(40, 40, 1000, 700);
+            auto* filter = new CDlgActMoreListOptionBar;
+            filter->Create(QRect(0, 0, 1000, 80), &window, 1);
+            auto* page = new CDlgActMoreListPageBar;
+            page->Create(QRect(0, 650, 1000, 50), &window, 2);
+            auto* list = new CDlgActMoreListPanel(filter, page);
+            list->Create(QRect(0, 80, 1000, 570), &window, 3);
+            filter->SetOwner(list);
+            page->SetOwner(list);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            list->OpenFromLink(3);
+            ASSERT_TRUE(qor::pumpingWait(
+                [&] { return !list->GetFailureLine()->isHidden() && page->GetTotalPages() == 0; }, 30000));
+            QTest::qWait(50);
+            save(window, QStringLiteral("more-list-failed"), language);
         }
     }
 }

@@ -5,13 +5,16 @@
 
 #include "actionlib/detail/dlg_act_info_panel.h"
 #include "actionlib/lib/act_list.h"
+#include "actionlib/web/web_worker.h"
 #include "actionlib/widgets/gif_progress_ctrl.h"
 #include "actionlib/widgets/img_view_ctrl.h"
 #include "actionlib/widgets/my_button.h"
 #include "actionlib/widgets/static_ex.h"
 #include "platform/uibase/language.h"
 
+#include <QFontMetrics>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QUrl>
 
@@ -47,11 +50,20 @@ protected:
         return s;
     }
     void click(CMyButton* b) { QTest::mouseClick(static_cast<QWidget*>(b), Qt::LeftButton); }
-    // Clicks b and waits until the panel handled the click.
+    // Until the view's requests are answered.
+    void waitForTheView() { ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->IsBusy(); }, 30000)); }
+    // Fills the view and waits for the service's detail.
+    void show(const ActItemData& item)
+    {
+        panel->SetActData(item);
+        waitForTheView();
+    }
+    // Clicks b and waits until the panel handled the click and what it asked was answered.
     void clickAndHandle(CMyButton* b)
     {
         click(b);
         hometest::deliverPosts();
+        waitForTheView();
     }
     int praiseCountOf(int id) const { return entry(id)["praise"].asInt(); }
 
@@ -62,7 +74,7 @@ protected:
 TEST_F(DetailViewTest, ShowsTheItem)
 {
     const ActItemData wave = action(104); // picture and video
-    panel->SetActData(wave);
+    show(wave);
     EXPECT_EQ(bar->GetTitle(), wave.sName);
     ASSERT_NE(video, nullptr);
     EXPECT_EQ(video->GetUrl(), wave.sVideoUrl);
@@ -83,7 +95,7 @@ TEST_F(DetailViewTest, ShowsTheItem)
         ActItemData item = wave;
         item.nType = r.type;
         item.nTimeLen = r.seconds;
-        panel->SetActData(item);
+        show(item);
         EXPECT_EQ(panel->GetTypeIconName().toStdString(), r.icon);
         EXPECT_EQ(panel->GetTypeIcon()->GetImage() != nullptr, r.type != 0) << "no icon for type 0";
         EXPECT_EQ(panel->GetDurationLabel()->GetText().toStdString(), r.duration);
@@ -99,14 +111,14 @@ TEST_F(DetailViewTest, AnItemInTheDownloadedListShowsOnlyTheDownloadedButton)
 {
     const ActItemData item = action(101);
     ASSERT_TRUE(AddDownloadedItem(item));
-    panel->SetActData(item);
+    show(item);
     EXPECT_EQ(downloadState(), "downloaded ");
 }
 
 TEST_F(DetailViewTest, PraiseIsSentOnceAndCountsWhenTheServiceTakesIt)
 {
     const int n = praiseCountOf(102);
-    panel->SetActData(action(102));
+    show(action(102));
     EXPECT_FALSE(panel->IsPraised());
     EXPECT_EQ(panel->GetCountLabel()->GetText(), QString::number(n)) << "from the detail reply";
     ASSERT_EQ(requestsTo(kDetail).size(), 1u);
@@ -125,15 +137,54 @@ TEST_F(DetailViewTest, PraiseIsSentOnceAndCountsWhenTheServiceTakesIt)
     EXPECT_EQ(requestsTo(kPraise).size(), 1u) << "a second click sends nothing";
 
     // Opened again, the service says the user praised it.
-    panel->SetActData(action(102));
+    show(action(102));
     EXPECT_TRUE(panel->IsPraised());
     EXPECT_EQ(panel->GetCountLabel()->GetText(), QString::number(n + 1));
+}
+
+// Mended: a detail request that failed showed a praise count of 0 as if the service had sent it.
+TEST_F(DetailViewTest, MendedAFailedDetailSaysSoWhereTheCountWouldStand)
+{
+    const char* faults[] = {"badjson", "status", "drop"};
+    for (const char* fault : faults) {
+        SCOPED_TRACE(fault);
+        ASSERT_GE(sim->addFault(QString::fromStdString(kDetail), QLatin1String(fault)), 0);
+        show(action(102));
+        EXPECT_EQ(panel->GetCountLabel()->GetText(), language_loadstringa("ID_TEXT_DETAIL_FAILED"));
+        EXPECT_FALSE(panel->IsPraised());
+        // The text fits beside the praise button.
+        const QFontMetrics metrics(panel->GetCountLabel()->font());
+        EXPECT_GE(panel->GetCountLabel()->width(), metrics.horizontalAdvance(panel->GetCountLabel()->GetText()));
+        EXPECT_TRUE(static_cast<QWidget*>(panel->GetPraiseButton())->isEnabled());
+    }
+    show(action(102));
+    EXPECT_EQ(panel->GetCountLabel()->GetText(), QString::number(praiseCountOf(102)));
+}
+
+// Mended: the detail request blocked the window while the view was filled.
+TEST_F(DetailViewTest, MendedASlowDetailLeavesTheWindowWorkingAndAReturnDropsItsAnswer)
+{
+    const int held = sim->addFault(QString::fromStdString(kDetail), QStringLiteral("hold"));
+    panel->SetActData(action(102));
+    EXPECT_EQ(bar->GetTitle(), action(102).sName);
+    bool timerFired = false;
+    QTimer::singleShot(0, [&] { timerFired = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timerFired && requestsTo(kDetail).size() == 1; }, 30000));
+    EXPECT_TRUE(panel->IsBusy());
+    EXPECT_EQ(panel->GetCountLabel()->GetText(), language_loadstringa("ID_TEXT_REQUEST_WAITING"));
+    EXPECT_FALSE(static_cast<QWidget*>(panel->GetPraiseButton())->isEnabled());
+    // Return: the view goes while its request is out; the answer finds nobody.
+    delete panel;
+    panel = nullptr;
+    ASSERT_TRUE(sim->releaseFault(held));
+    ASSERT_TRUE(QTest::qWaitFor([] { return qor::web::RunningWebRequests() == 0; }, 30000));
+    hometest::deliverPosts();
 }
 
 TEST_F(DetailViewTest, APraiseTheServiceRefusesKeepsTheCount)
 {
     const int n = praiseCountOf(105);
-    panel->SetActData(action(105));
+    show(action(105));
     Json::Value refused;
     refused["body"]["status"] = false;
     refused["body"]["info"] = "9999";
@@ -151,7 +202,7 @@ TEST_F(DetailViewTest, APraiseTheServiceRefusesKeepsTheCount)
 
 TEST_F(DetailViewTest, WithoutLoginEveryButtonAsksAndSendsNothing)
 {
-    panel->SetActData(action(103));
+    show(action(103));
     const size_t before = sim->requests().size();
     g_userinfo.bLogin = 0;
     for (CMyButton* b : {panel->GetPraiseButton(), panel->GetDownloadButton()}) {
@@ -168,7 +219,7 @@ TEST_F(DetailViewTest, WithoutLoginEveryButtonAsksAndSendsNothing)
 TEST_F(DetailViewTest, DownloadNotificationsOfItsItemOnly)
 {
     const ActItemData item = action(106);
-    panel->SetActData(item);
+    show(item);
     ActItemData other = action(107);
     const auto notify = [](UINT id, UINT w, LPARAM l) { g_actUpdateMangr.NotifyObservers(int(id), 0, w, l); };
 
@@ -190,7 +241,7 @@ TEST_F(DetailViewTest, DownloadNotificationsOfItsItemOnly)
 TEST_F(DetailViewTest, DownloadFromTheViewAndReturn)
 {
     const ActItemData item = action(110);
-    panel->SetActData(item);
+    show(item);
     clickAndHandle(panel->GetDownloadButton());
     ASSERT_TRUE(qor::pumpingWait([&] { return downloadState() == "downloaded "; }, 20000));
     std::vector<ActItemData> listed;

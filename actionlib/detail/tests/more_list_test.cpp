@@ -10,6 +10,7 @@
 #include "actionlib/lib/act_tasks.h"
 #include "actionlib/widgets/color_button.h"
 #include "actionlib/widgets/my_button.h"
+#include "actionlib/widgets/static_ex.h"
 #include "platform/uibase/language.h"
 #include "platform/uibase/resources.h"
 
@@ -304,6 +305,21 @@ TEST_F(MoreListTest, AFailedQueryEmptiesTheListAndRefusesPaging)
     hometest::deliverPosts();
     EXPECT_EQ(boxes.count(), 2u);
     EXPECT_EQ(requestsTo(kActList).size(), sent);
+}
+
+// Mended: a page whose query failed was just an empty list.
+TEST_F(MoreListTest, MendedAFailedPageSaysSoInTheList)
+{
+    ASSERT_GE(sim->addFault(QString::fromStdString(kActHot), QStringLiteral("drop")), 0);
+    list->OpenFromLink(3);
+    ASSERT_TRUE(qor::pumpingWait([&] { return !list->GetFailureLine()->isHidden(); }, 30000));
+    EXPECT_EQ(list->GetFailureLine()->GetText(), language_loadstringa("ID_TEXT_LIBRARY_LIST_FAILED"));
+    EXPECT_TRUE(list->GetTiles().empty());
+    EXPECT_EQ(list->GetFailureLine()->geometry(), list->RowRect(0));
+    // The next query takes the line away; its tiles stand where the line stood.
+    click(static_cast<QWidget*>(filter->GetFilterButton(1007))); // music
+    ASSERT_TRUE(qor::pumpingWait([&] { return list->GetTiles().size() == 4; }, 30000));
+    EXPECT_TRUE(list->GetFailureLine()->isHidden());
 }
 
 TEST_F(MoreListTest, TileClickAndReturnGoToTheLibraryWindow)

@@ -9,6 +9,7 @@
 #include "actionlib/lib/act_list.h"
 #include "actionlib/lib/act_tasks.h"
 #include "actionlib/lib/module_resources.h"
+#include "actionlib/web/http_oper.h"
 #include "actionlib/widgets/async_get_pic_task.h"
 #include "actionlib/widgets/color_button.h"
 #include "actionlib/widgets/image_view_panel.h"
@@ -56,6 +57,56 @@ protected:
     }
     static QString text(const char* name) { return language_loadstringa(name); }
 };
+
+// Mended: a list that timed out or failed left the boxes empty without a word.
+TEST_F(HomePanelTest, MendedAFailedListSaysSoOverTheEmptyBoxes)
+{
+    // The client gives up on a reply that does not come after a second (the test's own time-out).
+    struct ShortTimeOut {
+        ShortTimeOut() { CHttpOper::SetTimeoutsForTesting(10000, 1000); }
+        ~ShortTimeOut() { CHttpOper::SetTimeoutsForTesting(0, 0); }
+    } shortTimeOut;
+    const int held = sim->addFault(QString::fromStdString(kActList), QStringLiteral("hold"));
+    Json::Value error;
+    error["status"] = 500;
+    ASSERT_GT(sim->addFault(QString::fromStdString(kAppList), QStringLiteral("status"), error), 0);
+    CDlgActLibPanel* actions = makePanel<CDlgActLibPanel>();
+    CDlgAppLibPanel* apps = makePanel<CDlgAppLibPanel>();
+    for (CDlgHomePanelBase* panel : {static_cast<CDlgHomePanelBase*>(actions), static_cast<CDlgHomePanelBase*>(apps)}) {
+        ASSERT_TRUE(qor::pumpingWait([&] { return !panel->GetFailureLine()->isHidden(); }, 30000));
+        EXPECT_EQ(panel->GetFailureLine()->GetText(), text("ID_TEXT_LIBRARY_LIST_FAILED"));
+        EXPECT_EQ(shownIds(panel), ids({}));
+        // Over the boxes, below their titles, and as wide as the panel's content.
+        const QRect line = panel->GetFailureLine()->geometry();
+        EXPECT_GE(line.top(), panel->GetBoxes().front()->geometry().top() + 50);
+        EXPECT_GE(line.width(), 900);
+    }
+    sim->releaseFault(held);
+    // A query that succeeds takes the line away.
+    auto* bar = new CDlgActOptionBar;
+    bar->Create(QRect(0, 0, 1000, 50), &host, 1);
+    bar->SetOwner(actions);
+    QTest::mouseClick(static_cast<QWidget*>(bar->GetTypeButton(0)), Qt::LeftButton);
+    ASSERT_TRUE(qor::pumpingWait([&] { return shown(actions->GetAllTiles().front()); }, 30000));
+    EXPECT_TRUE(actions->GetFailureLine()->isHidden());
+}
+
+// Mended: the lists shared one worker of the pool, so an action list that stalled held up the
+// app list behind it.
+TEST_F(HomePanelTest, MendedAStalledActionListHoldsUpNoAppList)
+{
+    const int held = sim->addFault(QString::fromStdString(kActList), QStringLiteral("hold"));
+    CDlgActLibPanel* actions = makePanel<CDlgActLibPanel>();
+    ASSERT_TRUE(waitForRequests(kActList, 1));
+    CDlgAppLibPanel* apps = makePanel<CDlgAppLibPanel>();
+    ASSERT_TRUE(waitFilled(apps));
+    // The action list is still out, and answers once the service lets it go.
+    EXPECT_EQ(shownIds(actions), ids({}));
+    EXPECT_TRUE(actions->GetFailureLine()->isHidden());
+    ASSERT_TRUE(sim->releaseFault(held));
+    ASSERT_TRUE(waitFilled(actions));
+    EXPECT_TRUE(actions->GetFailureLine()->isHidden());
+}
 
 TEST_F(HomePanelTest, ActionPanelQueriesAtCreationAndFillsBoxesInOrder)
 {
@@ -172,9 +223,11 @@ TEST_F(HomePanelTest, TypeClickQueriesAndTheButtonsComeBackOnTheFirstTickAfterTh
         EXPECT_EQ(bar->GetTypeButton(i)->GetChecked(), i == 2 ? TRUE : FALSE) << i;
     }
     EXPECT_EQ(requestsTo(kActList)[1]["json"]["actionType"].asString(), "2");
-    ASSERT_TRUE(qor::pumpingWait([&] { return !bar->IsBusy(); }, 20000));
+    // The bar and the panel hear the reply one after the other, in either order.
+    ASSERT_TRUE(qor::pumpingWait(
+        [&] { return !bar->IsBusy() && shownIds(panel) == ids({109, 108, 107, 106}); }, 20000))
+        << "music, newest first";
     EXPECT_FALSE(static_cast<QWidget*>(bar->GetTypeButton(0))->isEnabled()) << "until the next tick";
-    EXPECT_EQ(shownIds(panel), ids({109, 108, 107, 106})) << "music, newest first";
     clock.advance(100);
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(static_cast<QWidget*>(bar->GetTypeButton(i))->isEnabled()) << i;

@@ -5,6 +5,8 @@
 
 #include "actionlib/home/option_bars.h"
 #include "actionlib/lib/act_list.h"
+#include "actionlib/web/http_oper.h"
+#include "actionlib/widgets/static_ex.h"
 #include "actionlib/widgets/async_get_pic_task.h"
 
 #include <QDir>
@@ -74,6 +76,46 @@ TEST_F(HomeScreenshot, ActionHomePanelFilledFromTheDouble)
         ASSERT_TRUE(shot.save(path));
         std::printf("screenshot: %s\n", qPrintable(path));
         AsyncGetPicTask::SetDoneHookForTesting(nullptr);
+    }
+}
+
+// Both home panels when their lists fail: the action list times out, the app list gets an error.
+TEST_F(HomeScreenshot, HomePanelsWhenTheListsFail)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the xcb platform";
+    startSim();
+    struct ShortTimeOut {
+        ShortTimeOut() { CHttpOper::SetTimeoutsForTesting(10000, 1000); }
+        ~ShortTimeOut() { CHttpOper::SetTimeoutsForTesting(0, 0); }
+    } shortTimeOut;
+    for (int language : {qor::kLanguageEnglish, qor::kLanguageChinese}) {
+        SCOPED_TRACE(language);
+        folder.useLanguage(language);
+        ASSERT_GE(sim->addFault(QStringLiteral("/qor/action/getListByPage"), QStringLiteral("hold")), 0);
+        ASSERT_GE(sim->addFault(QStringLiteral("/opencenter/app/accessGetListByPage"), QStringLiteral("status")), 0);
+        QWidget window;
+        window.setGeometry(40, 40, 1100, 770);
+        auto* bar = new CDlgActOptionBar;
+        bar->Create(QRect(0, 0, 1100, 50), &window, 1);
+        auto* panel = new CDlgActLibPanel;
+        panel->Create(QRect(0, 50, 1100, 720), &window, 2);
+        bar->SetOwner(panel);
+        QWidget appWindow;
+        appWindow.setGeometry(60, 60, 1100, 770);
+        auto* apps = new CDlgAppLibPanel;
+        apps->Create(QRect(0, 50, 1100, 720), &appWindow, 2);
+        window.show();
+        appWindow.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(qor::pumpingWait(
+            [&] { return !panel->GetFailureLine()->isHidden() && !apps->GetFailureLine()->isHidden(); }, 30000));
+        QTest::qWait(50);
+        const QString dir = QStringLiteral(QOR_SCREENSHOT_DIR);
+        QDir().mkpath(dir);
+        const QString suffix = language == qor::kLanguageChinese ? QStringLiteral("chinese") : QStringLiteral("english");
+        ASSERT_TRUE(window.grab().save(dir + QStringLiteral("/home-panel-failed-%1.png").arg(suffix)));
+        ASSERT_TRUE(appWindow.grab().save(dir + QStringLiteral("/home-apps-failed-%1.png").arg(suffix)));
+        sim->clearFaults();
     }
 }
 

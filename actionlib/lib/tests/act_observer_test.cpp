@@ -24,7 +24,7 @@ public:
     {
         m_window->setDefaultHandler([this](UINT msg, WPARAM, LPARAM lParam) -> LRESULT {
             if (msg == NOTIFY_MSG_ACTLIB_QUERYLIST_RECV || msg == NOTIFY_MSG_APPLIB_QUERYLIST_RECV)
-                m_items += int(reinterpret_cast<const std::vector<ActItemData>*>(lParam)->size());
+                m_items += int(reinterpret_cast<const ActListPage*>(lParam)->items.size());
             ++m_handled;
             return 0;
         });

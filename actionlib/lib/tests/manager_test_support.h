@@ -2,6 +2,7 @@
 // test's own, item comparison, an observer that records every notification, and file helpers.
 #pragma once
 
+#include "actionlib/lib/act_tasks.h"
 #include "actionlib/lib/act_update_mangr.h"
 #include "actionlib/lib/registered_names.h"
 #include "common/actionlib.h"
@@ -91,6 +92,7 @@ struct Seen {
     LPARAM lParam = 0;
     ActItemData item;              // READY and RESULT: a copy of the item
     std::vector<ActItemData> page; // the list notifications: a copy of the page
+    bool failed = false;           // the list notifications: the query failed
 };
 
 // Records every notification of the subject on the notifying thread.
@@ -111,7 +113,11 @@ public:
         if (s.id == NOTIFY_MSG_ACTLIB_DOWNLOAD_READY || s.id == NOTIFY_MSG_ACTLIB_DOWNLOAD_RESULT)
             s.item = *reinterpret_cast<const ActItemData*>(lParam);
         if (s.id == NOTIFY_MSG_ACTLIB_QUERYLIST_RECV || s.id == NOTIFY_MSG_APPLIB_QUERYLIST_RECV)
-            s.page = *reinterpret_cast<const std::vector<ActItemData>*>(lParam);
+        {
+            const auto* page = reinterpret_cast<const ActListPage*>(lParam);
+            s.page = page->items;
+            s.failed = page->failed;
+        }
         std::function<void(const Seen&)> hook;
         {
             std::lock_guard lock(m_mutex);
