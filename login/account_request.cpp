@@ -13,6 +13,8 @@ void RunHoldingLoginLock(const std::function<void()>& work)
 void AccountRequest::Abandon()
 {
     ++m_ticket;
+    if (m_abandoned) m_abandoned->store(true);
+    m_abandoned.reset();
     if (m_busy) EndBusy();
 }
 

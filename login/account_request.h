@@ -12,6 +12,8 @@
 //   "ID_TEXT_REQUEST_WAITING", the controls given to Start disabled. The answer, Abandon and the
 //   owner's destruction take it away; controls already destroyed are skipped.
 // - Abandon (the dialog closes) drops the answer of the request that is out: done never runs.
+//   work sees the abandon through its flag and sends nothing more once it is set (an account
+//   operation that waited for g_loginLock sends nothing at all then).
 #pragma once
 
 #include "actionlib/web/web_worker.h"
@@ -20,6 +22,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -29,6 +32,9 @@ class CColorButton;
 
 // g_loginLock held for work's run (on the worker).
 void RunHoldingLoginLock(const std::function<void()>& work);
+
+// Set once nobody waits for a request's answer any more; read on the worker.
+using AbandonFlag = std::shared_ptr<const std::atomic<bool>>;
 
 class AccountRequest
 {
@@ -44,16 +50,21 @@ public:
     // null) shows the waiting text, controls are disabled until then.
     template <typename Result>
     void Start(Kind kind, CColorButton* button, std::initializer_list<QWidget*> controls,
-               std::function<Result()> work, std::function<void(const Result&)> done)
+               std::function<Result(const AbandonFlag&)> work, std::function<void(const Result&)> done)
     {
         Abandon();
         const unsigned ticket = ++m_ticket;
         m_kind = kind;
+        auto abandoned = std::make_shared<std::atomic<bool>>(false);
+        m_abandoned = abandoned;
         ShowBusy(button, controls);
-        auto run = [kind, work = std::move(work)]() -> Result {
-            if (kind == Check) return work();
+        auto run = [kind, abandoned, work = std::move(work)]() -> Result {
+            const AbandonFlag flag = abandoned;
+            if (kind == Check) return work(flag);
             Result result{};
-            RunHoldingLoginLock([&] { result = work(); });
+            RunHoldingLoginLock([&] {
+                if (!abandoned->load()) result = work(flag);
+            });
             return result;
         };
         qor::web::RunWebRequest<Result>(m_owner, std::move(run),
@@ -76,6 +87,7 @@ private:
     QWidget* m_owner;
     Kind m_kind = Check;
     unsigned m_ticket = 0;
+    std::shared_ptr<std::atomic<bool>> m_abandoned;
     bool m_busy = false;
     QPointer<CColorButton> m_button;
     QString m_buttonText;

@@ -265,7 +265,7 @@ BOOL CQORLoginImpl::DoLogin()
     m_request.Start<LoginAnswer>(
         AccountRequest::AccountOperation, m_pBtnLogin,
         {m_pBtnRegister, m_pBtnForgetPwd, m_pBtnPhoneLogin, m_pBtnMailLogin},
-        [url, mail, userName, password, countryCode] {
+        [url, mail, userName, password, countryCode](const AbandonFlag&) {
             LoginAnswer answer;
             answer.result = mail ? LoginByEmail(url, userName, password, &answer.userId)
                                  : LoginByPhone(url, userName, password, &answer.userId, countryCode);

@@ -93,10 +93,10 @@ void CQORGetPasswordDlg::Submit()
     const QString sendUrl = UserServiceUrl(mail ? kUserPathResetMail : kUserPathSmsCode);
     m_request.Start<Answer>(
         AccountRequest::Check, m_pSubmit, {},
-        [mail, userName, checkUrl, sendUrl] {
+        [mail, userName, checkUrl, sendUrl](const AbandonFlag& abandoned) {
             Answer answer;
             answer.check = CheckUser(checkUrl, userName, mail ? kCheckUserEmail : kCheckUserPhone);
-            if (answer.check == kUserCodeExists)
+            if (answer.check == kUserCodeExists && !*abandoned)
                 answer.sent = mail ? SendResetMail(sendUrl, userName) : GetSmsCode(sendUrl, userName);
             return answer;
         },

@@ -130,10 +130,11 @@ void CQORResetPasswordDlg::Submit()
     const QString resetUrl = UserServiceUrl(kUserPathResetByPhone);
     m_request.Start<int>(
         AccountRequest::AccountOperation, m_pSubmit, {},
-        [userName, password, code, verifyUrl, resetUrl] {
+        [userName, password, code, verifyUrl, resetUrl](const AbandonFlag& abandoned) {
             // The service wants the code confirmed once more before the reset; its answer
             // changes nothing.
             VerifySms(verifyUrl, userName, code);
+            if (*abandoned) return 0;
             return ResetPasswordByPhone(resetUrl, userName, password, code);
         },
         [this, userName, password](const int& result) {

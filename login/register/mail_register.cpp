@@ -111,7 +111,7 @@ void CQORMailRegister::CheckMail()
     m_pMailLabel->SetText(LoginText("ID_TEXT_REQUEST_WAITING"));
     const QString url = UserServiceUrl(kUserPathCheck);
     m_request.Start<int>(
-        AccountRequest::Check, nullptr, {}, [url, address] { return CheckUser(url, address, kCheckUserEmail); },
+        AccountRequest::Check, nullptr, {}, [url, address](const AbandonFlag&) { return CheckUser(url, address, kCheckUserEmail); },
         [this](const int& result) { ShowMailCheck(result); });
 }
 
@@ -169,10 +169,10 @@ void CQORMailRegister::Register()
     };
     m_request.Start<Answer>(
         AccountRequest::AccountOperation, m_pRegister, {},
-        [address, password, passwordsOk, checkUrl, registerUrl] {
+        [address, password, passwordsOk, checkUrl, registerUrl](const AbandonFlag& abandoned) {
             Answer answer;
             answer.check = CheckUser(checkUrl, address, kCheckUserEmail);
-            if (answer.check == kUserCodeFree && passwordsOk)
+            if (answer.check == kUserCodeFree && passwordsOk && !*abandoned)
                 answer.registered = RegisterByEmail(registerUrl, address, password);
             return answer;
         },

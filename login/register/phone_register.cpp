@@ -177,7 +177,7 @@ void CQORPhoneRegister::CheckPhone()
     const QString url = UserServiceUrl(kUserPathCheck);
     const QString userName = PhoneUserName(m_ZoneCode, phone);
     m_request.Start<int>(
-        AccountRequest::Check, nullptr, {}, [url, userName] { return CheckUser(url, userName, kCheckUserPhone); },
+        AccountRequest::Check, nullptr, {}, [url, userName](const AbandonFlag&) { return CheckUser(url, userName, kCheckUserPhone); },
         [this](const int& result) { ShowPhoneCheck(result); });
 }
 
@@ -251,10 +251,11 @@ void CQORPhoneRegister::SendCode()
     const QString codeUrl = UserServiceUrl(kUserPathSmsCode);
     m_request.Start<PhoneAnswer>(
         AccountRequest::AccountOperation, m_pGetCode, {},
-        [userName, passwordsOk, checkUrl, codeUrl] {
+        [userName, passwordsOk, checkUrl, codeUrl](const AbandonFlag& abandoned) {
             PhoneAnswer answer;
             answer.check = CheckUser(checkUrl, userName, kCheckUserPhone);
-            if (answer.check == kUserCodeFree && passwordsOk) answer.code = GetSmsCode(codeUrl, userName);
+            if (answer.check == kUserCodeFree && passwordsOk && !*abandoned)
+                answer.code = GetSmsCode(codeUrl, userName);
             return answer;
         },
         [this, passwordsOk](const PhoneAnswer& answer) {
@@ -306,11 +307,11 @@ void CQORPhoneRegister::Register()
     const QString registerUrl = UserServiceUrl(kUserPathRegister);
     m_request.Start<PhoneAnswer>(
         AccountRequest::AccountOperation, m_pRegister, {},
-        [=] {
+        [=](const AbandonFlag& abandoned) {
             PhoneAnswer answer;
             if (shapeOk) answer.check = CheckUser(checkUrl, userName, kCheckUserPhone);
-            if (codeGiven) answer.code = VerifySms(verifyUrl, userName, code);
-            if (shapeOk && answer.check == kUserCodeFree && passwordsOk && answer.code == 1)
+            if (codeGiven && !*abandoned) answer.code = VerifySms(verifyUrl, userName, code);
+            if (shapeOk && answer.check == kUserCodeFree && passwordsOk && answer.code == 1 && !*abandoned)
                 answer.registered = RegisterByPhone(registerUrl, userName, password, countryCode);
             return answer;
         },

@@ -60,6 +60,11 @@ inline void pressEnter(QWidget* dlg, UINT id)
     QTest::keyClick(item(dlg, id), Qt::Key_Return);
     waitForAnswers();
 }
+inline void pressEnterWithoutWaiting(QWidget* dlg, UINT id)
+{
+    QTest::keyClick(item(dlg, id), Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
 inline QString tr(const char* name)
 {
     return language_loadstringa(name);

@@ -1,6 +1,11 @@
 // The login dialog while its request is out: a slow or failing user service, the dialog closed
 // or the login object released meanwhile, and the texts a failure leaves.
 #include "actionlib/web/web_worker.h"
+#include "login/recovery/get_password_dlg.h"
+#include "login/register/mail_register.h"
+#include "login/register/phone_register.h"
+#include "login/register/user_register_dlg.h"
+#include "login/tests/account_dialog_support.h"
 #include "login/tests/login_dialog_fixture.h"
 
 #include <QTimer>
@@ -171,6 +176,65 @@ TEST_F(LoginBusyTest, MendedThePasswordTextGoesWhenThePasswordChanges)
         EXPECT_EQ(passwordLabel(dlg), text("ID_TEXT_PWDCANUSE"));
         dlg->reject();
     }));
+}
+
+// The recovery dialog while its check is out: it keeps working and shows that it waits; closed,
+// it goes with its answer still on the way.
+TEST_F(LoginBusyTest, ARecoveryClosedWhileItsCheckIsOutGoesSafely)
+{
+    m_ZoneCode = QStringLiteral("86");
+    const int held = sim->addFault(QLatin1String(kUserPathCheck), QStringLiteral("hold"));
+    qor::testing::whenModalOpens<CQORGetPasswordDlg>([&](CQORGetPasswordDlg* dlg) {
+        accounttest::typeInto(dlg, CQORGetPasswordDlg::IDC_EDIT_ACCOUNT, QStringLiteral("demo@example.com"));
+        QTest::mouseClick(accounttest::item(dlg, CQORGetPasswordDlg::IDC_BTN_SUBMIT), Qt::LeftButton);
+        bool timerFired = false;
+        QTimer::singleShot(0, [&] { timerFired = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return timerFired && requestCount() == 1; }, kLimitMs));
+        auto* button = static_cast<CColorButton*>(accounttest::item(dlg, CQORGetPasswordDlg::IDC_BTN_SUBMIT));
+        EXPECT_EQ(button->GetText(), text("ID_TEXT_REQUEST_WAITING"));
+        EXPECT_FALSE(button->isEnabled());
+        // Enter asks nothing more.
+        accounttest::pressEnterWithoutWaiting(dlg, CQORGetPasswordDlg::IDC_EDIT_ACCOUNT);
+        EXPECT_EQ(requestCount(), 1);
+        QTest::keyClick(dlg, Qt::Key_Escape);
+    });
+    {
+        CQORGetPasswordDlg dialog;
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    }
+    ASSERT_TRUE(sim->releaseFault(held));
+    waitForWorkers();
+    EXPECT_EQ(requestCount(), 1) << "no mail after the check";
+}
+
+// The registration while its requests are out: a field check, then a registration that replaces
+// it; closed before either answered, the dialog goes with them.
+TEST_F(LoginBusyTest, ARegistrationClosedWhileItsRequestsAreOutGoesSafely)
+{
+    const int held = sim->addFault(QLatin1String(kUserPathCheck), QStringLiteral("hold"), Json::Value(), -1);
+    qor::testing::whenModalOpens<CQORUserRegister>([&](CQORUserRegister* dlg) {
+        auto* page = static_cast<CQORPhoneRegister*>(dlg->Page(CQORUserRegister::kPagePhone));
+        accounttest::typeInto(page, CQORPhoneRegister::IDC_EDIT_PHONE, QStringLiteral("13900000001"));
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(accounttest::field(page, CQORPhoneRegister::IDC_EDIT_PHONE), &out);
+        EXPECT_EQ(accounttest::label(page, CQORPhoneRegister::IDC_STATIC_PHONE), text("ID_TEXT_REQUEST_WAITING"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return requestCount() == 1; }, kLimitMs));
+        accounttest::typeInto(page, CQORPhoneRegister::IDC_EDIT_PASSWORD, QStringLiteral("abc123"));
+        accounttest::typeInto(page, CQORPhoneRegister::IDC_EDIT_REPEAT, QStringLiteral("abc123"));
+        accounttest::typeInto(page, CQORPhoneRegister::IDC_EDIT_CODE, QStringLiteral("123456"));
+        QTest::mouseClick(accounttest::item(page, CQORPhoneRegister::IDC_BTN_REGISTER), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return requestCount() == 2; }, kLimitMs));
+        auto* button = static_cast<CColorButton*>(accounttest::item(page, CQORPhoneRegister::IDC_BTN_REGISTER));
+        EXPECT_EQ(button->GetText(), text("ID_TEXT_REQUEST_WAITING"));
+        QTest::keyClick(dlg, Qt::Key_Escape);
+    });
+    {
+        CQORUserRegister dialog;
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    }
+    ASSERT_TRUE(sim->releaseFault(held));
+    waitForWorkers();
+    EXPECT_TRUE(g_userinfo.sUserName.isEmpty());
 }
 
 } // namespace

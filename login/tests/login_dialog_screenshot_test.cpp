@@ -66,7 +66,7 @@ TEST_F(Screenshot, LoginDialogWaitingAndAfterAnHttpError)
         const int held = sim->addFault(QLatin1String(kUserPathLogin), QStringLiteral("hold"));
         const int before = requestCount();
         EXPECT_TRUE(run([&](CQORLoginImpl* dlg) {
-            QTest::qWaitForWindowExposed(dlg);
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(dlg));
             type(dlg, CQORLoginImpl::IDC_EDIT_PASSWORD, QStringLiteral("demo123"));
             click(dlg, CQORLoginImpl::IDC_BTN_LOGIN);
             save(dlg, QStringLiteral("login-http-error-") + QLatin1String(suffix));
