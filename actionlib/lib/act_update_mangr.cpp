@@ -57,12 +57,15 @@ void CActUpdateMangr::reapQueries(bool all)
             it = next;
         }
     }
-    if (all)
-        qor::pumpingWait([&] {
-            for (const auto& q : ended)
-                if (!q->finished.load()) return false;
-            return true;
-        });
+    const auto allEnded = [&] {
+        for (const auto& q : ended)
+            if (!q->finished.load()) return false;
+        return true;
+    };
+    // A query may be sending its notification to a window of this thread: keep the messages
+    // flowing while it ends. Without an application object (the library unloading) there is no
+    // window left to send to.
+    if (all && QCoreApplication::instance() && !allEnded()) qor::pumpingWait(allEnded);
     for (const auto& q : ended)
         q->thread.join();
 }
