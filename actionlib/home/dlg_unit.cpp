@@ -15,6 +15,9 @@
 
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QTextLayout>
+
+#include <cmath>
 
 #include <algorithm>
 #include <QPainter>
@@ -34,6 +37,18 @@ QRgb argbOf(COLORREF c)
 QString image(const char* name)
 {
     return g_sImagesDir + QLatin1String(name);
+}
+
+// The height of one line of text in font, with the fonts that stand in for characters the font
+// lacks (a Chinese font's line is higher than a Latin one's); at least minimum.
+int LineHeightOf(const QString& text, const QFont& font, int minimum)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) line.setLineWidth(1e6);
+    layout.endLayout();
+    return std::max(minimum, line.isValid() ? int(std::ceil(line.height())) : 0);
 }
 
 } // namespace
@@ -110,6 +125,7 @@ void CDlgUnitBase::SetActData(const ActItemData& item)
 void CDlgUnitBase::SetName(const QString& name)
 {
     if (m_pName) m_pName->SetText(name);
+    ResizeCtrls();
 }
 
 QString CDlgUnitBase::GetName() const
@@ -120,6 +136,7 @@ QString CDlgUnitBase::GetName() const
 void CDlgUnitBase::SetDesc(const QString& desc)
 {
     if (m_pDesc) m_pDesc->SetText(desc);
+    ResizeCtrls();
 }
 
 QString CDlgUnitBase::GetDesc() const
@@ -208,11 +225,11 @@ void CDlgUnitBase::ResizeCtrls()
     const int h = height();
     const int third = h / 3;
     // Whole lines of the description down to the tile's bottom edge, at least one: no line is
-    // cut in half.
-    const int line = std::max(1, QFontMetrics(m_font).lineSpacing());
+    // cut in half, also where its characters come from a higher font than its own.
+    const int line = LineHeightOf(m_pDesc->GetText(), m_font, std::max(1, QFontMetrics(m_font).lineSpacing()));
     const auto descHeight = [&](int top) { return std::max(1, (h - 2 - top) / line) * line; };
-    // The name label at least one line of its font high, the description under it.
-    const int nameH = std::max(third, QFontMetrics(g_fontLib).height());
+    // The name label at least one line of its text high, the description under it.
+    const int nameH = std::max(third, LineHeightOf(m_pName->GetText(), g_fontLib, QFontMetrics(g_fontLib).height()));
     QRect right;
     if (m_pCheckbox) {
         const int cw = kCheckSize;

@@ -75,7 +75,7 @@ TEST_F(Startup, EnglishCaptionsWhenLanguageIs2)
         qor::menuControls(qor::menuControls(frame->menuBar()->actions())[3]->menu()->actions())[2]->menu();
     EXPECT_EQ(captions(panes->actions()),
               QStringList({"Instruction Boxes", "3D Robot", "Motor Angles", "Online Information"}));
-    EXPECT_EQ(popupCaptions(frame, 5), QStringList({"Log In", "Download"}));
+    EXPECT_EQ(popupCaptions(frame, 5), QStringList({"Log In", "Log Out"}));
     EXPECT_EQ(frame->statusBar()->currentMessage(), QString("Ready"));
 }
 

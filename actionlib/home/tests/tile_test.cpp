@@ -14,6 +14,9 @@
 #include <QDir>
 #include <QImage>
 #include <QTest>
+#include <QTextLayout>
+
+#include <cmath>
 
 namespace
 {
@@ -152,6 +155,36 @@ TEST_F(TileTest, LayoutWithAndWithoutCheckbox)
     app->SetActData(item);
     EXPECT_FALSE(shown(app->GetDescLabel())) << "an app tile shows no description";
     EXPECT_TRUE(shown(tile->GetDescLabel()));
+}
+
+// Mended: Chinese names and descriptions lost the bottom of their characters (a name's
+// "生" read as "牛"): the labels were a line of the Latin font high, and the Chinese font's line
+// is higher.
+TEST_F(TileTest, MendedChineseTextKeepsItsWholeLine)
+{
+    ActItemData item;
+    item.sName = QString::fromUtf8("生日快乐");
+    item.sDesc = QString::fromUtf8("唱生日歌并鼓掌。");
+    const auto lineOf = [](const CStaticEx* label) {
+        QTextLayout layout(label->GetText(), label->font());
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1e6);
+        layout.endLayout();
+        return int(std::ceil(line.height()));
+    };
+    // As the home boxes and the lists make them: 48 high, and 50 with a check box.
+    for (bool checkbox : {false, true}) {
+        SCOPED_TRACE(checkbox);
+        auto* tile = makeTile<CDlgActUnit>(QRect(0, checkbox ? 100 : 0, 400, checkbox ? 50 : 48));
+        tile->EnableCheckbox(checkbox ? TRUE : FALSE);
+        tile->SetActData(item);
+        for (const CStaticEx* label : {tile->GetNameLabel(), tile->GetDescLabel()}) {
+            EXPECT_GE(label->height(), lineOf(label)) << label->GetText().toStdString();
+            EXPECT_LE(label->geometry().bottom(), tile->height() - 2) << "inside the tile";
+        }
+        EXPECT_GE(tile->GetDescLabel()->y(), tile->GetNameLabel()->geometry().bottom()) << "no overlap";
+    }
 }
 
 TEST_F(TileTest, CachedPictureIsShownAndNothingFetched)
