@@ -2,8 +2,13 @@
 // same few button, check-box and indicator pictures on every row.
 //
 // Rules:
-// - Any thread; a picture is decoded at most once while its file stays as it was (same size and
-//   modification time); a changed file is read again. A file that cannot be read is not kept.
+// - Any thread; a picture is decoded at most once while its file stays as it was; a changed file
+//   is read again. A file that cannot be read is not kept.
+// - A kept picture's file is watched by the kernel's change notifications: a lookup reads the
+//   notifications that are waiting (one system call) and looks at a file again only when one
+//   names it, not on every lookup. A change made before a lookup starts is always seen by it.
+//   Where no notification can be had, the file's size and modification time are compared on
+//   every lookup instead.
 // - The pictures are shared copies (QImage copies on write): changing one leaves the kept one as
 //   it is.
 // - What is kept is bounded (kCacheBytes); the least recently used goes first.
@@ -12,6 +17,7 @@
 #include <QImage>
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 // The picture in the file at path; null when it cannot be read.
@@ -24,3 +30,6 @@ struct CachedAnimation {
     std::vector<int> delays;
 };
 CachedAnimation CachedAnimationFrames(const QString& path, int maxFrames);
+
+// How many times the cache has looked at a file's size and time so far (tests and benchmarks).
+uint64_t ImageCacheFileChecks();
