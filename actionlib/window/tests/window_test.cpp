@@ -13,7 +13,9 @@
 #include <QFile>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <atomic>
 #include <thread>
@@ -245,6 +247,57 @@ TEST_F(OneWorkerTest, ATileClickPushesTheDetailViewThatATabSwitchKeepsAndReturnP
     EXPECT_EQ(hometest::HomeTest::shownIds(actPanel())[2], item.nItemId);
     ASSERT_TRUE(runQueuedTasks());
     EXPECT_EQ(requestsTo(kActList).size(), queries);
+}
+
+// A rect of a child of the window in the window's coordinates.
+QRect inWindow(const QWidget* child, const QWidget* window, QRect rect)
+{
+    return QRect(child->mapTo(window, rect.topLeft()), rect.size());
+}
+
+// Every row of the library's lists can be seen whole: the last row of a list longer than its
+// panel, scrolled to the end with the wheel, ends above the panel's lower edge, the panel above
+// the page bar and the window's border; the home boxes' tiles lie inside their boxes.
+TEST_F(WindowTest, TheLastRowOfEveryListCanBeSeenWhole)
+{
+    writeDownloaded(15);
+    open();
+    ASSERT_TRUE(waitFilled(actPanel()));
+    const QRect inner = dlg->rect().adjusted(1, 1, -1, -1);
+    for (CDlgUnitGroupBoxBase* box : actPanel()->GetBoxes())
+        for (CDlgUnitBase* tile : actPanel()->GetTiles(box)) {
+            const QRect t = inWindow(tile, dlg.get(), tile->rect());
+            EXPECT_TRUE(inWindow(box, dlg.get(), box->rect().adjusted(1, 1, -1, -1)).contains(t));
+            EXPECT_TRUE(inner.contains(t));
+        }
+
+    const auto scrolledToTheEnd = [&](CRowListPanel* list, QWidget* last, const QWidget* below) {
+        for (int i = 0; i < 40; ++i) {
+            QWheelEvent wheel(QPointF(10, 10), list->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(list, &wheel);
+        }
+        const QRect row = inWindow(last, dlg.get(), last->rect());
+        QRect seen = inWindow(list, dlg.get(), list->rect());
+        if (QScrollBar* bar = list->GetHScrollBar(); bar && !bar->isHidden()) seen.setBottom(seen.bottom() - bar->height());
+        EXPECT_GT(list->GetScrollPos().y(), 0) << "the list is longer than its panel";
+        EXPECT_TRUE(seen.contains(row)) << "row " << row.top() << ".." << row.bottom() << ", seen to " << seen.bottom();
+        EXPECT_TRUE(inner.contains(seen));
+        if (below) EXPECT_LT(seen.bottom(), inWindow(below, dlg.get(), below->rect()).top());
+    };
+
+    // The paged list.
+    click(actBox(2)->GetMoreLink());
+    ASSERT_TRUE(waitForStack(0, 2));
+    auto* more = top<CActMoreListPanelContainer>();
+    ASSERT_TRUE(qor::pumpingWait([&] { return more->GetPanel()->GetTiles().size() == 10; }, 20000));
+    scrolledToTheEnd(more->GetPanel(), more->GetPanel()->GetTiles().back(), more->GetPageBar());
+
+    // The downloaded actions.
+    clickTab(CDlgActOper::kTabDownload);
+    CDlgActDownloadedPanel* downloaded = downloadTab()->GetDownloaded()->GetPanel();
+    ASSERT_EQ(downloaded->GetTiles().size(), 15u);
+    scrolledToTheEnd(downloaded, downloaded->GetTiles().back(), nullptr);
 }
 
 TEST_F(WindowTest, OnlyTheViewThatAskedIsPoppedAndNeverARoot)
