@@ -64,6 +64,8 @@ bool COrvelRobotApp::InitInstance()
 
     QSettings profile(m_env.profilePath, QSettings::IniFormat);
     m_recent.Load(profile);
+    // Each kind of file chooser opens where the user last chose a file of its kind.
+    qor::setFileDialogProfile(m_env.profilePath);
 
     m_configPath = GetFileNameFromExePath(QStringLiteral("Robot/Config.ini"));
     m_languageId = qor::decideLanguage(m_configPath, m_env.systemLocale);
@@ -92,6 +94,7 @@ int COrvelRobotApp::ExitInstance()
     if (m_languageInUse) {
         QSettings profile(m_env.profilePath, QSettings::IniFormat);
         m_recent.Save(profile);
+        qor::setFileDialogProfile(QString());
         ReleaseLanguageMangr();
         m_languageInUse = false;
     }
@@ -163,6 +166,7 @@ void COrvelRobotApp::OnFileOpen()
     qor::FileDialogOptions options;
     options.filter = kDocumentFilter;
     options.defaultExtension = QStringLiteral("qor");
+    options.rememberAs = QStringLiteral("Document");
     const QString path = qor::getOpenFileName(m_frame.get(), options);
     if (!path.isEmpty()) OpenDocumentFile(path);
 }
@@ -182,6 +186,7 @@ bool COrvelRobotApp::OnFileSaveAs()
     if (!m_doc->GetPathName().isEmpty())
         options.initialFolder = QFileInfo(m_doc->GetPathName()).absolutePath();
     options.fileName = m_doc->GetTitle();
+    options.rememberAs = QStringLiteral("Document");
     const QString path = qor::getSaveFileName(m_frame.get(), options);
     return !path.isEmpty() && saveDocumentAs(path);
 }

@@ -94,6 +94,7 @@ void CActUploadPanel::loadFileList()
     qor::FileDialogOptions options;
     options.title = QStringLiteral("Choose qor file");
     options.filter = QStringLiteral("QOR Files(*.qor)|*.qor||");
+    options.rememberAs = QStringLiteral("LibraryUpload");
     const QStringList paths = qor::getOpenFileNames(this, options);
     if (paths.isEmpty()) return;
     m_chosen.clear();

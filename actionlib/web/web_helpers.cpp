@@ -24,6 +24,7 @@ QString BrowseForFolder(QWidget* owner, const QString& title)
 {
     qor::FileDialogOptions options;
     options.title = title;
+    options.rememberAs = QStringLiteral("ActionFolder");
     const QString dir = qor::getExistingFolder(owner, options);
     if (dir.isEmpty()) return {};
     return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');

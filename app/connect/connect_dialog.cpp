@@ -237,6 +237,7 @@ void CConnectDlg::OnInstallApk()
     qor::FileDialogOptions options;
     options.title = text("IDS_STRING_APKFILEDLG");
     options.filter = QLatin1String(kApkFilter);
+    options.rememberAs = QStringLiteral("Apk");
     const QString chosen = qor::getOpenFileName(this, options);
     if (chosen.isEmpty()) {
         EnableToolButtons(true);

@@ -209,6 +209,7 @@ void CDeviceInfoDlg::sendFirmware(bool head)
     options.title =
         head ? QStringLiteral("Choose a head bin file") : QStringLiteral("Choose a ches bin file");
     options.filter = QString::fromLatin1(kFirmwareFilter);
+    options.rememberAs = QStringLiteral("Firmware");
     const QStringList paths = qor::getOpenFileNames(this, options);
 
     const QPointer<CDeviceInfoDlg> alive(this);

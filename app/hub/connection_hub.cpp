@@ -104,8 +104,8 @@ QString ConnectionHub::stateText() const
         const DWORD now = qor::tickCount();
         const DWORD left = int32_t(m_reconnectAtTick - now) > 0 ? m_reconnectAtTick - now : 0;
         const DWORD seconds = std::max<DWORD>(1, (left + kCountdownStepMs - 1) / kCountdownStepMs);
-        return disconnectText(m_lostReason) + QLatin1Char(' ') +
-               language_loadstringa("IDS_STRING_RECONNECTING").arg(seconds);
+        return language_loadstringa("IDS_STRING_STATUS_LOST")
+            .arg(disconnectText(m_lostReason), language_loadstringa("IDS_STRING_RECONNECTING").arg(seconds));
     }
     }
     return QString();

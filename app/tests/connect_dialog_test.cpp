@@ -319,6 +319,7 @@ TEST_F(ConnectTest, AnApkThatCannotBeOpenedIsNotInstalled)
     ASSERT_EQ(fileDialogs.dialogs().size(), 1u);
     EXPECT_EQ(fileDialogs.dialogs()[0].options.filter, QStringLiteral("APK Files(*.apk)|*.apk||"));
     EXPECT_EQ(fileDialogs.dialogs()[0].options.title, text("IDS_STRING_APKFILEDLG"));
+    EXPECT_EQ(fileDialogs.dialogs()[0].options.rememberAs, QStringLiteral("Apk"));
     EXPECT_EQ(boxes.count(), 1u);
     expectToolButtonsIdle();
 }

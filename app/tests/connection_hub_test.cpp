@@ -254,7 +254,7 @@ TEST_F(HubAgainstRobot, MendedTheStatusBarTellsConnectingConnectedLostWithACount
         return qor::pumpingWait([&] { return hub->linkState() == state; }, 20000);
     };
     const auto retrying = [&](const char* reason, int seconds) {
-        return text(reason) + " " + text("IDS_STRING_RECONNECTING").arg(seconds);
+        return text("IDS_STRING_STATUS_LOST").arg(text(reason), text("IDS_STRING_RECONNECTING").arg(seconds));
     };
     const auto seen = [&](const QString& t) {
         return std::find(statusTexts.begin(), statusTexts.end(), t) != statusTexts.end();

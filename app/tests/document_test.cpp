@@ -41,6 +41,7 @@ TEST_F(Document, SaveWritesTheComponentsBytesAndCopiesMusicIntoTheSideFolder)
     ASSERT_EQ(fileDialogs.dialogs().size(), 1u);
     EXPECT_EQ(fileDialogs.dialogs()[0].options.filter, QString("QOR Files (*.qor)|*.qor||"));
     EXPECT_EQ(fileDialogs.dialogs()[0].options.defaultExtension, QString("qor"));
+    EXPECT_EQ(fileDialogs.dialogs()[0].options.rememberAs, QString("Document"));
     // No temporary file is left beside the document.
     EXPECT_EQ(QDir(path("acts")).entryList(QDir::Files), QStringList({"walk.qor"}));
 

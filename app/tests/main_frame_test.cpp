@@ -428,6 +428,27 @@ TEST_F(MainFrame, MendedDisconnectIsOfferedWhileAFirstConnectKeepsFailingAndStop
     EXPECT_EQ(f->statusBar()->currentMessage(), text("AFX_IDS_IDLEMESSAGE"));
 }
 
+TEST_F(MainFrame, MendedOpenStartsAtHomeThenInTheLastDocumentFolderKeptAcrossStarts)
+{
+    ASSERT_TRUE(QDir().mkpath(path("docs")));
+    writeDocument(path("docs/a.qor"));
+    CMainFrame* f = startIn(2);
+    ASSERT_NE(f, nullptr);
+    fileDialogs.answer({path("docs/a.qor")});
+    f->onCommand(CMainFrame::ID_FILE_OPEN);
+    ASSERT_EQ(app->document()->GetPathName(), path("docs/a.qor"));
+    ASSERT_EQ(fileDialogs.dialogs().size(), 1u);
+    EXPECT_EQ(fileDialogs.dialogs()[0].options.initialFolder, QDir::homePath()) << "not the working folder";
+    closeAndExit();
+
+    f = startIn(2);
+    ASSERT_NE(f, nullptr);
+    fileDialogs.cancel();
+    f->onCommand(CMainFrame::ID_FILE_OPEN);
+    ASSERT_EQ(fileDialogs.dialogs().size(), 2u);
+    EXPECT_EQ(fileDialogs.dialogs()[1].options.initialFolder, path("docs"));
+}
+
 // The close, with an action component that the view would host.
 class MainFrameClose : public MainFrame
 {

@@ -280,6 +280,8 @@ TEST_F(Screenshot, TransferQueueWithRowsInEveryStateInChineseAndEnglish)
             {"/home/user/Actions/dance/music.mp3", 3, 90000, 300000, 0, false},
             {"/home/user/ActionStudio/Actions/kungfu.qor", 1, 2048, 64000, 816, true},
             {"/home/user/ActionStudio/Actions/bow.qor", -1, 1000, 5000, 0, true},
+            {"/home/user/ActionStudio/Actions/sdcard/actions/dance.qor", CDownloadListDlg::kStateTimedOut, 16000,
+             60000, 0, true},
         };
         for (const Row& r : rows) {
             TransferRow t;

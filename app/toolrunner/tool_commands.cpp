@@ -107,6 +107,7 @@ QString ChooseImage(QWidget* owner, int operation)
     qor::FileDialogOptions options;
     options.title = QString::fromLatin1(rule->title);
     options.filter = QString::fromLatin1(rule->filter);
+    options.rememberAs = QStringLiteral("SystemImage");
     const QString path = qor::getOpenFileName(owner, options);
     if (path.isEmpty()) return {};
     if (!PassesImageRule(operation, path)) {
@@ -122,6 +123,7 @@ QString ChoosePackage(QWidget* owner)
     qor::FileDialogOptions options;
     options.title = QStringLiteral("Choose a apk file");
     options.filter = QStringLiteral("APK Files(*.apk)|*.apk||");
+    options.rememberAs = QStringLiteral("Apk");
     const QString path = qor::getOpenFileName(owner, options);
     return path.contains(QLatin1String(".apk")) ? path : QString();
 }

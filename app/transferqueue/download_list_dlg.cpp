@@ -235,6 +235,7 @@ void CDownloadListDlg::OnAddFile()
     qor::FileDialogOptions options;
     options.title = QString::fromLatin1(kAddFileTitle);
     options.filter = QString::fromLatin1(kAddFileFilter);
+    options.rememberAs = QStringLiteral("ActionsToSend");
     const QStringList paths = qor::getOpenFileNames(nullptr, options);
     for (const QString& path : paths) {
         queueFile(path, RMT_SEND_ACTION_FILE);

@@ -1,7 +1,9 @@
 #include "platform/uibase/file_dialog.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSettings>
 
 #include <mutex>
 
@@ -12,8 +14,26 @@ namespace
 
 std::mutex g_handlerMutex;
 FileDialogHandler g_handler;
+QString g_profile; // user-interface thread
+const QString kProfileGroup = QStringLiteral("FileDialogs");
 
-QStringList run(FileDialogKind kind, QWidget* owner, const FileDialogOptions& options)
+QString rememberedFolder(const QString& kind)
+{
+    if (kind.isEmpty() || g_profile.isEmpty()) return QString();
+    QSettings profile(g_profile, QSettings::IniFormat);
+    return profile.value(kProfileGroup + QLatin1Char('/') + kind).toString();
+}
+
+void remember(const FileDialogOptions& options, FileDialogKind kind, const QStringList& chosen)
+{
+    if (options.rememberAs.isEmpty() || g_profile.isEmpty() || chosen.isEmpty() || chosen[0].isEmpty()) return;
+    const QString folder =
+        kind == FileDialogKind::Folder ? QFileInfo(chosen[0]).absoluteFilePath() : QFileInfo(chosen[0]).absolutePath();
+    QSettings profile(g_profile, QSettings::IniFormat);
+    profile.setValue(kProfileGroup + QLatin1Char('/') + options.rememberAs, folder);
+}
+
+QStringList ask(FileDialogKind kind, QWidget* owner, const FileDialogOptions& options)
 {
     FileDialogHandler handler;
     {
@@ -49,7 +69,29 @@ QStringList run(FileDialogKind kind, QWidget* owner, const FileDialogOptions& op
     return dialog.selectedFiles();
 }
 
+QStringList run(FileDialogKind kind, QWidget* owner, const FileDialogOptions& options)
+{
+    FileDialogOptions shown = options;
+    shown.initialFolder = startFolderOf(options);
+    const QStringList chosen = ask(kind, owner, shown);
+    remember(options, kind, chosen);
+    return chosen;
+}
+
 } // namespace
+
+void setFileDialogProfile(const QString& iniPath)
+{
+    g_profile = iniPath;
+}
+
+QString startFolderOf(const FileDialogOptions& options)
+{
+    if (!options.initialFolder.isEmpty() && QFileInfo(options.initialFolder).isDir()) return options.initialFolder;
+    const QString last = rememberedFolder(options.rememberAs);
+    if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
+    return QDir::homePath();
+}
 
 QStringList qtNameFilters(const QString& windowsFilter)
 {

@@ -8,7 +8,13 @@
 //   "Action Files (*.qor)|*.qor|All Files (*.*)|*.*||". "*.*" stands for every file.
 // - Paths are absolute with "/". Cancel gives an empty result.
 // - A saved name without an extension gets defaultExtension (given without its dot).
-// - Tests put a handler in place of the dialogs (common/testing/scripted_file_dialogs.h).
+// - Where a dialog opens: initialFolder when it is a folder; else, for a dialog with a rememberAs kind,
+//   the folder last chosen in a dialog of that kind (kept in the profile that
+//   setFileDialogProfile names); else the user's home folder. Never the program's working
+//   folder. A choice in a dialog with a kind remembers its folder for the next.
+// - Tests put a handler in place of the dialogs (common/testing/scripted_file_dialogs.h); it
+//   sees the folder the dialog would open in as initialFolder, and its answers are remembered
+//   as the user's would be.
 #pragma once
 
 #include "platform/uibase/uibase_export.h"
@@ -26,10 +32,17 @@ namespace qor
 struct FileDialogOptions {
     QString title;            // empty: the dialog's own title
     QString filter;           // the Windows form above; empty: every file
-    QString initialFolder;    // empty or missing: the current folder
+    QString initialFolder;    // empty or missing: the kind's last folder, or home
     QString defaultExtension; // "qor"
     QString fileName;         // the name the dialog starts with
+    QString rememberAs;       // the chooser's kind ("Document", "Firmware"...); empty: none
 };
+
+// The profile (an INI file) that keeps each kind's last folder, in its group "FileDialogs";
+// empty: nothing is kept. User-interface thread.
+QOR_UIBASE_EXPORT void setFileDialogProfile(const QString& iniPath);
+// The folder a dialog with these options opens in (see the rules above).
+QOR_UIBASE_EXPORT QString startFolderOf(const FileDialogOptions& options);
 
 // The chosen file, or every chosen file; empty when cancelled.
 QOR_UIBASE_EXPORT QString getOpenFileName(QWidget* owner, const FileDialogOptions& options);

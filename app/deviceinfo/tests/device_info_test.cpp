@@ -248,6 +248,7 @@ TEST_F(DeviceInfoTest, ThreeHeadFilesAreRequestedQueuedAndWaitedForOneAfterAnoth
     EXPECT_TRUE(d.multiple());
     EXPECT_EQ(d.options.title, QString("Choose a head bin file"));
     EXPECT_EQ(d.options.filter, QString("QOR Files(*.bin)|*.bin||"));
+    EXPECT_EQ(d.options.rememberAs, QString("Firmware")); // opens where the last firmware was chosen
 
     // One window per file, each up only after its own request and row, gone at 25 s.
     ASSERT_EQ(driver.seen_.size(), 3u);

@@ -12,12 +12,16 @@
 #include "app/listctrlex/list_ctrl_ex.h"
 #include "app/pane_layout.h"
 #include "app/transferqueue/download_list_dlg.h"
+#include "app/hub/connection_hub.h"
+#include "common/testing/fake_android_tool.h"
 #include "common/testing/loopback.h"
+#include "common/testing/loopback_ports.h"
 #include "common/testing/manual_clock.h"
 #include "common/testing/mock_main_program.h"
 #include "common/testing/mock_robot_link.h"
 #include "common/testing/program_folder.h"
 #include "common/testing/when_modal.h"
+#include "platform/ini.h"
 #include "platform/message.h"
 #include "platform/uibase/language.h"
 #include "robotsim_driver.h"
@@ -29,6 +33,7 @@
 #include <QJsonArray>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -522,6 +527,104 @@ TEST_F(PaneAgainstRobot, DisconnectMidTransferAbortsFailsTheUnfinishedRowsAndAFr
     // The reaper comes with the first session the push starts.
     EXPECT_TRUE(qor::pumpingWait([&] { return pane->hasReaper(); }, 20000));
     EXPECT_GE(sessions.pushCount(), 3);
+}
+
+// The whole way as a user goes it, in the main window, over the USB link of the program's own
+// detection with the adb stand-in of the tests: connect, the robot's list, export, a pushed
+// document, the robot gone in the middle of a fetch, and back.
+class EndToEnd : public PaneAgainstRobot
+{
+protected:
+    void SetUp() override
+    {
+        PaneAgainstRobot::SetUp();
+        ASSERT_TRUE(qor::WritePrivateProfileString("Adb", "ServerPort",
+                                                   QString::number(qor::testing::freeLoopbackPort()), configPath()));
+        adb = std::make_unique<qor::testing::FakeAndroidTool>(m_folder.path());
+        factories.detection = CreateIQORUsbDetection;
+    }
+    QStringList forwards() const
+    {
+        QStringList out;
+        for (const auto& c : adb->calls())
+            if (c.args.contains("forward")) out << c.args.mid(c.args.indexOf("forward")).join(' ');
+        return out;
+    }
+    QString statusText() const { return frame->statusBar()->currentMessage(); }
+
+    std::unique_ptr<qor::testing::FakeAndroidTool> adb;
+};
+
+TEST_F(EndToEnd, ConnectListExportPushLoseTheRobotMidFetchAndLogInAgain)
+{
+    ASSERT_TRUE(sim.set({{"actions", QJsonArray{"wave", "dance"}},
+                         {"action_files", QJsonObject{{"wave.qor", QJsonArray{"wave.qor", "wave.mp3"}},
+                                                      {"dance.qor", QJsonArray{"dance.qor"}}}},
+                         {"files", QJsonObject{{"wave.qor", QJsonObject{{"size", 25000}}},
+                                               {"wave.mp3", QJsonObject{{"size", 40000}}},
+                                               {"dance.qor", QJsonObject{{"size", 60000}}}}}}));
+    const QString document = file("work/walk.qor", 70000, 4);
+    const QString music = file("work/walk/step.mp3", 30000, 5);
+
+    // Connect: the forward of the robot's port goes through adb, the status bar says where to.
+    startAndConnect();
+    const QString robot = sim.host() + ":6100";
+    EXPECT_EQ(statusText(), text("IDS_STRING_STATUS_CONNECTED_USB").arg(robot));
+    EXPECT_EQ(forwards().value(0), "forward tcp:6100 tcp:6100");
+    ASSERT_TRUE(waitActions({"wave", "dance"}));
+
+    // Export wave: its files sit at absolute paths on the robot and arrive whole.
+    exportAction(0);
+    const QString actions = pane->actionsFolder();
+    for (const auto& [name, size] : {std::pair{QString("wave.qor"), 25000}, {QString("wave.mp3"), 40000}}) {
+        SCOPED_TRACE(qPrintable(name));
+        ASSERT_TRUE(waitState(actions + "sdcard/actions/" + name, "IDS_LIBSHOW_DOWNLOADLISTDLG_SUCESS"));
+        EXPECT_EQ(readAll(actions + "sdcard/actions/" + name), doubleBytes(size));
+    }
+    // Each fetch came through a forward of its own port.
+    EXPECT_EQ(forwards().size(), 3);
+
+    // Push a document with its side folder from the queue.
+    addFromQueue(document);
+    const QJsonArray pushes = waitRecord({{"channel", "push"}, {"event", "file"}}, 2);
+    ASSERT_EQ(pushes.size(), 2);
+    std::map<QString, QString> arrived;
+    for (const auto& p : pushes)
+        arrived[p.toObject().value("folder").toString() + p.toObject().value("name").toString()] =
+            p.toObject().value("sha256").toString();
+    EXPECT_EQ(arrived[document], sha256(readAll(document)));
+    EXPECT_EQ(arrived[music], sha256(readAll(music)));
+    ASSERT_TRUE(waitState(document, "IDS_LIBSHOW_DOWNLOADLISTDLG_SUCESS"));
+    ASSERT_TRUE(waitState(music, "IDS_LIBSHOW_DOWNLOADLISTDLG_SUCESS"));
+
+    // Export dance; the robot goes away with a sixth of it sent.
+    ASSERT_TRUE(sim.misbehave("stall_transfer", {{"after", 10000}}));
+    pane->actionList()->list()->item(0, 0)->setCheckState(Qt::Unchecked);
+    exportAction(1);
+    const QString dance = actions + "sdcard/actions/dance.qor";
+    ASSERT_EQ(waitRecord({{"channel", "fetch"}, {"event", "file"}, {"sent", 10000}}).size(), 1);
+    ASSERT_TRUE(waitState(dance, "IDS_LIBSHOW_DOWNLOADLISTDLG_TRANSFERING"));
+    sim.stop();
+    ASSERT_TRUE(waitState(dance, "IDS_LIBSHOW_DOWNLOADLISTDLG_FAILED"));
+    EXPECT_FALSE(QFileInfo::exists(dance)) << "nothing that looks like the whole file";
+    ASSERT_TRUE(qor::pumpingWait([&] { return pane->sessionCount() == 0; }, 10000));
+    EXPECT_EQ(QDir(actions + "sdcard/actions").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"wave.mp3", "wave.qor"}));
+    // The link is lost and tried again, and the status bar says so.
+    ASSERT_TRUE(qor::pumpingWait(
+        [&] { return frame->hub().linkState() == ConnectionHub::LinkState::Retrying; }, 30000));
+    EXPECT_TRUE(statusText().startsWith(text("IDS_STRING_CONNECTIONINTERRUPTTED")) ||
+                statusText().startsWith(text("IDS_STRING_CONNECTIONFAILED")))
+        << statusText().toStdString();
+
+    // The robot back: logged in again, the list asked again, and the status bar says so.
+    ASSERT_TRUE(sim.start(options)) << sim.lastError().toStdString();
+    ASSERT_TRUE(qor::pumpingWait(
+        [&] { return frame->hub().linkState() == ConnectionHub::LinkState::Connected; }, 30000));
+    EXPECT_EQ(statusText(), text("IDS_STRING_STATUS_CONNECTED_USB").arg(robot));
+    EXPECT_EQ(waitRecord({{"event", "frame"}, {"type", RMT_ACTION_LIST}}).size(), 1);
+    EXPECT_TRUE(frame->components().connected());
+    EXPECT_TRUE(pane->isEnabled());
 }
 
 } // namespace

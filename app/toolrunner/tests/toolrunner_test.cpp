@@ -271,6 +271,7 @@ TEST_F(ToolRunnerTest, ImagesMustCarryTheirNameAndPackagesTheirExtension)
         EXPECT_EQ(d.kind, qor::FileDialogKind::Open);
         EXPECT_EQ(d.options.title, dialogs.at(c.buttonId).first);
         EXPECT_EQ(d.options.filter, dialogs.at(c.buttonId).second);
+        EXPECT_EQ(d.options.rememberAs, QStringLiteral("SystemImage"));
         EXPECT_EQ(boxes.count(), boxesBefore + (c.refusal ? 1 : 0));
         if (!c.runs.isEmpty()) ++fastbootRuns;
         ASSERT_EQ(fastboot.calls().size(), fastbootRuns);
@@ -306,6 +307,7 @@ TEST_F(ToolRunnerTest, InstallTakesOnlyAPackagePathAndRunsAdbDevicesFirst)
         const qor::testing::RecordedFileDialog& d = fileDialogs.dialogs().back();
         EXPECT_EQ(d.options.title, "Choose a apk file");
         EXPECT_EQ(d.options.filter, "APK Files(*.apk)|*.apk||");
+        EXPECT_EQ(d.options.rememberAs, "Apk");
         adbCalls += c.installs ? 2 : 1;
         const QList<FakeAndroidTool::Call> calls = adb.calls();
         ASSERT_EQ(calls.size(), adbCalls);

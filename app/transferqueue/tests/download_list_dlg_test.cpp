@@ -253,6 +253,9 @@ TEST_F(QueueTest, OneActionChosenTwiceKeepsOneRowBackToWaiting)
     EXPECT_TRUE(d.multiple());
     EXPECT_EQ(d.options.filter, "QOR Files(*.qor)|*.qor||");
     EXPECT_EQ(d.options.title, "Choose a qor file");
+    // Mended: it opened in the program's working folder; now where the user last chose its kind.
+    EXPECT_EQ(d.options.rememberAs, "ActionsToSend");
+    EXPECT_EQ(d.options.initialFolder, QDir::homePath());
 }
 
 TEST_F(QueueTest, ActionWithSideFolderQueuesItsFilesButNotItsSubfolder)

@@ -11,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -205,6 +206,71 @@ TEST(ScriptedFileDialogs, RecordsEachDialogAndAnswersFromTheScript)
     EXPECT_EQ(seen[1].options.filter, QString("QOR Files(*.bin)|*.bin||"));
     EXPECT_FALSE(seen[2].multiple());
     EXPECT_EQ(seen[2].kind, qor::FileDialogKind::Folder);
+}
+
+// Mended: a dialog without a folder of its own opened in the program's working folder.
+TEST(FileDialogFolders, MendedEachKindOpensWhereItsLastChoiceWasAndAtHomeBeforeNeverInTheWorkingFolder)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString work = root.filePath("work"), acts = root.filePath("acts"), fw = root.filePath("fw"),
+                  gone = root.filePath("gone");
+    for (const QString& f : {work, acts, fw, gone}) ASSERT_TRUE(QDir().mkpath(f));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work)); // where the program was started
+    const QString profile = root.filePath("profile.ini");
+    qor::setFileDialogProfile(profile);
+    qor::testing::ScriptedFileDialogs dialogs;
+
+    qor::FileDialogOptions document;
+    document.rememberAs = "Document";
+    qor::FileDialogOptions firmware;
+    firmware.rememberAs = "Firmware";
+    qor::FileDialogOptions folder;
+    folder.rememberAs = "Folder";
+    qor::FileDialogOptions given = document;
+    qor::FileDialogOptions none;
+
+    const struct {
+        std::function<void()> ask;
+        QStringList answer; // empty: cancelled
+        QString opensIn;
+    } steps[] = {
+        {[&] { qor::getOpenFileName(nullptr, document); }, {acts + "/wave.qor"}, QDir::homePath()},
+        {[&] { qor::getOpenFileNames(nullptr, document); }, {}, acts},
+        {[&] { qor::getOpenFileNames(nullptr, firmware); }, {fw + "/head.bin"}, QDir::homePath()},
+        {[&] { qor::getSaveFileName(nullptr, document); }, {gone + "/new.qor"}, acts},
+        {[&] { qor::getOpenFileName(nullptr, firmware); }, {}, fw},
+        {[&] { qor::getExistingFolder(nullptr, folder); }, {acts}, QDir::homePath()},
+        {[&] { qor::getExistingFolder(nullptr, folder); }, {}, acts},
+        {[&] { qor::getOpenFileName(nullptr, none); }, {fw + "/x.bin"}, QDir::homePath()},
+        {[&] { given.initialFolder = fw; qor::getOpenFileName(nullptr, given); }, {}, fw},
+        // A remembered folder that has gone, and a given one that does not exist: home.
+        {[&] { QDir(gone).removeRecursively(); qor::getOpenFileName(nullptr, document); }, {}, QDir::homePath()},
+        {[&] { given.initialFolder = gone; qor::getOpenFileName(nullptr, given); }, {}, QDir::homePath()},
+    };
+    for (const auto& step : steps) {
+        const size_t index = dialogs.dialogs().size();
+        dialogs.answer(step.answer);
+        step.ask();
+        ASSERT_EQ(dialogs.dialogs().size(), index + 1);
+        EXPECT_EQ(dialogs.dialogs()[index].options.initialFolder, step.opensIn) << index;
+        EXPECT_NE(dialogs.dialogs()[index].options.initialFolder, work) << index;
+    }
+    // Kept in the profile, one entry per kind.
+    QSettings kept(profile, QSettings::IniFormat);
+    kept.beginGroup("FileDialogs");
+    EXPECT_EQ(kept.childKeys(), QStringList({"Document", "Firmware", "Folder"}));
+    EXPECT_EQ(kept.value("Folder").toString(), acts);
+
+    // Without a profile nothing is kept.
+    qor::setFileDialogProfile(QString());
+    dialogs.answer({fw + "/y.qor"});
+    qor::getOpenFileName(nullptr, document);
+    dialogs.answer({});
+    qor::getOpenFileName(nullptr, document);
+    EXPECT_EQ(dialogs.dialogs().back().options.initialFolder, QDir::homePath());
+    QDir::setCurrent(before);
 }
 
 } // namespace
