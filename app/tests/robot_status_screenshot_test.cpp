@@ -5,6 +5,7 @@
 #include "app/connect/connect_dialog.h"
 #include "app/connect/frame_connect.h"
 #include "app/hub/connection_hub.h"
+#include "common/robot_records.h"
 #include "common/testing/loopback.h"
 #include "common/testing/manual_clock.h"
 #include "common/testing/mock_main_program.h"
@@ -16,6 +17,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -82,6 +84,7 @@ TEST_F(RobotStatusScreenshot, StatusBarInEveryStateOfTheLinkInChineseAndEnglish)
     for (const auto& [language, suffix] : cases) {
         SCOPED_TRACE(suffix);
         ASSERT_TRUE(sim.set({{"login", "ignore"}}));
+        ASSERT_TRUE(sim.command({{"cmd", "clear"}}).value("ok").toBool());
         factories = FrameFactories::real();
         factories.view3d = nullptr;
         factories.login = nullptr;
@@ -113,7 +116,9 @@ TEST_F(RobotStatusScreenshot, StatusBarInEveryStateOfTheLinkInChineseAndEnglish)
         EXPECT_EQ(bar->currentMessage(), text("IDS_STRING_STATUS_CONNECTING").arg(robot));
         save(frame, QStringLiteral("status-connecting-%1.png").arg(suffix));
 
-        // Lost: the robot closes the connection; the next attempt waits its second.
+        // Lost: the robot closes the connection (once the login it leaves unanswered has come);
+        // the next attempt waits its second.
+        ASSERT_FALSE(sim.waitFor({{"event", "frame"}, {"type", RMT_LOGIN}, {"login", QJsonValue()}}).isEmpty());
         ASSERT_TRUE(sim.misbehave("close"));
         ASSERT_TRUE(reach(ConnectionHub::LinkState::Retrying));
         EXPECT_EQ(bar->currentMessage(),
