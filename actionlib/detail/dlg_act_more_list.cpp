@@ -24,6 +24,7 @@
 #include <QRegularExpressionValidator>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace
 {
@@ -375,14 +376,14 @@ void CDlgActMoreListPageBar::LayoutChildren()
 
 CDlgActMoreListPanel::CDlgActMoreListPanel(CDlgActMoreListOptionBar* filterBar,
                                            CDlgActMoreListPageBar* pageBar)
-    : CRowListPanel(RGB(0xDC, 0xDC, 0xDC)), m_pFilterBar(filterBar), m_pPageBar(pageBar)
+    : CTileListPanel(RGB(0xDC, 0xDC, 0xDC)), m_pFilterBar(filterBar), m_pPageBar(pageBar)
 {
 }
 
 CDlgActMoreListPanel::~CDlgActMoreListPanel()
 {
     RemoveAllSubscribe();
-    Clear();
+    DeleteRowWidgets();
 }
 
 int CDlgActMoreListPanel::OnCreateList()
@@ -412,14 +413,20 @@ int CDlgActMoreListPanel::OnCreateList()
 
 void CDlgActMoreListPanel::LayoutChildren()
 {
-    CRowListPanel::LayoutChildren();
+    CTileListPanel::LayoutChildren();
     // Where the first row would stand (a failed query leaves no row).
     if (m_pFailure) m_pFailure->setGeometry(RowRect(0));
 }
 
-QWidget* CDlgActMoreListPanel::RowAt(size_t index) const
+CDlgActUnit* CDlgActMoreListPanel::MakeTile()
 {
-    return m_entries[index].tile;
+    auto* tile = new CDlgActUnit(nullptr, RGB(0xFF, 0xFF, 0xFF));
+    tile->Create(RowRect(0), this, 0);
+    tile->SetBkColor(RGB(0xF2, 0xF7, 0xF8));
+    tile->EnableCheckbox(TRUE);
+    tile->ResizeCtrls();
+    tile->SetOwner(this);
+    return tile;
 }
 
 void CDlgActMoreListPanel::OpenFromLink(int sortKind)
@@ -442,18 +449,8 @@ void CDlgActMoreListPanel::query(int sortKind, int actionType, int page)
 
 void CDlgActMoreListPanel::Clear()
 {
-    for (Entry& e : m_entries)
-        delete e.tile;
-    m_entries.clear();
+    ClearRows();
     LayoutRows();
-}
-
-std::vector<CDlgActUnit*> CDlgActMoreListPanel::GetTiles() const
-{
-    std::vector<CDlgActUnit*> out;
-    for (const Entry& e : m_entries)
-        out.push_back(e.tile);
-    return out;
 }
 
 LRESULT CDlgActMoreListPanel::OnFilterQuery(WPARAM sortKind, LPARAM actionType)
@@ -477,62 +474,68 @@ LRESULT CDlgActMoreListPanel::OnListRecv(WPARAM, LPARAM lParam)
 {
     const auto* reply = reinterpret_cast<const ListReplyParam*>(lParam);
     if (!reply || !reply->items || !IsLatestQuery(reply->requester)) return 0;
-    std::vector<ActItemData> downloaded;
-    ReadActList(downloaded);
+    std::vector<ActItemData> downloadedList;
+    ReadActList(downloadedList);
+    std::unordered_set<uint32_t> downloaded;
+    for (const ActItemData& d : downloadedList)
+        downloaded.insert(d.nItemId);
     Clear();
     if (reply->failed) {
         m_pFailure->setGeometry(RowRect(0));
         m_pFailure->show();
         m_pFailure->raise();
     }
+    // The rows, then one layout that makes tiles for the rows in view.
     for (const ActItemData& item : *reply->items) {
-        auto* tile = new CDlgActUnit(nullptr, RGB(0xFF, 0xFF, 0xFF));
-        tile->Create(RowRect(0), this, FreeRowId(kFirstTileId));
-        tile->SetBkColor(RGB(0xF2, 0xF7, 0xF8));
-        tile->EnableCheckbox(TRUE);
-        tile->ResizeCtrls();
-        m_entries.push_back({tile, item});
-        LayoutRows();
-        tile->SetOwner(this);
-        tile->show();
-        tile->SetActData(item);
-        const bool done = std::any_of(downloaded.begin(), downloaded.end(),
-                                      [&](const ActItemData& d) { return d.nItemId == item.nItemId; });
-        if (done)
-            tile->ShowDownloaded();
-        else
-            tile->ShowNotDownloaded();
+        TileRowState state;
+        state.look = downloaded.count(item.nItemId) ? TileRowState::Downloaded : TileRowState::NotDownloaded;
+        AppendRow(item, kFirstTileId + UINT(GetItemCount()), state);
     }
+    LayoutRows();
     return 0;
 }
 
-CDlgActMoreListPanel::Entry* CDlgActMoreListPanel::entryOf(LPARAM tile)
+ptrdiff_t CDlgActMoreListPanel::rowWithGuid(const QString& guid) const
 {
-    for (Entry& e : m_entries)
-        if (reinterpret_cast<LPARAM>(e.tile) == tile) return &e;
-    return nullptr;
+    for (size_t row = 0; row < Rows().size(); ++row)
+        if (Rows()[row].item.sGuid.compare(guid, Qt::CaseInsensitive) == 0) return ptrdiff_t(row);
+    return -1;
 }
 
-CDlgActMoreListPanel::Entry* CDlgActMoreListPanel::entryWithGuid(const QString& guid)
+void CDlgActMoreListPanel::showLook(size_t row, TileRowState::Look look, int percent)
 {
-    for (Entry& e : m_entries)
-        if (e.item.sGuid.compare(guid, Qt::CaseInsensitive) == 0) return &e;
-    return nullptr;
+    TileRowState& state = Rows()[row].state;
+    state.look = look;
+    state.percent = percent;
+    CDlgActUnit* tile = GetTileOfItem(row);
+    if (!tile) return;
+    switch (look) {
+    case TileRowState::NotDownloaded:
+        tile->ShowNotDownloaded();
+        break;
+    case TileRowState::Downloading:
+        tile->ShowDownloading(percent);
+        break;
+    case TileRowState::Downloaded:
+        tile->ShowDownloaded();
+        break;
+    }
 }
 
 LRESULT CDlgActMoreListPanel::OnDownloadReady(WPARAM wParam, LPARAM lParam)
 {
     const auto* item = reinterpret_cast<const ActItemData*>(lParam);
     if (!wParam || !item) return 0;
-    if (Entry* e = entryWithGuid(item->sGuid)) e->tile->ShowDownloading(0);
+    if (const ptrdiff_t row = rowWithGuid(item->sGuid); row >= 0)
+        showLook(size_t(row), TileRowState::Downloading, 0);
     return 0;
 }
 
 LRESULT CDlgActMoreListPanel::OnDownloadProgress(WPARAM itemId, LPARAM percent)
 {
-    for (Entry& e : m_entries)
-        if (e.item.nItemId == uint32_t(itemId)) {
-            e.tile->ShowDownloading(int(percent));
+    for (size_t row = 0; row < Rows().size(); ++row)
+        if (Rows()[row].item.nItemId == uint32_t(itemId)) {
+            showLook(row, TileRowState::Downloading, int(percent));
             break;
         }
     return 0;
@@ -542,12 +545,9 @@ LRESULT CDlgActMoreListPanel::OnDownloadResult(WPARAM success, LPARAM lParam)
 {
     const auto* item = reinterpret_cast<const ActItemData*>(lParam);
     if (!item) return 0;
-    Entry* e = entryWithGuid(item->sGuid);
-    if (!e) return 0;
-    if (success)
-        e->tile->ShowDownloaded();
-    else
-        e->tile->ShowNotDownloaded();
+    const ptrdiff_t row = rowWithGuid(item->sGuid);
+    if (row < 0) return 0;
+    showLook(size_t(row), success ? TileRowState::Downloaded : TileRowState::NotDownloaded, 0);
     return 0;
 }
 
@@ -556,11 +556,12 @@ LRESULT CDlgActMoreListPanel::OnDownloadClicked(WPARAM, LPARAM tile)
     if (askLoginIfNeeded()) return 0;
     std::vector<ActItemData> items;
     if (tile) {
-        if (Entry* e = entryOf(tile)) items.push_back(e->item);
+        if (const ptrdiff_t row = RowOfTile(tile); row >= 0) items.push_back(Rows()[size_t(row)].item);
     } else {
-        for (const Entry& e : m_entries)
-            if (e.tile->GetCheck() && !static_cast<QWidget*>(e.tile->GetDownloadButton())->isHidden())
-                items.push_back(e.item);
+        // The checked rows whose download button shows.
+        KeepChecks();
+        for (const TileRow& r : Rows())
+            if (r.state.checked && r.state.look == TileRowState::NotDownloaded) items.push_back(r.item);
     }
     for (const ActItemData& item : items) {
         OnDownloadReady(1, reinterpret_cast<LPARAM>(&item));
@@ -571,26 +572,29 @@ LRESULT CDlgActMoreListPanel::OnDownloadClicked(WPARAM, LPARAM tile)
 
 LRESULT CDlgActMoreListPanel::OnTileClicked(WPARAM, LPARAM tile)
 {
-    if (entryOf(tile)) qor::PostMessage(GetLibraryWindow(), WM_MSG_ACTLIB_ACTUNIT_CLICKED, 0, tile);
+    if (RowOfTile(tile) >= 0) qor::PostMessage(GetLibraryWindow(), WM_MSG_ACTLIB_ACTUNIT_CLICKED, 0, tile);
     return 0;
 }
 
 LRESULT CDlgActMoreListPanel::OnCheckClicked(WPARAM checked, LPARAM tile)
 {
-    if (!entryOf(tile)) return 0;
+    if (RowOfTile(tile) < 0) return 0;
     if (!checked) {
         PostToOwner(WM_MSG_ALLCHECK_CLICKED, 0, 0);
         return 0;
     }
+    KeepChecks();
     const bool all =
-        std::all_of(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.tile->GetCheck(); });
+        std::all_of(Rows().begin(), Rows().end(), [](const TileRow& r) { return r.state.checked; });
     if (all) PostToOwner(WM_MSG_ALLCHECK_CLICKED, 0, 1);
     return 0;
 }
 
 LRESULT CDlgActMoreListPanel::OnAllCheck(WPARAM, LPARAM checked)
 {
-    for (Entry& e : m_entries)
-        e.tile->SetCheck(checked ? TRUE : FALSE);
+    for (size_t row = 0; row < Rows().size(); ++row) {
+        Rows()[row].state.checked = checked ? TRUE : FALSE;
+        if (CDlgActUnit* tile = GetTileOfItem(row)) tile->SetCheck(checked ? TRUE : FALSE);
+    }
     return 0;
 }

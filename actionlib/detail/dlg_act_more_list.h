@@ -13,13 +13,15 @@
 //   run on threads of their own (CActUpdateMangr::RunQuery).
 // - A download result puts its tile into the downloaded state, or back to not downloaded when it
 //   failed.
+// - A reply longer than the view has tiles only for the rows on screen and around it
+//   (tile_list_panel.h); each row keeps its check and download state while it has none.
 // - The filter bar's busy spell runs on timer 1 of the message layer as the home bars' does.
 #pragma once
 
 #include "actionlib/home/list_reply.h"
 #include "actionlib/home/manager_observer.h"
+#include "actionlib/home/tile_list_panel.h"
 #include "actionlib/widgets/color_panel.h"
-#include "actionlib/widgets/scroll_panel.h"
 #include "common/actionlib.h"
 
 #include <QFont>
@@ -28,7 +30,6 @@
 #include <vector>
 
 class CColorButton;
-class CDlgActUnit;
 class CMyButton;
 class CStaticEx;
 class QLineEdit;
@@ -132,7 +133,7 @@ private:
     int m_nCurrent = 1;
 };
 
-class CDlgActMoreListPanel : public CRowListPanel, public CManagerObserver, public CListQueryOwner
+class CDlgActMoreListPanel : public CTileListPanel, public CManagerObserver, public CListQueryOwner
 {
 public:
     static constexpr UINT kFirstTileId = 1000;
@@ -145,9 +146,8 @@ public:
     // Opening from a more-items link: the bar selects the sort kind and all types, and page 1 is
     // queried.
     void OpenFromLink(int sortKind);
-    // Destroys every tile.
+    // Removes every row (and puts the tiles aside).
     void Clear();
-    std::vector<CDlgActUnit*> GetTiles() const;
     // The line that tells of a failed query (hidden unless the latest one failed).
     CStaticEx* GetFailureLine() const { return m_pFailure; }
 
@@ -168,21 +168,16 @@ public:
 protected:
     int OnCreateList() override;
     void LayoutChildren() override;
-    size_t RowCount() const override { return m_entries.size(); }
-    QWidget* RowAt(size_t index) const override;
+    CDlgActUnit* MakeTile() override;
 
 private:
-    struct Entry {
-        CDlgActUnit* tile;
-        ActItemData item;
-    };
     void query(int sortKind, int actionType, int page);
-    Entry* entryOf(LPARAM tile);
-    Entry* entryWithGuid(const QString& guid);
+    // The first row whose GUID equals guid ignoring case; -1 when none.
+    ptrdiff_t rowWithGuid(const QString& guid) const;
+    void showLook(size_t row, TileRowState::Look look, int percent);
 
     CDlgActMoreListOptionBar* m_pFilterBar;
     CDlgActMoreListPageBar* m_pPageBar;
-    std::vector<Entry> m_entries;
     DWORD m_dwLatestQuery = 0;
     CStaticEx* m_pFailure = nullptr;
 };

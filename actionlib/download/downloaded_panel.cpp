@@ -97,14 +97,14 @@ void CDlgActDownloadedBar::LayoutChildren()
 // ---------------------------------------------------------------------------------------------
 // CDlgActDownloadedPanel
 
-CDlgActDownloadedPanel::CDlgActDownloadedPanel() : CRowListPanel(RGB(0xDC, 0xDC, 0xDC)) {}
+CDlgActDownloadedPanel::CDlgActDownloadedPanel() : CTileListPanel(RGB(0xDC, 0xDC, 0xDC)) {}
 
 CDlgActDownloadedPanel::~CDlgActDownloadedPanel()
 {
     // No notification comes once this returned; one under way finishes first.
     RemoveAllSubscribe();
     delete m_pProgress;
-    clearTiles();
+    DeleteRowWidgets();
 }
 
 int CDlgActDownloadedPanel::OnCreateList()
@@ -142,85 +142,86 @@ int CDlgActDownloadedPanel::OnCreateList()
     return 0;
 }
 
-QWidget* CDlgActDownloadedPanel::RowAt(size_t index) const
-{
-    return m_entries[index].tile;
-}
-
-void CDlgActDownloadedPanel::clearTiles()
-{
-    for (Entry& e : m_entries)
-        delete e.tile;
-    m_entries.clear();
-}
-
-void CDlgActDownloadedPanel::addTile(const ActItemData& item, UINT id, bool layout)
+CDlgActUnit* CDlgActDownloadedPanel::MakeTile()
 {
     auto* tile = new CDlgActUnit(nullptr, RGB(0xFF, 0xFF, 0xFF));
-    tile->Create(RowRect(0), this, id);
+    tile->Create(RowRect(0), this, 0);
     tile->SetBkColor(RGB(0xF2, 0xF7, 0xF8));
     tile->EnableCheckbox(TRUE);
     tile->ShowDownloaded();
-    tile->SetActData(item);
     tile->SetOwner(this);
-    m_entries.push_back({tile, item});
-    if (layout) LayoutRows();
+    return tile;
 }
+
+namespace
+{
+
+TileRowState downloadedRow()
+{
+    TileRowState state;
+    state.look = TileRowState::Downloaded;
+    return state;
+}
+
+} // namespace
 
 void CDlgActDownloadedPanel::LoadList()
 {
-    clearTiles();
+    ClearRows();
     std::vector<ActItemData> items;
     ReadActList(items);
     for (size_t i = 0; i < items.size(); ++i)
-        addTile(items[i], kFirstTileId + UINT(i), false);
-    // Once for the whole list: laying out after every tile is quadratic in a long list.
+        AppendRow(items[i], kFirstTileId + UINT(i), downloadedRow());
+    // Once for the whole list, which makes tiles for the rows in view only.
     LayoutRows();
-}
-
-std::vector<CDlgActUnit*> CDlgActDownloadedPanel::GetTiles() const
-{
-    std::vector<CDlgActUnit*> out;
-    for (const Entry& e : m_entries)
-        out.push_back(e.tile);
-    return out;
 }
 
 LRESULT CDlgActDownloadedPanel::OnDownloadResult(WPARAM success, LPARAM lParam)
 {
     const auto* item = reinterpret_cast<const ActItemData*>(lParam);
     if (!success || !item) return 0;
-    addTile(*item, FreeRowId(kFirstTileId), true);
+    AppendRow(*item, FreeTileId(kFirstTileId), downloadedRow());
+    LayoutRows();
     return 0;
 }
 
 LRESULT CDlgActDownloadedPanel::OnAllCheck(WPARAM, LPARAM checked)
 {
-    for (Entry& e : m_entries) {
-        e.tile->SetCheck(checked ? TRUE : FALSE);
-        if (CMyButton* box = e.tile->GetCheckbox()) showCheck(box, checked != 0);
+    const bool on = checked != 0;
+    for (size_t row = 0; row < Rows().size(); ++row) {
+        if (CDlgActUnit* tile = GetTileOfItem(row)) {
+            tile->SetCheck(on ? TRUE : FALSE);
+            if (CMyButton* box = tile->GetCheckbox()) showCheck(box, on);
+            tile->KeepCheck(Rows()[row].state);
+            continue;
+        }
+        // As showCheck leaves the box of a tile.
+        TileRowState& state = Rows()[row].state;
+        state.checked = on ? TRUE : FALSE;
+        state.checkState = on ? kButtonPressed : kButtonNormal;
+        if (!on) state.checkArmed = TRUE;
     }
     return 0;
 }
 
 LRESULT CDlgActDownloadedPanel::OnCheckClicked(WPARAM checked, LPARAM tile)
 {
-    if (std::none_of(m_entries.begin(), m_entries.end(),
-                     [tile](const Entry& e) { return reinterpret_cast<LPARAM>(e.tile) == tile; }))
-        return 0;
+    if (RowOfTile(tile) < 0) return 0;
     if (!checked) {
         PostToOwner(WM_MSG_ALLCHECK_CLICKED, 0, 0);
         return 0;
     }
-    if (std::all_of(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.tile->GetCheck(); }))
+    KeepChecks();
+    if (std::all_of(Rows().begin(), Rows().end(), [](const TileRow& r) { return r.state.checked; }))
         PostToOwner(WM_MSG_ALLCHECK_CLICKED, 0, 1);
     return 0;
 }
 
 LRESULT CDlgActDownloadedPanel::OnDeleteItem(WPARAM, LPARAM)
 {
-    for (const Entry& e : m_entries)
-        if (e.tile->GetCheck()) RemoveDownloadedItem(e.item);
+    KeepChecks();
+    for (const TileRow& r : Rows())
+        if (r.state.checked) RemoveDownloadedItem(r.item);
     LoadList();
     return 0;
 }

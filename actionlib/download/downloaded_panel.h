@@ -12,20 +12,19 @@
 // - Delete removes the checked tiles' records from the list file, then reads it again; the
 //   unpacked files stay on disk. A successful download adds a tile (the lowest free control id
 //   from 1000), even for an item already listed.
-// - Tiles lie from (2, 2) down, 50 high, 52 apart, as wide as the panel less 2 on each side.
+// - Tiles lie from (2, 2) down, 50 high, 52 apart, as wide as the panel less 2 on each side. A
+//   long list has tiles only for the actions on screen and around it (tile_list_panel.h): GetTiles
+//   gives those, GetItemCount and GetItem every listed action.
 #pragma once
 
 #include "actionlib/home/manager_observer.h"
+#include "actionlib/home/tile_list_panel.h"
 #include "actionlib/widgets/color_panel.h"
-#include "actionlib/widgets/scroll_panel.h"
 #include "common/actionlib.h"
 
 #include <QFont>
 
-#include <vector>
-
 class CColorButton;
-class CDlgActUnit;
 class CMyButton;
 class CProgressWnd;
 
@@ -52,7 +51,7 @@ private:
     QFont m_font;
 };
 
-class CDlgActDownloadedPanel : public CRowListPanel, public CManagerObserver
+class CDlgActDownloadedPanel : public CTileListPanel, public CManagerObserver
 {
 public:
     static constexpr UINT kFirstTileId = 1000;
@@ -60,9 +59,8 @@ public:
     CDlgActDownloadedPanel();
     ~CDlgActDownloadedPanel() override;
 
-    // Destroys every tile and makes one per record of "downloadedinfo.xml", in file order.
+    // Makes one row per record of "downloadedinfo.xml", in file order, none checked.
     void LoadList();
-    std::vector<CDlgActUnit*> GetTiles() const;
     CProgressWnd* GetProgressWnd() const { return m_pProgress; }
 
     // The message handlers; each returns 0.
@@ -73,17 +71,8 @@ public:
 
 protected:
     int OnCreateList() override;
-    size_t RowCount() const override { return m_entries.size(); }
-    QWidget* RowAt(size_t index) const override;
+    CDlgActUnit* MakeTile() override;
 
 private:
-    struct Entry {
-        CDlgActUnit* tile;
-        ActItemData item;
-    };
-    void clearTiles();
-    void addTile(const ActItemData& item, UINT id, bool layout);
-
-    std::vector<Entry> m_entries;
     CProgressWnd* m_pProgress = nullptr;
 };

@@ -288,6 +288,47 @@ void CDlgUnitBase::ShowDownloaded()
     m_pBtnOpen->show();
 }
 
+void CDlgUnitBase::ShowRow(const ActItemData& item, const TileRowState& state)
+{
+    SetActData(item);
+    if (m_pCheckbox) {
+        m_pCheckbox->SetChecked(state.checked);
+        m_pCheckbox->SetState(state.checkState);
+        m_pCheckbox->SetArmed(state.checkArmed);
+    }
+    for (CMyButton* b : {m_pBtnDownload, m_pBtnOpen}) {
+        if (!b) continue;
+        b->SetChecked(FALSE);
+        b->SetState(kButtonNormal);
+        b->SetArmed(TRUE);
+    }
+    switch (state.look) {
+    case TileRowState::NotDownloaded:
+        ShowNotDownloaded();
+        break;
+    case TileRowState::Downloading:
+        ShowDownloading(state.percent);
+        break;
+    case TileRowState::Downloaded:
+        ShowDownloaded();
+        break;
+    }
+}
+
+void CDlgUnitBase::KeepCheck(TileRowState& state) const
+{
+    if (!m_pCheckbox) return;
+    state.checked = m_pCheckbox->GetChecked();
+    state.checkState = m_pCheckbox->GetState();
+    state.checkArmed = m_pCheckbox->GetArmed();
+}
+
+void CDlgUnitBase::moveEvent(QMoveEvent* event)
+{
+    // The children's places depend on the tile's size and texts alone.
+    QWidget::moveEvent(event);
+}
+
 void CDlgUnitBase::OnBnClickedTextActionlibActUnit()
 {
     postToOwner(m_msgs.clicked, reinterpret_cast<WPARAM>(parentWidget()));

@@ -16,8 +16,13 @@
 //   action folder. FetchedPictures() lists the files this tile's own fetches were to write.
 // - The panels switch the download state; ShowNotDownloaded, ShowDownloading and ShowDownloaded
 //   each leave exactly one right-hand control shown.
+// - A list that shows many rows with few tiles (tile_list_panel.h) keeps each row's TileRowState
+//   and moves tiles between rows: ShowRow makes a tile show a row as a tile made for it would,
+//   KeepCheck reads back the check box the user may have changed.
+// - Children are laid out when the tile is resized or its texts change, not when it moves.
 #pragma once
 
+#include "actionlib/widgets/button_rules.h"
 #include "actionlib/widgets/color_panel.h"
 #include "common/actionlib.h"
 
@@ -28,6 +33,17 @@ class CGifProgressCtrl;
 class CIMGViewCtrl;
 class CMyButton;
 class CStaticEx;
+
+// What a list keeps of a row while no tile shows it: the check box as it was left and the
+// right-hand control (with the percentage while downloading).
+struct TileRowState {
+    enum Look { NotDownloaded, Downloading, Downloaded };
+    BOOL checked = FALSE;
+    int checkState = kButtonNormal;
+    BOOL checkArmed = TRUE;
+    Look look = NotDownloaded;
+    int percent = 0;
+};
 
 class CDlgUnitBase : public CColorPanel
 {
@@ -86,6 +102,12 @@ public:
     void ShowDownloading(int percent);
     void ShowDownloaded();
 
+    // Shows item with the check box and right-hand control of state; the download and open
+    // buttons look as on a new tile.
+    void ShowRow(const ActItemData& item, const TileRowState& state);
+    // The check box's flags into state (unchanged without a check box).
+    void KeepCheck(TileRowState& state) const;
+
     // Picture files this tile's fetches were to write (not cached copies, never the default).
     QStringList FetchedPictures() const { return m_fetched; }
 
@@ -101,6 +123,7 @@ protected:
     int OnCreate() override;
     void paintEvent(QPaintEvent* event) override;
     void LayoutChildren() override { ResizeCtrls(); }
+    void moveEvent(QMoveEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:

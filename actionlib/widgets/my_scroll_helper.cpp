@@ -147,6 +147,7 @@ void CMyScrollHelper::scrollWindow(int dx, int dy)
     if (!m_pAttachWnd) return;
     // Moves every child, the bars too; they go back to the edges.
     m_pAttachWnd->scroll(dx, dy);
+    OnScrollPosChanged();
     placeBars();
 }
 

@@ -29,7 +29,7 @@ class CMyScrollHelper
 {
 public:
     CMyScrollHelper() = default;
-    ~CMyScrollHelper();
+    virtual ~CMyScrollHelper();
     CMyScrollHelper(const CMyScrollHelper&) = delete;
     CMyScrollHelper& operator=(const CMyScrollHelper&) = delete;
 
@@ -66,6 +66,11 @@ public:
     static constexpr int kSystemWheelLines = -1000;
     static void SetWheelScrollLinesForTesting(int lines);
     static int WheelScrollLines();
+
+protected:
+    // Called after the children moved by a change of position (before the bars go back to the
+    // edges).
+    virtual void OnScrollPosChanged() {}
 
 private:
     void scrollWindow(int dx, int dy);

@@ -1,6 +1,7 @@
 #include "actionlib/widgets/scroll_steps.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 ScrollAxisUpdate UpdateScrollAxis(int content, int visible, int oldPage, int oldPos, int barPos)
@@ -51,4 +52,17 @@ WheelSteps WheelScrollSteps(int delta, int lines, int page)
     if (lines == -1) return {1, delta > 0 ? -page : page};
     const int count = std::max(std::abs(delta) / kWheelDelta * lines / 3, 1);
     return {count, delta > 0 ? -kScrollLinePixels : kScrollLinePixels};
+}
+
+RowSpan RowsInView(int pos, int viewHeight, int margin, size_t count, int top, int pitch, int height)
+{
+    if (viewHeight <= 0 || count == 0 || pitch <= 0) return {};
+    const int64_t from = int64_t(pos) - margin;            // first pixel wanted
+    const int64_t to = int64_t(pos) + viewHeight + margin; // one past the last
+    // Row i is wanted when top + i * pitch < to and top + i * pitch + height > from.
+    const auto floorDiv = [](int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    const int64_t first = std::max<int64_t>(0, floorDiv(from - top - height, pitch) + 1);
+    const int64_t last = std::min<int64_t>(int64_t(count), floorDiv(to - top - 1, pitch) + 1);
+    if (first >= last) return {};
+    return {size_t(first), size_t(last)};
 }

@@ -3,6 +3,8 @@
 // position that scrolling reaches is maximum - page + 1.
 #pragma once
 
+#include <cstddef>
+
 // Scroll bar request codes, as the platform numbers them.
 enum ScrollRequest : int {
     SB_LINEUP = 0,
@@ -59,3 +61,14 @@ struct WheelSteps {
 // delta as the wheel reports it (120 a notch, positive away from the user); lines is the
 // system's wheel scroll lines, -1 for a page per notch.
 WheelSteps WheelScrollSteps(int delta, int lines, int page);
+
+// The rows of a list of count equal rows (row i from top + i * pitch, height high) that a view of
+// viewHeight pixels scrolled to pos shows, widened by margin pixels above and below: rows first
+// to last - 1. Empty when the view has no height.
+struct RowSpan {
+    size_t first = 0;
+    size_t last = 0;
+    bool contains(size_t row) const { return row >= first && row < last; }
+    bool operator==(const RowSpan&) const = default;
+};
+RowSpan RowsInView(int pos, int viewHeight, int margin, size_t count, int top, int pitch, int height);

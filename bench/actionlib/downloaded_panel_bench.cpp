@@ -74,7 +74,7 @@ void untilShown(benchmark::State& state, int items)
     for (auto _ : state) {
         ShownPanel shown;
         state.PauseTiming();
-        if (shown.panel->GetTiles().size() != size_t(items)) state.SkipWithError("list not loaded");
+        if (shown.panel->GetItemCount() != size_t(items)) state.SkipWithError("list not loaded");
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * items);
@@ -183,7 +183,8 @@ int main(int argc, char** argv)
     const QString program = dir.filePath(QStringLiteral("bin"));
     QDir().mkpath(program + QStringLiteral("/Robot/images"));
     for (const QString& name : QDir(QStringLiteral(QOR_PICTURES_DIR)).entryList(QDir::Files))
-        QFile::copy(QStringLiteral(QOR_PICTURES_DIR "/") + name, program + QStringLiteral("/Robot/images/") + name);
+        QFile::copy(QStringLiteral(QOR_PICTURES_DIR "/") + name,
+                    program + QStringLiteral("/Robot/images/") + name);
     qor::setProgramDirForTesting(program);
     QApplication app(argc, argv);
     if (!makeFolders(dir)) {

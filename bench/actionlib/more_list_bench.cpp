@@ -73,7 +73,7 @@ void BM_MoreListReplyUntilShown(benchmark::State& state)
         window.repaint();
         QApplication::processEvents();
     }
-    if (list->GetTiles().empty()) state.SkipWithError("no tiles");
+    if (list->GetItemCount() != size_t(count) || list->GetTiles().empty()) state.SkipWithError("no tiles");
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_MoreListReplyUntilShown)
@@ -92,7 +92,8 @@ int main(int argc, char** argv)
     const QString program = dir.filePath(QStringLiteral("bin"));
     QDir().mkpath(program + QStringLiteral("/Robot/images"));
     for (const QString& name : QDir(QStringLiteral(QOR_PICTURES_DIR)).entryList(QDir::Files))
-        QFile::copy(QStringLiteral(QOR_PICTURES_DIR "/") + name, program + QStringLiteral("/Robot/images/") + name);
+        QFile::copy(QStringLiteral(QOR_PICTURES_DIR "/") + name,
+                    program + QStringLiteral("/Robot/images/") + name);
     qor::setProgramDirForTesting(program);
     QApplication app(argc, argv);
     // An action folder without a downloaded list: every tile offers its download.

@@ -14,7 +14,8 @@ qor_add_gtest(actionlib_detail_tests
     LIBS qor_actionlib_core qor_widgets qor_ui_testkit qor_websim_testkit JsonCpp::JsonCpp Qt6::Test
     ENVIRONMENT "no_proxy=*;NO_PROXY=*"
     TIMEOUT 300)
-target_include_directories(actionlib_detail_tests PRIVATE ${PROJECT_SOURCE_DIR}/actionlib/home/tests)
+target_include_directories(actionlib_detail_tests PRIVATE ${PROJECT_SOURCE_DIR}/actionlib/home/tests
+                           ${PROJECT_SOURCE_DIR}/actionlib/widgets/tests)
 target_precompile_headers(actionlib_detail_tests PRIVATE <QWidget> <QString> <gtest/gtest.h>)
 add_dependencies(actionlib_detail_tests library_images program_data)
 

@@ -2,12 +2,17 @@
 // against the web double on 8080/8081 of the test's own loopback address: the queries it sends,
 // the tiles of a reply, downloads of the checked tiles, select-all, replies that are not the
 // list's, and a failed query.
+#include "carousel_fixture.h"
 #include "detail_fixture.h"
 
 #include "actionlib/detail/dlg_act_more_list.h"
 #include "actionlib/home/dlg_unit.h"
 #include "actionlib/lib/act_list.h"
 #include "actionlib/lib/act_tasks.h"
+#include "actionlib/lib/act_update_mangr.h"
+#include "actionlib/lib/registered_names.h"
+#include "actionlib/widgets/gif_progress_ctrl.h"
+#include "actionlib/widgets/static_ex.h"
 #include "actionlib/widgets/color_button.h"
 #include "actionlib/widgets/my_button.h"
 #include "actionlib/widgets/static_ex.h"
@@ -320,6 +325,67 @@ TEST_F(MoreListTest, MendedAFailedPageSaysSoInTheList)
     click(static_cast<QWidget*>(filter->GetFilterButton(1007))); // music
     ASSERT_TRUE(qor::pumpingWait([&] { return list->GetTiles().size() == 4; }, 30000));
     EXPECT_TRUE(list->GetFailureLine()->isHidden());
+}
+
+TEST_F(MoreListTest, ADownloadsProgressReachesItsRowAfterScrollingAwayAndBack)
+{
+    // A reply longer than the view: tiles for the rows on screen and around it only.
+    // The double's actions, then more under ids of their own.
+    std::vector<Json::Value> models;
+    for (int id = 101; id <= 112; ++id)
+        models.push_back(actionModel(entry(id)));
+    for (int id = 201; models.size() < 30; ++id) {
+        Json::Value m = actionModel(entry(101));
+        m["actionId"] = id;
+        m["actionName"] = QStringLiteral("Copy %1").arg(id).toStdString();
+        models.push_back(m);
+    }
+    replyWithModels(kActList.c_str(), models);
+    list->OpenFromLink(2);
+    ASSERT_TRUE(qor::pumpingWait([&] { return list->GetItemCount() == 30; }, 20000));
+    EXPECT_LT(list->GetTiles().size(), 30u);
+    CDlgActUnit* tile = list->GetTileOfItem(1);
+    ASSERT_NE(tile, nullptr);
+    const ActItemData item = list->GetItem(1);
+    EXPECT_EQ(tile->GetItemID(), item.nItemId);
+
+    // The user checks row 0 and downloads row 1, which the double holds.
+    const int held = sim->addFault(QUrl(tile->GetDownloadURL()).path(), QStringLiteral("hold"));
+    ASSERT_GE(held, 0);
+    checkTile(0);
+    click(static_cast<QWidget*>(tile->GetDownloadButton()));
+    hometest::deliverPosts();
+    ASSERT_EQ(rightHand(tile), "progress");
+
+    // Scrolled down by the wheel until row 1 has no tile; its tile shows later rows.
+    for (int i = 0; i < 50 && list->GetTileOfItem(1); ++i)
+        carouseltest::turnWheel(list->GetTiles().back(), -3 * 120);
+    ASSERT_EQ(list->GetTileOfItem(1), nullptr);
+    for (size_t row = 2; row < 30; ++row)
+        if (CDlgActUnit* t = list->GetTileOfItem(row)) {
+            EXPECT_EQ(t->GetItemID(), list->GetItem(row).nItemId) << row;
+            EXPECT_EQ(rightHand(t), "download") << row;
+            EXPECT_FALSE(t->GetCheck()) << row;
+        }
+    // The download goes on meanwhile.
+    g_actUpdateMangr.NotifyObservers(int(NOTIFY_MSG_ACTLIB_DOWNLOAD_PROGRESS), 0, item.nItemId, 40);
+
+    // Back at the top: row 1 shows the progress it reached, row 0 its check.
+    carouseltest::dragThumb(list->GetVScrollBar(), -list->height());
+    ASSERT_EQ(list->GetScrollPos().y(), 0);
+    tile = list->GetTileOfItem(1);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->GetItemID(), item.nItemId);
+    EXPECT_EQ(rightHand(tile), "progress");
+    EXPECT_EQ(tile->GetProgress()->GetLabel()->GetText(), QStringLiteral("40%"));
+    EXPECT_TRUE(list->GetTileOfItem(0)->GetCheck());
+    EXPECT_EQ(rightHand(list->GetTileOfItem(0)), "download");
+    EXPECT_FALSE(list->GetTileOfItem(2)->GetCheck());
+
+    // The download ends: its row shows it downloaded.
+    ASSERT_TRUE(sim->releaseFault(held));
+    ASSERT_TRUE(qor::pumpingWait([&] { return rightHand(list->GetTileOfItem(1)) == "open"; }, 20000));
+    EXPECT_EQ(rightHand(list->GetTileOfItem(2)), "download");
 }
 
 TEST_F(MoreListTest, TileClickAndReturnGoToTheLibraryWindow)

@@ -14,7 +14,7 @@ qor_add_gtest(actionlib_download_tests
     ENVIRONMENT "no_proxy=*;NO_PROXY=*"
     TIMEOUT 300)
 target_include_directories(actionlib_download_tests PRIVATE ${PROJECT_SOURCE_DIR}/actionlib/home/tests
-                           ${PROJECT_SOURCE_DIR}/actionlib/detail/tests)
+                           ${PROJECT_SOURCE_DIR}/actionlib/detail/tests ${PROJECT_SOURCE_DIR}/actionlib/widgets/tests)
 target_precompile_headers(actionlib_download_tests PRIVATE <QWidget> <QString> <gtest/gtest.h>)
 add_dependencies(actionlib_download_tests library_images program_data)
 

@@ -1,6 +1,7 @@
 // Under Xvfb with the xcb platform: the download tab filled from fixtures (three downloaded
 // actions, one checked; four installed apps), each sub-tab in turn, and the upload tab's selection
-// page, in English and in Chinese. Written as build/screenshots/actionlib/download-*.png.
+// page, in English and in Chinese; and a list of forty scrolled two pages down, a checked row among
+// tiles that showed other rows before. Written as build/screenshots/actionlib/download-*.png.
 #include "download_fixture.h"
 
 #include "actionlib/download/containers.h"
@@ -8,6 +9,7 @@
 #include "actionlib/home/dlg_unit.h"
 #include "actionlib/widgets/color_button.h"
 #include "actionlib/widgets/my_button.h"
+#include "actionlib/widgets/scroll_steps.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -68,6 +70,29 @@ TEST_F(DownloadScreenshot, EverySubTabFilledFromFixtures)
         upWindow.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&upWindow));
         save(upWindow, QStringLiteral("upload"), language);
+    }
+}
+
+TEST_F(DownloadScreenshot, ALongListScrolledTwoPagesDown)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the xcb platform";
+    writeDownloaded(40);
+    for (int language : {qor::kLanguageEnglish, qor::kLanguageChinese}) {
+        SCOPED_TRACE(language);
+        folder.useLanguage(language);
+        QWidget window;
+        window.setGeometry(40, 40, 1100, 600);
+        auto* box = new CActDownloadedContainer;
+        box->Create(QRect(0, 0, 1100, 600), &window, 1);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        CDlgActDownloadedPanel* panel = box->GetPanel();
+        panel->ScrollVertical(SB_PAGEDOWN);
+        panel->ScrollVertical(SB_PAGEDOWN);
+        CDlgActUnit* row = panel->GetTileOfItem(22);
+        ASSERT_NE(row, nullptr);
+        QTest::mouseClick(row->GetCheckbox(), Qt::LeftButton);
+        save(window, QStringLiteral("downloaded-scrolled"), language);
     }
 }
 

@@ -2,6 +2,7 @@
 // read from files the robot link's own writer made, uninstall requests, the downloaded actions
 // (check boxes, select-all, delete, download results), the containers' relays and sub-tabs, and
 // the upload pages with scripted file dialogs.
+#include "carousel_fixture.h"
 #include "download_fixture.h"
 
 #include "actionlib/detail/dlg_act_more_list.h"
@@ -324,6 +325,170 @@ TEST_F(DownloadedTest, DownloadResultsAddOneTileEach)
     EXPECT_EQ(panel->GetTiles()[3]->GetName(), fresh.sName);
     EXPECT_EQ(panel->GetTiles()[4]->GetName(), listed.sName);
     EXPECT_EQ(panel->GetTiles()[4]->geometry().top(), 2 + 52 * 4);
+}
+
+// A list longer than its view: tiles only for the rows on screen and around it, each showing its
+// own record, control id and place, and the check the user left on the row.
+class LongDownloadedListTest : public DownloadedTest
+{
+protected:
+    void SetUp() override
+    {
+        DownloadedTest::SetUp();
+        writeDownloaded(kRows);
+        box = new CActDownloadedContainer;
+        box->Create(QRect(0, 0, 900, 500), &host, 1);
+        host.show();
+        panel = box->GetPanel();
+    }
+    void expectEveryTileShowsItsRow(const char* where)
+    {
+        SCOPED_TRACE(where);
+        const int pos = panel->GetScrollPos().y();
+        size_t withTiles = 0;
+        for (size_t i = 0; i < panel->GetItemCount(); ++i) {
+            CDlgActUnit* t = panel->GetTileOfItem(i);
+            const QRect place(2, 2 + 52 * int(i) - pos, panel->width() - 4, 50);
+            // Every row on screen has its tile; rows a view's height away have none.
+            if (place.intersects(panel->rect())) ASSERT_NE(t, nullptr) << i;
+            if (place.bottom() < -panel->height() || place.top() >= 2 * panel->height())
+                EXPECT_EQ(t, nullptr) << i;
+            if (!t) continue;
+            ++withTiles;
+            EXPECT_EQ(t->GetName(), panel->GetItem(i).sName) << i;
+            EXPECT_EQ(t->GetActData().sGuid, panel->GetItem(i).sGuid) << i;
+            EXPECT_EQ(qor::GetDlgCtrlID(t), int(1000 + i)) << i;
+            EXPECT_EQ(t->geometry(), place) << i;
+            EXPECT_TRUE(shown(t)) << i;
+            EXPECT_EQ(hometest::rightHand(t), "open") << i;
+        }
+        EXPECT_EQ(withTiles, panel->GetTiles().size());
+        // Tiles move between rows: no more are ever made than a view and its margins hold.
+        const qsizetype made = panel->findChildren<CDlgActUnit*>(Qt::FindDirectChildrenOnly).size();
+        EXPECT_LE(made, 3 * maxHeight / 52 + 3);
+    }
+    bool checked(size_t row) const { return panel->GetTileOfItem(row)->GetCheck() != 0; }
+
+    int maxHeight = 500; // the tallest the panel has been: at most its container's height
+
+    static constexpr int kRows = 60;
+    CActDownloadedContainer* box = nullptr;
+    CDlgActDownloadedPanel* panel = nullptr;
+};
+
+TEST_F(LongDownloadedListTest, ARowScrolledAwayAndBackShowsItsOwnRecordAndCheck)
+{
+    ASSERT_EQ(panel->GetItemCount(), size_t(kRows));
+    for (int i = 0; i < kRows; ++i)
+        ASSERT_EQ(panel->GetItem(size_t(i)).sName, record(i).sName);
+    EXPECT_EQ(panel->GetDisplaySize().height(), 2 + 52 * (kRows - 1) + 50);
+    expectEveryTileShowsItsRow("at the top");
+
+    // The user checks rows 1 and 3, then drags the thumb to the bottom.
+    click(panel->GetTileOfItem(1)->GetCheckbox());
+    click(panel->GetTileOfItem(3)->GetCheckbox());
+    settle();
+    carouseltest::dragThumb(panel->GetVScrollBar(), panel->height());
+    EXPECT_EQ(panel->GetScrollPos().y(), panel->GetDisplaySize().height() - panel->height());
+    expectEveryTileShowsItsRow("at the bottom");
+    EXPECT_EQ(panel->GetTileOfItem(1), nullptr);
+    // The tiles went to other rows: none of them shows the checks of rows 1 and 3.
+    for (CDlgActUnit* t : panel->GetTiles())
+        EXPECT_FALSE(t->GetCheck()) << t->GetName().toStdString();
+    CDlgActUnit* last = panel->GetTileOfItem(kRows - 1);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->geometry().bottom(), panel->height() - 1);
+    click(last->GetCheckbox());
+    settle();
+
+    // The wheel back to the top, a few notches at a time.
+    for (int i = 0; i < 100 && panel->GetScrollPos().y() > 0; ++i)
+        carouseltest::turnWheel(panel->GetTiles().front(), 3 * 120);
+    ASSERT_EQ(panel->GetScrollPos().y(), 0);
+    expectEveryTileShowsItsRow("back at the top");
+    EXPECT_FALSE(checked(0));
+    EXPECT_TRUE(checked(1));
+    EXPECT_FALSE(checked(2));
+    EXPECT_TRUE(checked(3));
+
+    // Delete: the checked records go, also the one whose row has no tile now.
+    click(box->GetBar()->GetDeleteButton());
+    deliverPosts();
+    std::vector<ActItemData> left;
+    ASSERT_TRUE(ReadActList(left));
+    ASSERT_EQ(left.size(), size_t(kRows - 3));
+    for (const ActItemData& item : left)
+        for (int gone : {1, 3, kRows - 1})
+            EXPECT_NE(item.sGuid, record(gone).sGuid);
+    EXPECT_EQ(panel->GetItemCount(), size_t(kRows - 3));
+    expectEveryTileShowsItsRow("reloaded");
+    for (CDlgActUnit* t : panel->GetTiles())
+        EXPECT_FALSE(t->GetCheck());
+}
+
+TEST_F(LongDownloadedListTest, SelectAllReachesTheRowsOffScreenAndFollowsTheirChecks)
+{
+    CMyButton* all = box->GetBar()->GetSelectAll();
+    click(all);
+    settle();
+    for (CDlgActUnit* t : panel->GetTiles())
+        EXPECT_TRUE(t->GetCheck());
+    // Row 2 unchecked by the user keeps its state while its tile shows other rows.
+    click(panel->GetTileOfItem(2)->GetCheckbox());
+    settle();
+    EXPECT_FALSE(all->GetChecked());
+    const int look = panel->GetTileOfItem(2)->GetCheckbox()->GetState();
+    carouseltest::dragThumb(panel->GetVScrollBar(), panel->height());
+    ASSERT_EQ(panel->GetTileOfItem(2), nullptr);
+    carouseltest::dragThumb(panel->GetVScrollBar(), -panel->height());
+    ASSERT_EQ(panel->GetScrollPos().y(), 0);
+    EXPECT_TRUE(checked(1));
+    EXPECT_FALSE(checked(2));
+    EXPECT_EQ(panel->GetTileOfItem(2)->GetCheckbox()->GetState(), look);
+    click(panel->GetTileOfItem(2)->GetCheckbox());
+    settle();
+    EXPECT_TRUE(all->GetChecked());
+    // Rows that had no tile come checked, with the pressed look the bar gives every box.
+    carouseltest::dragThumb(panel->GetVScrollBar(), panel->height());
+    CDlgActUnit* last = panel->GetTileOfItem(kRows - 1);
+    ASSERT_NE(last, nullptr);
+    for (CDlgActUnit* t : panel->GetTiles()) {
+        EXPECT_TRUE(t->GetCheck());
+        EXPECT_EQ(t->GetCheckbox()->GetState(), kButtonPressed);
+    }
+    // Unchecking one row clears the bar's box; checking it again makes every row checked.
+    click(last->GetCheckbox());
+    settle();
+    EXPECT_FALSE(all->GetChecked());
+    click(last->GetCheckbox());
+    settle();
+    EXPECT_TRUE(all->GetChecked());
+    // A download result adds a row at the end, with the next free control id.
+    const ActItemData fresh = record(kRows);
+    qor::SendMessage(qor::windowHandle(panel), NOTIFY_MSG_ACTLIB_DOWNLOAD_RESULT, 1,
+                     reinterpret_cast<LPARAM>(&fresh));
+    ASSERT_EQ(panel->GetItemCount(), size_t(kRows + 1));
+    carouseltest::dragThumb(panel->GetVScrollBar(), panel->height());
+    CDlgActUnit* added = panel->GetTileOfItem(kRows);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->GetName(), fresh.sName);
+    EXPECT_EQ(qor::GetDlgCtrlID(added), 1000 + kRows);
+    EXPECT_FALSE(added->GetCheck());
+}
+
+TEST_F(LongDownloadedListTest, AResizeGivesTheNewRowsInViewTheirTiles)
+{
+    expectEveryTileShowsItsRow("at first");
+    box->resize(900, 900);
+    deliverPosts();
+    ASSERT_EQ(panel->height(), 850);
+    maxHeight = 900;
+    expectEveryTileShowsItsRow("taller");
+    EXPECT_EQ(panel->GetTileOfItem(15)->geometry(), QRect(2, 2 + 52 * 15, 896, 50));
+    box->resize(600, 300);
+    deliverPosts();
+    expectEveryTileShowsItsRow("narrower and lower");
+    EXPECT_EQ(panel->GetTileOfItem(0)->width(), 596);
 }
 
 TEST_F(DownloadedTest, LocalRowShowsItsRecord)

@@ -29,6 +29,7 @@
 
 #include <memory>
 #include <ostream>
+#include <vector>
 
 inline void PrintTo(const QString& text, std::ostream* os)
 {
@@ -128,13 +129,21 @@ protected:
     // The next reply of path lists exactly these actions (one page of them).
     void replyWithActions(const char* path, std::initializer_list<int> ids, int totalPages = 1)
     {
+        std::vector<Json::Value> models;
+        for (int id : ids)
+            models.push_back(actionModel(entry(id)));
+        replyWithModels(path, models, totalPages);
+    }
+    // The same with the action models given.
+    void replyWithModels(const char* path, const std::vector<Json::Value>& models, int totalPages = 1)
+    {
         Json::Value body;
         body["status"] = true;
         body["info"] = "0000";
         body["totalPage"] = totalPages;
         body["models"] = Json::Value(Json::arrayValue);
-        for (int id : ids)
-            body["models"].append(actionModel(entry(id)));
+        for (const Json::Value& m : models)
+            body["models"].append(m);
         Json::Value more;
         more["body"] = body;
         ASSERT_GE(sim->addFault(QLatin1String(path), QStringLiteral("json"), more), 0);

@@ -10,6 +10,9 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -102,6 +105,32 @@ inline void turnWheel(QWidget* over, int delta)
         QCoreApplication::sendEvent(w, &event);
         if (event.isAccepted() || w->isWindow()) return;
     }
+}
+
+// Where a part of a scroll bar lies (the thumb, the groove, an arrow), in the bar's coordinates.
+inline QRect barPart(QScrollBar* bar, QStyle::SubControl part)
+{
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.subControls = QStyle::SC_All;
+    opt.orientation = bar->orientation();
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = bar->sliderPosition();
+    opt.sliderValue = bar->value();
+    opt.singleStep = bar->singleStep();
+    opt.pageStep = bar->pageStep();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
+}
+
+// Drags a vertical bar's thumb with the mouse by dy pixels (past an end: to that end).
+inline void dragThumb(QScrollBar* bar, int dy)
+{
+    const QPoint grip = barPart(bar, QStyle::SC_ScrollBarSlider).center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(bar, grip + QPoint(0, dy / 2));
+    QTest::mouseMove(bar, grip + QPoint(0, dy));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, grip + QPoint(0, dy));
 }
 
 // Keeps the wheel lines of a test; the application's setting comes back afterwards.

@@ -4,14 +4,12 @@
 
 #include "actionlib/widgets/scroll_steps.h"
 
-#include <QStyle>
-#include <QStyleOptionSlider>
-
 #include <memory>
 
 namespace
 {
 
+using carouseltest::barPart;
 using carouseltest::Host;
 using carouseltest::RowsPanel;
 using carouseltest::turnWheel;
@@ -86,6 +84,49 @@ TEST(ScrollAxis, RequestsAndWheelSteps)
         EXPECT_EQ(WheelScrollSteps(r.delta, r.lines, 400), r.steps) << r.delta << " " << r.lines;
 }
 
+TEST(ScrollAxis, RowsInViewTable)
+{
+    // Rows from 2 down, 50 high, 52 apart.
+    struct Row {
+        const char* what;
+        int pos, view, margin;
+        size_t count;
+        RowSpan span;
+    };
+    const Row rows[] = {
+        {"the top of a long list", 0, 500, 0, 1000, {0, 10}},
+        {"a row starting just below the view", 0, 470, 0, 1000, {0, 9}},
+        {"a row whose last pixel is the view's first", 207, 100, 0, 1000, {3, 6}},
+        {"a row just above the view", 208, 100, 0, 1000, {4, 6}},
+        {"a margin above and below", 5200, 500, 500, 1000, {90, 120}},
+        {"the margin stops at the first row", 100, 500, 500, 1000, {0, 22}},
+        {"the end of the list", 52 * 995, 500, 500, 1000, {985, 1000}},
+        {"fewer rows than the view holds", 0, 500, 500, 3, {0, 3}},
+        {"no rows", 0, 500, 500, 0, {}},
+        {"no height", 0, 0, 500, 1000, {}},
+        {"scrolled past every row", 52 * 2000, 100, 0, 1000, {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const RowSpan span = RowsInView(r.pos, r.view, r.margin, r.count, 2, 52, 50);
+        EXPECT_EQ(span.first, r.span.first);
+        EXPECT_EQ(span.last, r.span.last);
+        // What a row-by-row walk finds.
+        size_t first = r.count, last = 0;
+        for (size_t i = 0; i < r.count && r.view > 0; ++i) {
+            const int64_t y = 2 + int64_t(i) * 52;
+            if (y < r.pos + r.view + r.margin && y + 50 > r.pos - r.margin) {
+                first = std::min(first, i);
+                last = i + 1;
+            }
+        }
+        if (first < last)
+            EXPECT_EQ(span, (RowSpan{first, last}));
+        else
+            EXPECT_EQ(span, RowSpan{});
+    }
+}
+
 class ScrollPanelTest : public ::testing::Test
 {
 protected:
@@ -100,22 +141,6 @@ protected:
         host->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(host.get()));
         return made;
-    }
-
-    // Where a part of the vertical bar lies, in the bar's coordinates.
-    static QRect barPart(QScrollBar* bar, QStyle::SubControl part)
-    {
-        QStyleOptionSlider opt;
-        opt.initFrom(bar);
-        opt.subControls = QStyle::SC_All;
-        opt.orientation = bar->orientation();
-        opt.minimum = bar->minimum();
-        opt.maximum = bar->maximum();
-        opt.sliderPosition = bar->sliderPosition();
-        opt.sliderValue = bar->value();
-        opt.singleStep = bar->singleStep();
-        opt.pageStep = bar->pageStep();
-        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
     }
 
     // The rows lie at their content place minus the position; the bar shows the position.

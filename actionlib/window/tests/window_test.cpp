@@ -271,7 +271,7 @@ TEST_F(WindowTest, TheLastRowOfEveryListCanBeSeenWhole)
             EXPECT_TRUE(inner.contains(t));
         }
 
-    const auto scrolledToTheEnd = [&](CRowListPanel* list, QWidget* last, const QWidget* below) {
+    const auto scrolledToTheEnd = [&](CScrollPanel* list, QWidget* last, const QWidget* below) {
         for (int i = 0; i < 40; ++i) {
             QWheelEvent wheel(QPointF(10, 10), list->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
