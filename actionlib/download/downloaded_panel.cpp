@@ -28,6 +28,14 @@ void showCheck(CMyButton* box, bool on)
     box->update();
 }
 
+// A row of the list: the open button shows, the box is clear.
+TileRowState downloadedRow()
+{
+    TileRowState state;
+    state.look = TileRowState::Downloaded;
+    return state;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -152,18 +160,6 @@ CDlgActUnit* CDlgActDownloadedPanel::MakeTile()
     tile->SetOwner(this);
     return tile;
 }
-
-namespace
-{
-
-TileRowState downloadedRow()
-{
-    TileRowState state;
-    state.look = TileRowState::Downloaded;
-    return state;
-}
-
-} // namespace
 
 void CDlgActDownloadedPanel::LoadList()
 {
