@@ -3,12 +3,9 @@
 #include "platform/uibase/language.h"
 #include "platform/uibase/message_box.h"
 
-namespace
+bool MayDiscardAction(IRobotAction* action, const std::function<bool()>& save)
 {
-
-// Runs the checks of an active action component; false refuses the close.
-bool mayClose(IRobotAction* action, const CloseHooks& hooks)
-{
+    if (!action) return true;
     if (action->IsPlaying()) {
         qor::AfxMessageBox(language_loadstringa("IDS_STRING_CLOSE_PLAYING_TIP"), MB_OK);
         return false;
@@ -18,7 +15,7 @@ bool mayClose(IRobotAction* action, const CloseHooks& hooks)
                                MB_YESNOCANCEL | MB_ICONINFORMATION)) {
     case IDYES:
         // An unsaved action is never thrown away by a failed or cancelled save.
-        return hooks.save && hooks.save();
+        return save && save();
     case IDNO:
         return true;
     default:
@@ -26,13 +23,11 @@ bool mayClose(IRobotAction* action, const CloseHooks& hooks)
     }
 }
 
-} // namespace
-
 CloseOutcome RunCloseSequence(FrameComponents& components, const CloseHooks& hooks)
 {
     if (!components.monitorRunning()) return CloseOutcome::Ignored;
     components.setMonitorRunning(false);
-    if (hooks.action && !components.closing() && !mayClose(hooks.action, hooks)) {
+    if (!components.closing() && !MayDiscardAction(hooks.action, hooks.save)) {
         components.setMonitorRunning(true);
         return CloseOutcome::Refused;
     }

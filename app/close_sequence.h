@@ -28,3 +28,8 @@ struct CloseHooks {
 };
 
 CloseOutcome RunCloseSequence(FrameComponents& components, const CloseHooks& hooks);
+
+// The questions before the action of `action` is thrown away (a close, a new or an opened
+// document): false after the playing text, Cancel, or a failed or cancelled save, and the action
+// stays; true without an action, when it is unmodified, on No, or once `save` has saved it.
+bool MayDiscardAction(IRobotAction* action, const std::function<bool()>& save);

@@ -1,5 +1,6 @@
 #include "app/orvel_robot_doc.h"
 
+#include "app/close_sequence.h"
 #include "app/orvel_robot_view.h"
 #include "app/side_folder.h"
 #include "app/working_folders.h"
@@ -19,34 +20,13 @@ QString COrvelRobotDoc::GetTitle() const
     return m_path.isEmpty() ? QStringLiteral("Project") : QFileInfo(m_path).fileName();
 }
 
-bool COrvelRobotDoc::mayDiscard()
-{
-    IRobotAction* action = m_view ? m_view->action() : nullptr;
-    if (!action) return true;
-    if (action->IsPlaying()) {
-        qor::AfxMessageBox(language_loadstringa("IDS_STRING_CLOSE_PLAYING_TIP"), MB_OK);
-        return false;
-    }
-    if (!action->IsModified()) return true;
-    switch (qor::AfxMessageBox(language_loadstringa("IDS_STRING_CLOSE_SAVE_TIP"),
-                               MB_YESNOCANCEL | MB_ICONINFORMATION)) {
-    case IDYES:
-        // The action is thrown away only once it is safe in its file.
-        return m_save && m_save();
-    case IDNO:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool COrvelRobotDoc::OnNewDocument()
 {
     if (!m_view) {
         m_path.clear();
         return true;
     }
-    if (!mayDiscard()) return false;
+    if (!MayDiscardAction(m_view->action(), m_save)) return false;
     m_view->RecreateRobotAction();
     if (IRobotAction* action = m_view->action()) action->Reset();
     m_path.clear();
@@ -77,7 +57,7 @@ COrvelRobotDoc::OpenResult COrvelRobotDoc::OnOpenDocument(const QString& path)
     QByteArray bytes;
     if (!readDocument(absolute, &bytes)) return OpenResult::Failed;
     if (m_view->action()) {
-        if (!mayDiscard()) return OpenResult::Refused;
+        if (!MayDiscardAction(m_view->action(), m_save)) return OpenResult::Refused;
         // A save on the way may have written this very file: read what is there now.
         if (!readDocument(absolute, &bytes)) return OpenResult::Failed;
     }

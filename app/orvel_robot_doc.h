@@ -48,8 +48,6 @@ public:
     QString GetTitle() const;
 
 private:
-    // False after the playing text, a cancelled question or a failed save.
-    bool mayDiscard();
     static bool readDocument(const QString& path, QByteArray* bytes);
 
     COrvelRobotView* m_view = nullptr;
