@@ -4,6 +4,7 @@
 #include "platform/uibase/resources.h"
 
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QToolButton>
 
 namespace qor::motion
@@ -31,6 +32,18 @@ void ChildPanel::keyPressEvent(QKeyEvent* event)
     default:
         QWidget::keyPressEvent(event);
     }
+}
+
+SizedPanel::SizedPanel(QWidget* parent, const QString& objectName, OnSize onSize)
+    : ChildPanel(parent), m_onSize(std::move(onSize))
+{
+    setObjectName(objectName);
+}
+
+void SizedPanel::resizeEvent(QResizeEvent* event)
+{
+    ChildPanel::resizeEvent(event);
+    if (m_onSize) m_onSize(event->size().width(), event->size().height());
 }
 
 QToolButton* flatButton(QWidget* panel, int controlId)

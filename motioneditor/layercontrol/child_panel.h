@@ -9,6 +9,9 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <utility>
+
 class QToolButton;
 
 namespace qor::motion
@@ -27,6 +30,32 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
+
+// A panel whose owner lays out what it holds: every new size goes to the owner.
+class SizedPanel : public ChildPanel
+{
+    Q_OBJECT
+
+public:
+    using OnSize = std::function<void(int cx, int cy)>;
+    SizedPanel(QWidget* parent, const QString& objectName, OnSize onSize);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    OnSize m_onSize;
+};
+
+// A new Panel made of args and filled from the template with that id; null (and nothing left
+// behind) when the template cannot be built.
+template <class Panel, class... Args> Panel* buildPanel(UINT templateId, Args&&... args)
+{
+    auto* panel = new Panel(std::forward<Args>(args)...);
+    if (panel->buildFrom(templateId)) return panel;
+    delete panel;
+    return nullptr;
+}
 
 // Every icon of the column's buttons is shown at this size.
 inline constexpr int kButtonIconSize = 16;

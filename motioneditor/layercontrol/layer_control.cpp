@@ -5,7 +5,6 @@
 #include "motioneditor/layercontrol/layer_control_tools_dlg.h"
 #include "platform/message.h"
 
-#include <QResizeEvent>
 #include <QThread>
 
 namespace qor::motion
@@ -23,25 +22,6 @@ constexpr int kStripStartWidth = 50;
 
 } // namespace
 
-class CUILayerControl::Window final : public ChildPanel
-{
-public:
-    Window(CUILayerControl* owner, QWidget* parent) : ChildPanel(parent), m_owner(owner)
-    {
-        setObjectName(QStringLiteral("layerControlColumn"));
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        ChildPanel::resizeEvent(event);
-        m_owner->OnSize(event->size().width(), event->size().height());
-    }
-
-private:
-    CUILayerControl* m_owner;
-};
-
 CUILayerControl::~CUILayerControl()
 {
     delete m_window.data(); // the row manager releases its rows with it
@@ -51,11 +31,9 @@ bool CUILayerControl::Create(QWidget* parent, ILayerControlEvent* event)
 {
     // A child of the editor's window, made once.
     if (!parent || m_window) return false;
-    auto* window = new Window(this, parent);
-    if (!window->buildFrom(IDD)) {
-        delete window;
-        return false;
-    }
+    auto* window = buildPanel<SizedPanel>(IDD, parent, QStringLiteral("layerControlColumn"),
+                                          [this](int cx, int cy) { OnSize(cx, cy); });
+    if (!window) return false;
     m_window = window;
     OnInitDialog();
     qor::messageWindow(window)->on(kMsgPlayFinished, [this](WPARAM layerType, LPARAM) {

@@ -64,8 +64,6 @@ public:
     CUILayerControlToolsDlg* ToolsStrip() const;
 
 private:
-    class Window;
-
     ~CUILayerControl();
     void OnInitDialog();
     void OnSize(int cx, int cy);
@@ -73,7 +71,7 @@ private:
     QPointer<CUILayerControlToolsDlg> m_pToolsDlg;
     ILayerControlEvent* m_pEvent = nullptr;
     QPointer<CUILayerControlManager> m_pManager;
-    QPointer<Window> m_window;
+    QPointer<ChildPanel> m_window;
     // For OnPlayFinished from other threads: set once by Create.
     HWND m_hwnd = nullptr;
     QThread* m_windowThread = nullptr;

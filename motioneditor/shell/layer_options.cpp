@@ -3,31 +3,11 @@
 #include "motioneditor/layercontrol/child_panel.h"
 
 #include <QMetaObject>
-#include <QResizeEvent>
 
 #include <new>
 
 namespace qor::motion
 {
-
-class CUILayerOptions::Window final : public ChildPanel
-{
-public:
-    Window(CUILayerOptions* owner, QWidget* parent) : ChildPanel(parent), m_owner(owner)
-    {
-        setObjectName(QStringLiteral("optionHolder"));
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        ChildPanel::resizeEvent(event);
-        m_owner->OnSize();
-    }
-
-private:
-    CUILayerOptions* m_owner;
-};
 
 bool CreateLayerOption(ILayerOption** out)
 {
@@ -50,11 +30,9 @@ CUILayerOptions::~CUILayerOptions()
 bool CUILayerOptions::Create(QWidget* parent)
 {
     if (!parent || m_window) return false;
-    auto* window = new Window(this, parent);
-    if (!window->buildFrom(IDD)) {
-        delete window;
-        return false;
-    }
+    auto* window =
+        buildPanel<SizedPanel>(IDD, parent, QStringLiteral("optionHolder"), [this](int, int) { OnSize(); });
+    if (!window) return false;
     m_window = window;
     m_panel = nullptr;
     window->show();

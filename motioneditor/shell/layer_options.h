@@ -37,8 +37,6 @@ public:
     int GroupId() const { return m_groupId; }
 
 private:
-    class Window;
-
     ~CUILayerOptions();
     // Fits the current panel's window to the pane and shows it.
     void OnSize();

@@ -6,7 +6,6 @@
 #include "motioneditor/shell/layout_tools_dlg.h"
 
 #include <QPoint>
-#include <QResizeEvent>
 
 #include <algorithm>
 #include <utility>
@@ -23,25 +22,6 @@ constexpr int kToolsHeight = 22;
 
 } // namespace
 
-class CUIMainLayerLayout::Window final : public ChildPanel
-{
-public:
-    Window(CUIMainLayerLayout* owner, QWidget* parent) : ChildPanel(parent), m_owner(owner)
-    {
-        setObjectName(QStringLiteral("mainLayerLayout"));
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        ChildPanel::resizeEvent(event);
-        m_owner->OnSize(event->size().width(), event->size().height());
-    }
-
-private:
-    CUIMainLayerLayout* m_owner;
-};
-
 CUIMainLayerLayout::~CUIMainLayerLayout()
 {
     // The layers end (and report their plays' ends) while the tools bar and the sink stand.
@@ -52,11 +32,9 @@ CUIMainLayerLayout::~CUIMainLayerLayout()
 bool CUIMainLayerLayout::Connect(QWidget* parent, ILayerManager_Event* sink)
 {
     if (!parent || m_window) return false;
-    auto* window = new Window(this, parent);
-    if (!window->buildFrom(IDD)) {
-        delete window;
-        return false;
-    }
+    auto* window = buildPanel<SizedPanel>(IDD, parent, QStringLiteral("mainLayerLayout"),
+                                          [this](int cx, int cy) { OnSize(cx, cy); });
+    if (!window) return false;
     m_window = window;
     m_sink = sink;
     OnInitDialog();

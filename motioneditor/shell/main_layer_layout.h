@@ -83,8 +83,6 @@ public:
     CUIMainLayerLayoutToolsDlg* ToolsBar() const;
 
 private:
-    class Window;
-
     ~CUIMainLayerLayout();
     void OnInitDialog();
     void OnSize(int cx, int cy);

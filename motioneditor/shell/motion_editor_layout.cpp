@@ -9,32 +9,28 @@
 
 #include <QEvent>
 #include <QMetaObject>
-#include <QResizeEvent>
 
 #include <utility>
 
 namespace qor::motion
 {
 
-class CQORMotionEditorLayout::Window final : public ChildPanel
+class CQORMotionEditorLayout::Window final : public SizedPanel
 {
 public:
-    Window(CQORMotionEditorLayout* owner, QWidget* parent) : ChildPanel(parent), m_owner(owner)
+    Window(CQORMotionEditorLayout* owner, QWidget* parent)
+        : SizedPanel(parent, QStringLiteral("motionEditor"),
+                     [owner](int cx, int cy) { owner->OnSize(cx, cy); }),
+          m_owner(owner)
     {
-        setObjectName(QStringLiteral("motionEditor"));
     }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        ChildPanel::resizeEvent(event);
-        m_owner->OnSize(event->size().width(), event->size().height());
-    }
     // The splitter resizes the upper pane: the column follows it.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Resize) m_owner->PostRelayout();
-        return ChildPanel::eventFilter(watched, event);
+        return SizedPanel::eventFilter(watched, event);
     }
 
 private:
@@ -55,11 +51,8 @@ CQORMotionEditorLayout::~CQORMotionEditorLayout()
 bool CQORMotionEditorLayout::Create(QWidget* parent)
 {
     if (!parent || m_window) return false;
-    auto* window = new Window(this, parent);
-    if (!window->buildFrom(IDD)) {
-        delete window;
-        return false;
-    }
+    auto* window = buildPanel<Window>(IDD, this, parent);
+    if (!window) return false;
     m_window = window;
     qor::messageWindow(window)->on(kMsgRelayout, [this](WPARAM, LPARAM) {
         PostRelayout();
