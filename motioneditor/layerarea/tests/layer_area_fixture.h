@@ -1,7 +1,6 @@
 // What the layer area tests share: a program folder with the language texts and scripted message
 // boxes, a parent window, a layer manager created in it with a mock sink, mock option panels made
-// for the data layers, mock layers that keep the place the manager gives them, and helpers for
-// the bytes of groups and images.
+// for the data layers, and mock layers that keep the place the manager gives them.
 #pragma once
 
 #include "common/testing/program_folder.h"
@@ -10,6 +9,7 @@
 #include "motioneditor/layers/option_panel_factory.h"
 #include "motioneditor/records/byte_io.h"
 #include "motioneditor/testing/mock_motion_interfaces.h"
+#include "motioneditor/testing/record_bytes.h"
 
 #include <QByteArray>
 #include <QWidget>
@@ -50,55 +50,6 @@ private:
     int m_x = 0;
     int m_y = 0;
 };
-
-// The ".bbc" bytes of a group of one block of run ticks.
-inline QByteArray groupBytes(int id, int start, int run, const QString& name = QStringLiteral("g"))
-{
-    CActionBlockGroupManager g;
-    g.id = id;
-    g.startTime = start;
-    g.setName(name);
-    auto* b = new CActionBlockData;
-    b->id = 1;
-    b->runTime = run;
-    g.AddBlock(b);
-    g.RecalcEndTime();
-    return g.toBytes();
-}
-
-// A layer group-list record of the given group records.
-inline QByteArray groupListBytes(const std::vector<QByteArray>& groups)
-{
-    records::ByteWriter w;
-    const qsizetype at = w.beginLength();
-    w.u32(uint32_t(groups.size()));
-    for (const QByteArray& g : groups)
-        w.nested(g);
-    w.endLength(at);
-    return w.take();
-}
-
-inline QByteArray rulerBytes(int32_t msPerCell, int32_t cellCount)
-{
-    records::ByteWriter w;
-    w.i32(msPerCell);
-    w.i32(cellCount);
-    return w.take();
-}
-
-// A TimelineImage of (type, payload) entries, its first word its length.
-inline QByteArray imageBytes(const std::vector<std::pair<uint32_t, QByteArray>>& layers)
-{
-    records::ByteWriter w;
-    const qsizetype at = w.beginLength();
-    w.u32(uint32_t(layers.size()));
-    for (const auto& [type, payload] : layers) {
-        w.u32(type);
-        w.nested(payload);
-    }
-    w.endLength(at);
-    return w.take();
-}
 
 class LayerAreaTest : public qor::testing::UiTest
 {

@@ -255,7 +255,7 @@ TEST_F(LayerMenuTest, SaveActionHandsTheHostTheRecordTheNameAndTheLayerType)
     manager.setHost(&host);
     auto* layer = addLayer<CUIEarLayer>();
     std::vector<std::unique_ptr<CActionBlockGroupManager>> groups;
-    groups.push_back(makeExtGroup(1, 0, {{2, 1, earsRecord(0x0F, 0xF0, 200, 3, 4)}}, "ears"));
+    groups.push_back(makeExtGroup(1, 0, {{2, 1, earsBytes(0x0F, 0xF0, 200, 3, 4)}}, "ears"));
     layOut(layer, std::move(groups));
     const QByteArray record = groupAt(layer, 0)->toBytes();
 
@@ -325,7 +325,7 @@ protected:
         manager.showPanel(&eyesPanel);
         std::vector<std::unique_ptr<CActionBlockGroupManager>> groups;
         groups.push_back(makeExtGroup(
-            1, 0, {{1, 0, eyesRecord(1, 2, 100, 3, 1, 1)}, {runTicks, 0, eyesRecord(4, 8, 100, 5, 1, 1)}},
+            1, 0, {{1, 0, eyesBytes(1, 2, 100, 3, 1, 1)}, {runTicks, 0, eyesBytes(4, 8, 100, 5, 1, 1)}},
             "blink"));
         layOut(layer, std::move(groups));
         return layer;

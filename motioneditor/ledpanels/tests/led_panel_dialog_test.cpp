@@ -59,8 +59,8 @@ TEST_F(RealEyesPanel, APlayLightsTheButtonsInTheBlocksColourAndModifyThenKeepsTh
 {
     qor::testing::ManualClock clock;
     // Block 1 plays; block 2, the last, is the one shown.
-    const QByteArray played = eyesRecordBytes(0x81, 0x04, 9, 5, 3, 3);
-    const QByteArray shown = eyesRecordBytes(0x0F, 0xF0, 4, 2, 5, 5);
+    const QByteArray played = eyesBytes(0x81, 0x04, 9, 5, 3, 3);
+    const QByteArray shown = eyesBytes(0x0F, 0xF0, 4, 2, 5, 5);
     CActionBlockGroupManager* group = addGroup(1, "g", {{1, "Blink", 12, played}, {2, "Shown", 10, shown}});
     panel->SetData(&data, 1);
     ASSERT_EQ(panel->BlockRow(), 1);
@@ -84,8 +84,8 @@ TEST_F(RealEyesPanel, APlayLightsTheButtonsInTheBlocksColourAndModifyThenKeepsTh
 TEST_F(RealEarsPanel, APlayLightsTheButtonsAndModifyThenKeepsTheRecord)
 {
     qor::testing::ManualClock clock;
-    const QByteArray played = earsRecordBytes(0x00, 0x42, 7, 2, 2);
-    const QByteArray shown = earsRecordBytes(0x18, 0x81, 3, 4, 4);
+    const QByteArray played = earsBytes(0x00, 0x42, 7, 2, 2);
+    const QByteArray shown = earsBytes(0x18, 0x81, 3, 4, 4);
     CActionBlockGroupManager* group = addGroup(1, "g", {{1, "Played", 8, played}, {2, "Shown", 8, shown}});
     panel->SetData(&data, 1);
     ASSERT_EQ(icons(), iconsOf(0x18, 0x81, CLedBlockDialog::IDI_LED_RED));

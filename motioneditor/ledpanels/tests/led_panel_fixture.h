@@ -8,6 +8,7 @@
 #include "motioneditor/ledpanels/headed_list.h"
 #include "motioneditor/ledpanels/led_option_panels.h"
 #include "motioneditor/records/extension_records.h"
+#include "motioneditor/testing/record_bytes.h"
 #include "motioneditor/testing/recording_option_events.h"
 
 #include <QApplication>
@@ -29,30 +30,6 @@ struct LedBlockSpec {
     int stop = 0;
     QByteArray ext = {};
 };
-
-inline QByteArray eyesBytes(BYTE left, BYTE right, BYTE brightness, BYTE colour, uint32_t bright,
-                            uint32_t dark)
-{
-    records::EyesLedRecord r;
-    r.leftMask = left;
-    r.rightMask = right;
-    r.brightness = brightness;
-    r.colour = colour;
-    r.brightTime = bright;
-    r.darkTime = dark;
-    return r.toBytes();
-}
-
-inline QByteArray earsBytes(BYTE left, BYTE right, BYTE brightness, uint32_t bright, uint32_t dark)
-{
-    records::EarsLedRecord r;
-    r.leftMask = left;
-    r.rightMask = right;
-    r.brightness = brightness;
-    r.brightTime = bright;
-    r.darkTime = dark;
-    return r.toBytes();
-}
 
 template <class Panel, int LayerType> class LedPanelFixture : public qor::testing::UiTest
 {

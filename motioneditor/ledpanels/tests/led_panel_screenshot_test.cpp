@@ -74,10 +74,10 @@ TEST_F(EyesScreenshot, TheEyesPanelWithLitLedsInChineseAndEnglish)
         folder.useLanguage(language);
         makePanel(1000, 320);
         data.ClearAll();
-        addGroup(1, "wave", {{1, "blink", 10, eyesRecordBytes(0xFF, 0x00, 9, 1, 5, 5)}});
+        addGroup(1, "wave", {{1, "blink", 10, eyesBytes(0xFF, 0x00, 9, 1, 5, 5)}});
         addGroup(2, "greeting",
-                 {{1, "left", 10, eyesRecordBytes(0x0F, 0x00, 6, 3, 2, 2)},
-                  {2, "ring", 20, eyesRecordBytes(0x93, 0x39, 9, 5, 5, 5)}});
+                 {{1, "left", 10, eyesBytes(0x0F, 0x00, 6, 3, 2, 2)},
+                  {2, "ring", 20, eyesBytes(0x93, 0x39, 9, 5, 5, 5)}});
         panel->SetData(&data, 2);
         ASSERT_EQ(panel->BlockRow(), 1);
         expectCaptionsFit();
@@ -94,9 +94,9 @@ TEST_F(EarsScreenshot, TheEarsPanelInChineseAndEnglish)
         folder.useLanguage(language);
         makePanel(1000, 280);
         data.ClearAll();
-        addGroup(1, "listen",
-                 {{1, "", 10, earsRecordBytes(0x42, 0x42, 9, 5, 5)},
-                  {2, "both", 12, earsRecordBytes(0xF0, 0x0F, 5, 3, 3)}});
+        addGroup(
+            1, "listen",
+            {{1, "", 10, earsBytes(0x42, 0x42, 9, 5, 5)}, {2, "both", 12, earsBytes(0xF0, 0x0F, 5, 3, 3)}});
         panel->SetData(&data, 1);
         expectCaptionsFit();
         save(file);

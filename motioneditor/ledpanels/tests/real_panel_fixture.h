@@ -7,6 +7,7 @@
 #include "motioneditor/ledpanels/led_block_dialogs.h"
 #include "motioneditor/ledpanels/led_option_panels.h"
 #include "motioneditor/records/extension_records.h"
+#include "motioneditor/testing/record_bytes.h"
 #include "motioneditor/testing/recording_option_events.h"
 
 #include <QTest>
@@ -92,18 +93,5 @@ protected:
     Panel* panel = nullptr;
     CLedBlockDialog* dialog = nullptr;
 };
-
-inline QByteArray eyesRecordBytes(BYTE left, BYTE right, BYTE brightness, BYTE colour, uint32_t bright,
-                                  uint32_t dark)
-{
-    records::EyesLedRecord r{left, right, brightness, colour, bright, dark};
-    return r.toBytes();
-}
-
-inline QByteArray earsRecordBytes(BYTE left, BYTE right, BYTE brightness, uint32_t bright, uint32_t dark)
-{
-    records::EarsLedRecord r{left, right, brightness, bright, dark};
-    return r.toBytes();
-}
 
 } // namespace qor::motion::testing

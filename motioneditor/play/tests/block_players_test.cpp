@@ -42,7 +42,7 @@ TEST(LedPlayers, ABlockIsSentAndPreviewedOnlyWhenItHoldsAWholeRecord)
         std::vector<int> command; // the LED command's arguments; empty: no command
         std::vector<int> preview; // StartPreview's arguments; empty: no preview
     };
-    const QByteArray eyes = eyesRecord(0xFF, 0xC8, 9, 7, 2, 3);
+    const QByteArray eyes = eyesBytes(0xFF, 0xC8, 9, 7, 2, 3);
     const std::vector<Case> cases = {
         {"eyes",
          LAYER_EYES_LED,
@@ -51,7 +51,7 @@ TEST(LedPlayers, ABlockIsSentAndPreviewedOnlyWhenItHoldsAWholeRecord)
          {0xFF, 0xC8, 7, 4, 1, 2, 3, 50}},
         {"ears, bytes signed",
          LAYER_EARS_LED,
-         {6, 0, earsRecord(0xFF, 0x0F, 5, 2, 2)},
+         {6, 0, earsBytes(0xFF, 0x0F, 5, 2, 2)},
          {300, -1, 15, 5, 100, 100},
          {0xFF, 0x0F, 0, 6, 0, 2, 2, 50}},
         // An eyes record is long enough for an ears record: its bytes read as one.
@@ -64,7 +64,7 @@ TEST(LedPlayers, ABlockIsSentAndPreviewedOnlyWhenItHoldsAWholeRecord)
         {"eyes, a record of one word", LAYER_EYES_LED, {4, 0, QByteArray("\x04\0\0\0", 4)}, {}, {}},
         {"ears, 14 bytes",
          LAYER_EARS_LED,
-         {4, 0, withFirstWord(earsRecord(1, 1, 1, 1, 1).left(14), 14)},
+         {4, 0, withFirstWord(earsBytes(1, 1, 1, 1, 1).left(14), 14)},
          {},
          {}},
         {"eyes, no extension", LAYER_EYES_LED, {4, 0}, {}, {}},
@@ -106,7 +106,7 @@ TEST(LedPlayers, ABlockIsSentAndPreviewedOnlyWhenItHoldsAWholeRecord)
 TEST(LedPlayers, WithoutASessionThePreviewRunsAndWithoutAPreviewTheCommandsGo)
 {
     PlayLayer eyes(LAYER_EYES_LED, 50);
-    eyes.addGroup(0, {{2, 0, eyesRecord(1, 2, 3, 4, 1, 1)}});
+    eyes.addGroup(0, {{2, 0, eyesBytes(1, 2, 3, 4, 1, 1)}});
     FinishLog log;
 
     PreviewPanel panel;
@@ -136,7 +136,7 @@ TEST(LedPlayers, WithoutASessionThePreviewRunsAndWithoutAPreviewTheCommandsGo)
 TEST(LedPlayers, TicksBeyondTheIntRangeAreHeldAtItsEdge)
 {
     PlayLayer eyes(LAYER_EYES_LED, 5000);
-    eyes.addGroup(0, {{1, 0, eyesRecord(1, 1, 1, 1, 0xFFFFFFFFu, 1000000)}});
+    eyes.addGroup(0, {{1, 0, eyesBytes(1, 1, 1, 1, 0xFFFFFFFFu, 1000000)}});
     FakeRobotSession session;
     FinishLog log;
     IGroupDataManagerPlay* play = nullptr;

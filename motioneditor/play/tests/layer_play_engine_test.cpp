@@ -107,8 +107,8 @@ protected:
             block->id = 1;
             block->runTime = run;
             const QByteArray ext = type == LAYER_MOTION     ? pose(7)
-                                   : type == LAYER_EYES_LED ? eyesRecord(0xFF, 0xC8, 9, 7, 2, 3)
-                                                            : earsRecord(0xFF, 0x0F, 5, 2, 2);
+                                   : type == LAYER_EYES_LED ? eyesBytes(0xFF, 0xC8, 9, 7, 2, 3)
+                                                            : earsBytes(0xFF, 0x0F, 5, 2, 2);
             block->SetExtData(ext.constData(), int(ext.size()));
             group->AddBlock(block);
             group->RecalcEndTime();

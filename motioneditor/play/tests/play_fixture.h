@@ -12,6 +12,7 @@
 #include "motioneditor/interfaces/led_preview.h"
 #include "motioneditor/records/extension_records.h"
 #include "motioneditor/testing/mock_motion_interfaces.h"
+#include "motioneditor/testing/record_bytes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -188,30 +189,6 @@ inline std::vector<int> postedPositions(qor::testing::RecordingMessageTarget& wi
     for (const auto& m : window.messagesOf(WM_MSG_PLAY_POSITION))
         out.push_back(int(m.lParam));
     return out;
-}
-
-inline QByteArray eyesRecord(BYTE left, BYTE right, BYTE brightness, BYTE colour, uint32_t bright,
-                             uint32_t dark)
-{
-    records::EyesLedRecord r;
-    r.leftMask = left;
-    r.rightMask = right;
-    r.brightness = brightness;
-    r.colour = colour;
-    r.brightTime = bright;
-    r.darkTime = dark;
-    return r.toBytes();
-}
-
-inline QByteArray earsRecord(BYTE left, BYTE right, BYTE brightness, uint32_t bright, uint32_t dark)
-{
-    records::EarsLedRecord r;
-    r.leftMask = left;
-    r.rightMask = right;
-    r.brightness = brightness;
-    r.brightTime = bright;
-    r.darkTime = dark;
-    return r.toBytes();
 }
 
 // A pose of one motor, enough to tell blocks apart.

@@ -202,7 +202,7 @@ TEST_F(PlayManagerTest, WithoutAViewTheMotionLayerStillCountsItsTicks)
 TEST_F(PlayManagerTest, StopEndsTheRunningLedBlockReportsTheEndOnceAndRewinds)
 {
     PlayLayer eyes(LAYER_EYES_LED, 50);
-    eyes.addGroup(0, {{4, 0, eyesRecord(0xFF, 0xC8, 9, 7, 2, 3)}, {4, 0, eyesRecord(1, 1, 1, 1, 1, 1)}});
+    eyes.addGroup(0, {{4, 0, eyesBytes(0xFF, 0xC8, 9, 7, 2, 3)}, {4, 0, eyesBytes(1, 1, 1, 1, 1, 1)}});
     PreviewPanel panel;
     qor::testing::FakeRobotSession session;
     start(eyes, static_cast<ILayerOptionHandler*>(&panel), &session);
@@ -223,7 +223,7 @@ TEST_F(PlayManagerTest, StopEndsTheRunningLedBlockReportsTheEndOnceAndRewinds)
 TEST_F(PlayManagerTest, AStopAfterThePlayEndedReportsTheEndAgain)
 {
     PlayLayer ears(LAYER_EARS_LED, 50);
-    ears.addGroup(0, {{2, 0, earsRecord(0xFF, 0x0F, 5, 2, 2)}});
+    ears.addGroup(0, {{2, 0, earsBytes(0xFF, 0x0F, 5, 2, 2)}});
     qor::testing::FakeRobotSession session;
     start(ears, nullptr, &session);
     tickTo(2);

@@ -61,7 +61,7 @@ protected:
 TEST_F(PlayOnTheRobot, TheLedBlocksReachTheRobotAndAStopEndsThem)
 {
     PlayLayer eyes(LAYER_EYES_LED, 50);
-    eyes.addGroup(0, {{4, 0, eyesRecord(0xFF, 0xC8, 9, 7, 2, 3)}});
+    eyes.addGroup(0, {{4, 0, eyesBytes(0xFF, 0xC8, 9, 7, 2, 3)}});
     IGroupDataManagerPlay* play = nullptr;
     ASSERT_TRUE(CreateGroupDataManagerPlay(&play));
     play->Init(&eyes, nullptr, &finishes, nullptr, false);
@@ -73,7 +73,7 @@ TEST_F(PlayOnTheRobot, TheLedBlocksReachTheRobotAndAStopEndsThem)
     play->Release();
 
     PlayLayer ears(LAYER_EARS_LED, 50);
-    ears.addGroup(0, {{6, 0, earsRecord(0xFF, 0x0F, 5, 2, 2)}});
+    ears.addGroup(0, {{6, 0, earsBytes(0xFF, 0x0F, 5, 2, 2)}});
     ASSERT_TRUE(CreateGroupDataManagerPlay(&play));
     play->Init(&ears, nullptr, &finishes, nullptr, false);
     play->SetRobotSession(session);

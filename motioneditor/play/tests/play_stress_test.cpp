@@ -40,8 +40,8 @@ protected:
             manager->AddLayer(type);
         for (int type : {LAYER_MOTION, LAYER_EYES_LED, LAYER_EARS_LED}) {
             const QByteArray ext = type == LAYER_MOTION     ? pose(3)
-                                   : type == LAYER_EYES_LED ? eyesRecord(1, 2, 3, 4, 1, 1)
-                                                            : earsRecord(1, 2, 3, 1, 1);
+                                   : type == LAYER_EYES_LED ? eyesBytes(1, 2, 3, 4, 1, 1)
+                                                            : earsBytes(1, 2, 3, 1, 1);
             for (int g = 0; g < 4; ++g) {
                 auto* group = new CActionBlockGroupManager;
                 group->id = g + 1;

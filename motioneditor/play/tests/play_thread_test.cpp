@@ -115,7 +115,7 @@ TEST_F(PlayThreadTest, LateWakeUpsDoNotAddUpOverSixThousandTicks)
 TEST_F(PlayThreadTest, AStopEndsTheTicksSleepAtOnce)
 {
     PlayLayer eyes(LAYER_EYES_LED, 5000);
-    eyes.addGroup(0, {{4, 0, eyesRecord(1, 2, 3, 4, 1, 1)}});
+    eyes.addGroup(0, {{4, 0, eyesBytes(1, 2, 3, 4, 1, 1)}});
     PreviewPanel panel;
     qor::testing::FakeRobotSession session;
     IGroupDataManagerPlay* play = nullptr;
@@ -171,7 +171,7 @@ TEST_F(PlayThreadTest, StoppingAPreviewEndsItsThreadBeforeItsOutput)
 {
     PlayLayer eyes(LAYER_EYES_LED, 20);
     CActionBlockGroupManager* group =
-        eyes.addGroup(0, {{1, 0, eyesRecord(1, 1, 1, 1, 1, 1)}, {1, 0, eyesRecord(2, 2, 2, 2, 2, 2)}});
+        eyes.addGroup(0, {{1, 0, eyesBytes(1, 1, 1, 1, 1, 1)}, {1, 0, eyesBytes(2, 2, 2, 2, 2, 2)}});
     PreviewPanel panel;
     EXPECT_CALL(eyes, OnSimulationFinished());
     EXPECT_CALL(eyes, SetPlaying(0));

@@ -1,7 +1,7 @@
 // What the shell's tests share: a program folder with the language texts, a flow-chart dialog
 // whose message window records WM_MSG_MOTION_PLAY_STATE (with whether the editor still played
-// when it arrived), a page in it that parents the editor window, the editor window itself, mock
-// option panels for the data layers, and the bytes of timelines.
+// when it arrived), a page in it that parents the editor window, the editor window itself, and
+// mock option panels for the data layers.
 #pragma once
 
 #include "common/motion_editor.h"
@@ -15,6 +15,7 @@
 #include "motioneditor/shell/layout_tools_dlg.h"
 #include "motioneditor/shell/motion_editor_layout.h"
 #include "motioneditor/testing/mock_motion_interfaces.h"
+#include "motioneditor/testing/record_bytes.h"
 #include "platform/message.h"
 
 #include <QByteArray>
@@ -37,57 +38,6 @@ namespace qor::motion::testing
 {
 
 using PanelMock = ::testing::NiceMock<MockILayerOptionHandler>;
-
-// The ".bbc" bytes of a group of blocks of these run ticks.
-inline QByteArray groupBytes(int id, int start, std::vector<int> runs,
-                             const QString& name = QStringLiteral("g"))
-{
-    CActionBlockGroupManager g;
-    g.id = id;
-    g.startTime = start;
-    g.setName(name);
-    int blockId = 1;
-    for (int run : runs) {
-        auto* b = new CActionBlockData;
-        b->id = blockId++;
-        b->runTime = run;
-        g.AddBlock(b);
-    }
-    g.RecalcEndTime();
-    return g.toBytes();
-}
-
-inline QByteArray groupListBytes(const std::vector<QByteArray>& groups)
-{
-    records::ByteWriter w;
-    const qsizetype at = w.beginLength();
-    w.u32(uint32_t(groups.size()));
-    for (const QByteArray& g : groups)
-        w.nested(g);
-    w.endLength(at);
-    return w.take();
-}
-
-inline QByteArray rulerBytes(int32_t msPerCell, int32_t cellCount)
-{
-    records::ByteWriter w;
-    w.i32(msPerCell);
-    w.i32(cellCount);
-    return w.take();
-}
-
-inline QByteArray imageBytes(const std::vector<std::pair<uint32_t, QByteArray>>& layers)
-{
-    records::ByteWriter w;
-    const qsizetype at = w.beginLength();
-    w.u32(uint32_t(layers.size()));
-    for (const auto& [type, payload] : layers) {
-        w.u32(type);
-        w.nested(payload);
-    }
-    w.endLength(at);
-    return w.take();
-}
 
 struct PlayState {
     WPARAM state;
