@@ -4,6 +4,10 @@
 //
 //     qor::testing::whenModalOpens<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::No)->click();
 //     }); EXPECT_EQ(qor::AfxMessageBox(text, MB_YESNO), IDNO);
+//
+// Without a context the wait lasts until a window comes. A test that may see none (or that checks
+// that none comes) passes a context of its own scope: the wait ends with it, so it never acts on
+// a later test's window with what the test captured.
 #pragma once
 
 #include <QApplication>
@@ -15,31 +19,43 @@
 namespace qor::testing
 {
 
-template <class T> void whenModalOpens(std::function<void(T*)> act)
+namespace detail
 {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)] {
-        if (auto* window = qobject_cast<T*>(QApplication::activeModalWidget())) {
+
+// Polls find() every 10 ms; on the first window it gives, stops and acts on it once.
+template <class T> void whenUp(std::function<T*()> find, std::function<void(T*)> act, QObject* context)
+{
+    auto* timer = new QTimer(context);
+    QObject::connect(timer, &QTimer::timeout, [timer, find = std::move(find), act = std::move(act)] {
+        if (T* window = find()) {
+            // Stopped first: act may run loops of its own, in which the timer must not fire again.
             timer->stop();
             timer->deleteLater();
-            act(window);
+            const auto run = act; // kept even when the context goes while it runs
+            run(window);
         }
     });
     timer->start(10);
 }
 
-// The same for the next popup menu (a context menu the code under test opens with exec).
-inline void whenPopupMenuOpens(std::function<void(QMenu*)> act)
+} // namespace detail
+
+template <class T> void whenModalOpens(std::function<void(T*)> act, QObject* context = nullptr)
 {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(menu);
-        }
-    });
-    timer->start(10);
+    detail::whenUp<T>([] { return qobject_cast<T*>(QApplication::activeModalWidget()); }, std::move(act),
+                      context);
+}
+
+// The same for the next popup menu (a context menu the code under test opens with exec), once it
+// is shown.
+inline void whenPopupMenuOpens(std::function<void(QMenu*)> act, QObject* context = nullptr)
+{
+    detail::whenUp<QMenu>(
+        []() -> QMenu* {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu && menu->isVisible() ? menu : nullptr;
+        },
+        std::move(act), context);
 }
 
 } // namespace qor::testing

@@ -1,15 +1,19 @@
 // The UI test kit: a test's own program folder with the language texts, the scripted message
-// boxes, and loopback addresses of a test's own.
+// boxes, the waits for modal windows and popup menus, and loopback addresses of a test's own.
 #include "common/testing/loopback.h"
 #include "common/testing/program_folder.h"
+#include "common/testing/when_modal.h"
 #include "platform/paths.h"
 #include "platform/uibase/helpers.h"
 #include "platform/uibase/resources.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFile>
+#include <QMenu>
 #include <QProcess>
 #include <QSet>
+#include <QTest>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -84,6 +88,65 @@ TEST(ScriptedMessageBoxes, AnAnswerNoBoxTookFailsTheTest)
             boxes.expect(IDYES, "never asked");
         },
         "never came: never asked");
+}
+
+TEST(WhenPopupMenuOpens, ActsOnceOnTheNextMenuWhenItIsShown)
+{
+    QMenu menu;
+    menu.addAction(QStringLiteral("first"));
+    QAction* second = menu.addAction(QStringLiteral("second"));
+    int acted = 0;
+    whenPopupMenuOpens([&](QMenu* shown) {
+        ++acted;
+        EXPECT_EQ(shown, &menu);
+        EXPECT_TRUE(shown->isVisible());
+        shown->setActiveAction(second);
+        QTest::keyClick(shown, Qt::Key_Return);
+    });
+    EXPECT_EQ(menu.exec(QPoint(10, 10)), second);
+
+    whenPopupMenuOpens([](QMenu* shown) { shown->close(); });
+    EXPECT_EQ(menu.exec(QPoint(10, 10)), nullptr);
+    EXPECT_EQ(acted, 1);
+}
+
+TEST(WhenPopupMenuOpens, TheWaitEndsWithItsContext)
+{
+    bool acted = false;
+    {
+        QObject scope;
+        whenPopupMenuOpens(
+            [&](QMenu* shown) {
+                acted = true;
+                shown->close();
+            },
+            &scope);
+    }
+    QMenu menu;
+    menu.addAction(QStringLiteral("only"));
+    QObject scope;
+    whenPopupMenuOpens([](QMenu* shown) { shown->close(); }, &scope);
+    EXPECT_EQ(menu.exec(QPoint(10, 10)), nullptr);
+    EXPECT_FALSE(acted);
+}
+
+TEST(WhenModalOpens, TheWaitEndsWithItsContext)
+{
+    bool acted = false;
+    {
+        QObject scope;
+        whenModalOpens<QDialog>(
+            [&](QDialog* shown) {
+                acted = true;
+                shown->accept();
+            },
+            &scope);
+    }
+    QDialog dialog;
+    QObject scope;
+    whenModalOpens<QDialog>([](QDialog* shown) { shown->reject(); }, &scope);
+    EXPECT_EQ(dialog.exec(), int(QDialog::Rejected));
+    EXPECT_FALSE(acted);
 }
 
 bool bindRobotPort(const QString& address, int* fd)

@@ -1,6 +1,7 @@
 // The in-place edit and combo boxes, driven by clicks and keys as a user would.
 #include "list_fixture.h"
 
+#include "common/testing/when_modal.h"
 #include "platform/uibase/resources.h"
 
 #include <QAbstractItemView>
@@ -8,7 +9,6 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QTimer>
 
 namespace listtest
 {
@@ -77,18 +77,18 @@ TEST_F(InPlace, ContextMenuPasteObeysTheAllowedCharacters)
     for (const char* clip : {"9x", "98"}) {
         QGuiApplication::clipboard()->setText(clip);
         bool found = false;
-        QTimer::singleShot(0, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu) return;
-
-            for (QAction* action : menu->actions()) {
-                if (action->text().startsWith("&Paste")) {
-                    found = true;
-                    action->trigger();
+        QObject scope; // the wait ends with this paste
+        qor::testing::whenPopupMenuOpens(
+            [&](QMenu* menu) {
+                for (QAction* action : menu->actions()) {
+                    if (action->text().startsWith("&Paste")) {
+                        found = true;
+                        action->trigger();
+                    }
                 }
-            }
-            menu->close();
-        });
+                menu->close();
+            },
+            &scope);
         QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
         QApplication::sendEvent(edit, &e);
         EXPECT_TRUE(found);

@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QTimer>
 
 using namespace qor::motion;
 using namespace qor::motion::testing;
@@ -489,16 +488,15 @@ protected:
     MenuSeen open(int row, int column)
     {
         MenuSeen seen;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        QObject scope; // the wait ends with this call
+        qor::testing::whenPopupMenuOpens(
+            [&](QMenu* menu) {
                 seen.opened = true;
                 for (QAction* a : menu->actions())
                     if (UINT id = qor::menuCommandId(a)) seen.enabled[id] = a->isEnabled();
                 menu->close();
-            }
-        });
-        watch.start(10);
+            },
+            &scope);
         panel->OnFrameGridMenu(row, column);
         return seen;
     }
@@ -543,15 +541,14 @@ TEST_F(FrameGridMenu, CaptionsComeFromTheLanguageTexts)
     gridMode();
     show();
     QStringList texts;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+    QObject scope; // the wait ends with the test
+    qor::testing::whenPopupMenuOpens(
+        [&](QMenu* menu) {
             for (QAction* a : menu->actions())
                 texts << (a->isSeparator() ? QString("-") : a->text());
             menu->close();
-        }
-    });
-    watch.start(10);
+        },
+        &scope);
     panel->OnFrameGridMenu(1, 1);
     EXPECT_EQ(texts, (QStringList{"&Copy", "&Insert copied frames", "Append co&pied frames", "-", "Batch &modify",
                                   "&Delete"}));

@@ -3,12 +3,12 @@
 #include "motion_panel_fixture.h"
 
 #include "common/testing/fake_robot3d_view.h"
+#include "common/testing/when_modal.h"
 #include "motioneditor/layers/layer_kinds.h"
 #include "motioneditor/testing/fake_layer_manager.h"
 
 #include <QApplication>
 #include <QMenu>
-#include <QTimer>
 
 using namespace qor::motion;
 using namespace qor::motion::testing;
@@ -130,15 +130,12 @@ TEST_F(MotionPanelUnderItsLayer, GroupMenuDeletesTheClickedGroupInTheLayer)
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
 
-    auto* timer = new QTimer(&host);
-    QObject::connect(timer, &QTimer::timeout, [timer] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            timer->stop();
+    qor::testing::whenPopupMenuOpens(
+        [](QMenu* menu) {
             menu->setActiveAction(qor::findMenuCommand(menu, COptionsMotionDlg::ID_MENU_GROUP_DELETE));
             QTest::keyClick(menu, Qt::Key_Return);
-        }
-    });
-    timer->start(10);
+        },
+        &host);
     QTableWidget* list = panel->GroupList();
     const QPoint at = list->visualItemRect(list->item(1, 0)).center();
     QContextMenuEvent click(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));

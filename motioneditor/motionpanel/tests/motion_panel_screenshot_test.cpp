@@ -3,6 +3,7 @@
 // build/screenshots/motioneditor/ for a person to look at.
 #include "motion_panel_fixture.h"
 
+#include "common/testing/when_modal.h"
 #include "motioneditor/motionpanel/load_pic_process_dlg.h"
 
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <QCursor>
 #include <QLabel>
 #include <QMenu>
-#include <QTimer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -154,26 +154,27 @@ TEST_F(MotionPanelScreenshot, FrameGridMenuInBothLanguages)
         CMotionFrameGrid* grid = panel->FrameGrid();
         QCursor::setPos(grid->viewport()->mapToGlobal(grid->visualItemRect(grid->item(1, 3)).center()));
         bool shot = false;
-        int ticks = 0;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu || !menu->isVisible()) return;
-            // A few ticks of the menu's own loop, so that it and the panel are painted and flushed.
-            if (++ticks < 5) return;
-            watch.stop();
-            host.repaint();
-            menu->repaint();
-            const QRect area = host.frameGeometry().united(menu->geometry());
-            const QString dir = QStringLiteral(MOTION_SCREENSHOT_DIR);
-            QDir().mkpath(dir);
-            shot = host.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(dir + "/" + file);
-            for (QAction* a : menu->actions())
-                if (!a->isSeparator())
-                    EXPECT_LT(menu->fontMetrics().horizontalAdvance(a->text()), menu->width()) << a->text().toStdString();
-            menu->close();
-        });
-        watch.start(20);
+        QObject scope; // the wait ends with this language
+        qor::testing::whenPopupMenuOpens(
+            [&](QMenu* menu) {
+                // The menu on the screen, then it and the panel painted and flushed.
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+                host.repaint();
+                menu->repaint();
+                const QRect area = host.frameGeometry().united(menu->geometry());
+                const QString dir = QStringLiteral(MOTION_SCREENSHOT_DIR);
+                QDir().mkpath(dir);
+                shot = host.screen()
+                           ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                           .save(dir + "/" + file);
+                for (QAction* a : menu->actions()) {
+                    if (!a->isSeparator())
+                        EXPECT_LT(menu->fontMetrics().horizontalAdvance(a->text()), menu->width())
+                            << a->text().toStdString();
+                }
+                menu->close();
+            },
+            &scope);
         panel->OnFrameGridMenu(2, 4);
         EXPECT_TRUE(shot);
     }

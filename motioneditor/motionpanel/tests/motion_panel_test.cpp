@@ -3,6 +3,7 @@
 // modes and the refresh cycle the frame commands use.
 #include "motion_panel_fixture.h"
 
+#include "common/testing/when_modal.h"
 #include "platform/uibase/language.h"
 
 #include <QAction>
@@ -13,9 +14,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTimer>
-
-#include <functional>
 
 using namespace qor::motion;
 using namespace qor::motion::testing;
@@ -35,20 +33,6 @@ protected:
         addGroup(3, "walk", {{1, pose(20, 60), 12, 0}, {2, pose(20, 70), 14, 0}});
     }
 };
-
-// Acts on the next popup menu once it is up.
-void whenMenuOpens(std::function<void(QMenu*)> act)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(menu);
-        }
-    });
-    timer->start(10);
-}
 
 TEST_F(MotionPanel, WindowHasItsControlsInImageModeWithTheLanguageTexts)
 {
@@ -247,14 +231,17 @@ protected:
         panel->SetData(&data, -1);
         show();
         QStringList seen;
-        whenMenuOpens([&](QMenu* menu) {
-            for (QAction* a : menu->actions())
-                seen << QString("%1 %2").arg(qor::menuCommandId(a)).arg(a->text());
-            if (QAction* remove = qor::findMenuCommand(menu, COptionsMotionDlg::ID_MENU_GROUP_DELETE)) {
-                menu->setActiveAction(remove);
-                QTest::keyClick(menu, Qt::Key_Return);
-            }
-        });
+        QObject scope; // the wait ends with this call
+        qor::testing::whenPopupMenuOpens(
+            [&](QMenu* menu) {
+                for (QAction* a : menu->actions())
+                    seen << QString("%1 %2").arg(qor::menuCommandId(a)).arg(a->text());
+                if (QAction* remove = qor::findMenuCommand(menu, COptionsMotionDlg::ID_MENU_GROUP_DELETE)) {
+                    menu->setActiveAction(remove);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                }
+            },
+            &scope);
         QTableWidget* list = panel->GroupList();
         const QPoint at = list->visualItemRect(list->item(1, 0)).center();
         QContextMenuEvent click(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
@@ -295,14 +282,13 @@ TEST_F(GroupMenu, RightClickOnEmptySpaceShowsNoMenu)
     panel->SetData(&data, -1);
     show();
     bool opened = false;
-    QTimer closer; // ends with the test: a menu that opens is closed at once
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+    QObject scope; // the wait ends with the test: a menu that opens is closed at once
+    qor::testing::whenPopupMenuOpens(
+        [&](QMenu* menu) {
             opened = true;
             menu->close();
-        }
-    });
-    closer.start(10);
+        },
+        &scope);
     QTableWidget* list = panel->GroupList();
     const QPoint at(5, list->viewport()->height() - 3);
     QContextMenuEvent click(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));

@@ -5,6 +5,7 @@
 
 #include "common/motion_editor.h"
 #include "common/testing/program_folder.h"
+#include "common/testing/when_modal.h"
 #include "motioneditor/layers/option_panel_factory.h"
 #include "motioneditor/ledpanels/headed_list.h"
 #include "motioneditor/music/music_files.h"
@@ -22,7 +23,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -146,14 +146,13 @@ TEST_F(MusicPanel, TheMusicLayerMakesThisPanelWithTheMusicTextsAndNoGroupMenu)
     addGroup(1, {{"a.mp3", 10}});
     panel->SetData(&data, 1);
     bool opened = false;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+    QObject scope; // the wait ends with the test
+    qor::testing::whenPopupMenuOpens(
+        [&](QMenu* menu) {
             opened = true;
             menu->close();
-        }
-    });
-    closer.start(10);
+        },
+        &scope);
     QListWidget* list = panel->GroupList();
     const QPoint at = list->visualItemRect(list->item(0)).center();
     QContextMenuEvent click(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));

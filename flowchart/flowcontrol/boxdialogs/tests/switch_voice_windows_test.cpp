@@ -1,6 +1,7 @@
 // The switch and voice windows in a host window, driven as a user drives them: cases entered,
 // renamed and deleted in the list, text typed for the voice, and what the page hears and reads.
 #include "common/testing/program_folder.h"
+#include "common/testing/when_modal.h"
 #include "flowchart/flowcontrol/boxdialogs/edit_list_box.h"
 #include "flowchart/flowcontrol/boxdialogs/logic_blocks.h"
 #include "flowchart/flowcontrol/boxdialogs/tests/typing.h"
@@ -12,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
-#include <QTimer>
 #include <QToolTip>
 
 #include <memory>
@@ -88,16 +88,14 @@ protected:
     QString deleteFromMenu(int row)
     {
         QString itemText;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu) return;
-            poll.stop();
-            QAction* del = menu->actions().value(0);
-            itemText = del->text();
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(del).center());
-        });
-        poll.start(10);
+        QObject scope; // the wait ends with this call
+        qor::testing::whenPopupMenuOpens(
+            [&](QMenu* menu) {
+                QAction* del = menu->actions().value(0);
+                itemText = del->text();
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(del).center());
+            },
+            &scope);
         QTest::mouseClick(list->viewport(), Qt::RightButton, {},
                           list->visualItemRect(list->item(row)).center());
         return itemText;

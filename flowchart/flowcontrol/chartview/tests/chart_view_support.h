@@ -5,6 +5,7 @@
 #include "common/testing/fake_flowchart_host.h"
 #include "common/testing/mock_editors.h"
 #include "common/testing/program_folder.h"
+#include "common/testing/when_modal.h"
 #include "flowchart/canvas/chart_canvas.h"
 #include "flowchart/chartmodel/chart_model.h"
 #include "flowchart/chartmodel/tests/chart_test_support.h"
@@ -21,7 +22,6 @@
 #include <QGraphicsProxyWidget>
 #include <QMenu>
 #include <QPointer>
-#include <QTimer>
 #include <QTest>
 
 #include <cstring>
@@ -145,23 +145,21 @@ public:
     MenuSeen rightClick(QPoint at, UINT choose = 0)
     {
         MenuSeen seen;
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu) return;
-            closer.stop();
-            seen.shown = true;
-            for (QAction* a : menu->actions())
-                if (UINT id = qor::menuCommandId(a)) seen.items[id] = {a->text(), a->isEnabled()};
-            QAction* pick = choose ? qor::findMenuCommand(menu, choose) : nullptr;
-            if (pick) {
-                menu->setActiveAction(pick);
-                QTest::keyClick(menu, Qt::Key_Return);
-            } else {
-                menu->close();
-            }
-        });
-        closer.start(10);
+        QObject scope; // the wait ends with this call
+        qor::testing::whenPopupMenuOpens(
+            [&](QMenu* menu) {
+                seen.shown = true;
+                for (QAction* a : menu->actions())
+                    if (UINT id = qor::menuCommandId(a)) seen.items[id] = {a->text(), a->isEnabled()};
+                QAction* pick = choose ? qor::findMenuCommand(menu, choose) : nullptr;
+                if (pick) {
+                    menu->setActiveAction(pick);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                } else {
+                    menu->close();
+                }
+            },
+            &scope);
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, canvas().viewport()->mapToGlobal(at));
         QApplication::sendEvent(canvas().viewport(), &event);
         return seen;
