@@ -2,6 +2,7 @@
 
 #include "actionlib/lib/act_update_mangr.h"
 #include "platform/file_write.h"
+#include "platform/xml_escape.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -23,41 +24,6 @@ constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
 
 // ---- writing ----
 
-// An attribute value: markup characters as entities; line breaks and tabs as character
-// references, so that a reader's value normalisation keeps them; other control characters
-// cannot appear in XML 1.0 and are left out.
-void appendEscaped(QByteArray& out, const char* value)
-{
-    for (const char* p = value; *p; ++p) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\n':
-            out += "&#xA;";
-            break;
-        case '\r':
-            out += "&#xD;";
-            break;
-        case '\t':
-            out += "&#x9;";
-            break;
-        default:
-            if (c >= 0x20) out += char(c);
-        }
-    }
-}
-
 void appendOpening(QByteArray& out, const XMLElement* e)
 {
     out += '<';
@@ -66,7 +32,8 @@ void appendOpening(QByteArray& out, const XMLElement* e)
         out += ' ';
         out += a->Name();
         out += "=\"";
-        appendEscaped(out, a->Value());
+        const std::string value = qor::xmlEscaped(a->Value(), qor::kXmlAttributeValue);
+        out.append(value.data(), qsizetype(value.size()));
         out += '"';
     }
 }

@@ -1,5 +1,7 @@
 #include "robotlink/xmpp/xmpp_stanza.h"
 
+#include "platform/xml_escape.h"
+
 #include <gloox/tag.h>
 
 #include <cerrno>
@@ -68,40 +70,8 @@ gloox::StanzaExtension* CQORMyStanza::clone() const
 
 std::string xmlEscape(const std::string& text)
 {
-    std::string out;
-    out.reserve(text.size() + text.size() / 32 + 8);
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\r':
-            out += "&#13;";
-            break;
-        case '\t':
-        case '\n':
-            out += c;
-            break;
-        default:
-            // Other control characters cannot appear in XML at all; the server would end the
-            // stream over them.
-            if (uint8_t(c) >= 0x20) out += c;
-            break;
-        }
-    }
-    return out;
+    // Control characters the server would end the stream over are left out.
+    return qor::xmlEscaped(text, qor::kXmlText);
 }
 
 std::string stanzaIqXml(const CQORMyStanza& ext, const std::string& to, const std::string& iqId)
