@@ -10,15 +10,18 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
 namespace qor::motion::testing
 {
 
-// The ".bbc" bytes of a group of blocks of these run ticks (block ids 1, 2, ...).
+// The ".bbc" bytes of a group of blocks of these run ticks (block ids 1, 2, ...); ext, when
+// given, makes each block's extension data from its id.
 inline QByteArray groupBytes(int id, int start, const std::vector<int>& runs,
-                             const QString& name = QStringLiteral("g"))
+                             const QString& name = QStringLiteral("g"),
+                             const std::function<QByteArray(int blockId)>& ext = {})
 {
     records::CActionBlockGroupManager g;
     g.id = id;
@@ -29,6 +32,10 @@ inline QByteArray groupBytes(int id, int start, const std::vector<int>& runs,
         auto* b = new records::CActionBlockData;
         b->id = blockId++;
         b->runTime = run;
+        if (ext) {
+            const QByteArray bytes = ext(b->id);
+            b->SetExtData(bytes.constData(), int(bytes.size()));
+        }
         g.AddBlock(b);
     }
     g.RecalcEndTime();

@@ -6,9 +6,9 @@
 #include "motioneditor/layercontrol/layer_control.h"
 #include "motioneditor/layercontrol/layer_control_manager.h"
 #include "motioneditor/layercontrol/layer_rows.h"
-#include "motioneditor/records/byte_io.h"
 #include "motioneditor/records/motor_angle_frame_io.h"
 #include "motioneditor/shell/motion_editor_layout.h"
+#include "motioneditor/testing/record_bytes.h"
 #include "platform/uibase/language.h"
 
 #include <QDir>
@@ -19,66 +19,29 @@
 #include <gtest/gtest.h>
 
 using namespace qor::motion;
+using namespace qor::motion::testing;
 
 namespace
 {
 
-QByteArray group(int id, int start, std::vector<int> runs, const QString& name, bool pose)
+// A pose of all 20 motors for each block of the motion layer's groups.
+QByteArray pose(int blockId)
 {
-    CActionBlockGroupManager g;
-    g.id = id;
-    g.startTime = start;
-    g.setName(name);
-    int blockId = 1;
-    for (int run : runs) {
-        auto* b = new CActionBlockData;
-        b->id = blockId++;
-        b->runTime = run;
-        if (pose) {
-            MotorAngleFrame frame;
-            for (uint32_t m = 1; m <= 20; ++m)
-                frame.pairs.push_back({m, int32_t(100 + m + blockId)});
-            const QByteArray bytes = qor::records::writeMotorAngleFrame(frame);
-            b->SetExtData(bytes.constData(), int(bytes.size()));
-        }
-        g.AddBlock(b);
-    }
-    g.RecalcEndTime();
-    return g.toBytes();
-}
-
-QByteArray list(const std::vector<QByteArray>& groups)
-{
-    qor::records::ByteWriter w;
-    const qsizetype at = w.beginLength();
-    w.u32(uint32_t(groups.size()));
-    for (const QByteArray& g : groups)
-        w.nested(g);
-    w.endLength(at);
-    return w.take();
+    MotorAngleFrame frame;
+    for (uint32_t m = 1; m <= 20; ++m)
+        frame.pairs.push_back({m, int32_t(101 + m + blockId)});
+    return qor::records::writeMotorAngleFrame(frame);
 }
 
 QByteArray image(const QStringList& n)
 {
-    qor::records::ByteWriter ruler;
-    ruler.i32(50);
-    ruler.i32(300);
-    const std::vector<std::pair<uint32_t, QByteArray>> layers = {
-        {0, ruler.take()},
-        {1, list({group(1, 0, {4, 4, 4}, n[0], true), group(2, 14, {6, 6, 6}, n[1], true),
-                  group(3, 40, {5, 4}, n[2], true)})},
-        {2, list({group(1, 3, {16}, n[3], false)})},
-        {3, list({group(1, 20, {30}, n[4], false)})},
-        {4, list({group(1, 0, {60}, n[5], false)})}};
-    qor::records::ByteWriter w;
-    const qsizetype at = w.beginLength();
-    w.u32(uint32_t(layers.size()));
-    for (const auto& [type, payload] : layers) {
-        w.u32(type);
-        w.nested(payload);
-    }
-    w.endLength(at);
-    return w.take();
+    return imageBytes({{0, rulerBytes(50, 300)},
+                       {1, groupListBytes({groupBytes(1, 0, {4, 4, 4}, n[0], pose),
+                                           groupBytes(2, 14, {6, 6, 6}, n[1], pose),
+                                           groupBytes(3, 40, {5, 4}, n[2], pose)})},
+                       {2, groupListBytes({groupBytes(1, 3, {16}, n[3])})},
+                       {3, groupListBytes({groupBytes(1, 20, {30}, n[4])})},
+                       {4, groupListBytes({groupBytes(1, 0, {60}, n[5])})}});
 }
 
 class EditorScreenshotTest : public qor::testing::UiTest
