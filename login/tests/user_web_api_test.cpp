@@ -59,6 +59,8 @@ class UserWebApiTest : public WithUserService
 // Every request, its path, and its body byte for byte (member order and JSON types included).
 TEST_F(UserWebApiTest, BodiesOfTheElevenRequests)
 {
+    // The SMS request names the chosen language; the shipped settings leave it to the first start.
+    ASSERT_TRUE(folder.setConfig(QStringLiteral("Config"), QStringLiteral("Language"), QStringLiteral("1")));
     m_ZoneCode = QStringLiteral("86");
     int32_t id = -1;
     std::list<QString> names;
