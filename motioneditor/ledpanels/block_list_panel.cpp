@@ -13,6 +13,8 @@
 #include <QPixmap>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace qor::motion
 {
 
@@ -23,6 +25,22 @@ constexpr int kMarkerSize = 16;
 constexpr int kImageRole = Qt::UserRole + 1; // a row's image: 0 the marker, -1 none
 
 } // namespace
+
+BlockListPanelLayout blockListPanelLayout(int cx, int cy, int editorWidth)
+{
+    BlockListPanelLayout l;
+    l.groupList = {0, 0, cx / 4, cy};
+    l.blockList = {cx / 4 + 3, 0, cx / 4, cy};
+    l.editor = {cx / 2 + 5, 0, cx / 2 - 6, cy};
+    if (l.editor.width() >= editorWidth) return l;
+    // The editor's controls stand where its template put them: a narrower editor cuts them off.
+    const int list = std::max(kMinBlockListWidth, (cx - editorWidth - 6) / 2);
+    l.groupList = {0, 0, list, cy};
+    l.blockList = {list + 3, 0, list, cy};
+    const int x = 2 * list + 5;
+    l.editor = {x, 0, std::max(0, cx - x - 1), cy};
+    return l;
+}
 
 CBlockListPanel::CBlockListPanel(const Traits& traits) : m_traits(traits) {}
 
@@ -50,6 +68,7 @@ bool CBlockListPanel::Create(QWidget* parent, ILayerOptionHandler_Event* events)
 
     if (QWidget* editor = CreateEditor(window)) {
         m_editor = editor;
+        m_editorWidth = editor->width();
         editor->setGeometry(0, 0, 50, 22);
         editor->show();
     }
@@ -144,15 +163,16 @@ bool CBlockListPanel::eventFilter(QObject* watched, QEvent* event)
 void CBlockListPanel::OnSize(int cx, int cy)
 {
     if (!m_editor) return;
+    const BlockListPanelLayout l = blockListPanelLayout(cx, cy, m_editorWidth);
     if (m_groupList) {
-        m_groupList->setGeometry(0, 0, cx / 4, cy);
+        m_groupList->setGeometry(l.groupList);
         m_groupList->show();
     }
     if (m_blockList) {
-        m_blockList->setGeometry(cx / 4 + 3, 0, cx / 4, cy);
+        m_blockList->setGeometry(l.blockList);
         m_blockList->show();
     }
-    m_editor->setGeometry(cx / 2 + 5, 0, cx / 2 - 6, cy);
+    m_editor->setGeometry(l.editor);
     m_editor->update();
 }
 

@@ -21,6 +21,7 @@
 #include <QIcon>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 
 #include <vector>
 
@@ -31,6 +32,17 @@ namespace qor::motion
 {
 
 class CHeadedListWidget;
+
+// Where a block-list panel of cx x cy puts its windows: the lists share the left half and the
+// editor takes the right. An editor narrower than editorWidth (its template's width) takes that
+// width, and the lists share what is left, each at least kMinBlockListWidth wide.
+struct BlockListPanelLayout {
+    QRect groupList;
+    QRect blockList;
+    QRect editor;
+};
+constexpr int kMinBlockListWidth = 80;
+BlockListPanelLayout blockListPanelLayout(int cx, int cy, int editorWidth);
 
 class CBlockListPanel : public QObject, public ILayerOptionHandler
 {
@@ -130,6 +142,7 @@ private:
     QPointer<CHeadedListWidget> m_groupList;
     QPointer<CHeadedListWidget> m_blockList;
     QPointer<QWidget> m_editor;
+    int m_editorWidth = 0; // the editor's template width
     QIcon m_marker;
     QIcon m_noMarker;
     int m_nGroupRow = -1;

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -52,8 +53,18 @@ std::optional<FrameRow> frameRow(const records::CActionBlockData& block, int num
 // selected. selectedColumns: the selected grid columns of the row, in any order.
 bool isWholeFrameSelected(const std::vector<int>& selectedColumns);
 
+// The top row's windows in their order: Add, Delete, Insert, Modify, the run-time label and
+// edit, the stop-time label and edit, View.
+constexpr int kTopRowWindows = 9;
+
 // Where the layout puts each window of the panel for a client area of cx x cy. button: the
-// Add button's size (bw x bh); label: the run-time label's size (sw x sh).
+// Add button's size (bw x bh); label: the run-time label's size (sw x sh). need: the width each
+// top-row window needs for its text, in the order above (0: its template width is enough).
+// Each top-row window is as wide as the larger of its template width and its need. The row
+// keeps the template's places and gaps (moved on by the growth of the windows before) while it
+// fits the width; otherwise the windows stand side by side with small gaps, and a label with its
+// edit moves to a further row together when the row is full. The lists start below the last row
+// and end at the right edge.
 struct MotionPanelLayout {
     QRect groupList;
     QRect frameGrid;   // shown in grid mode only
@@ -63,7 +74,9 @@ struct MotionPanelLayout {
     QRect add, del, insert, modify;
     QRect runLabel, runEdit, stopLabel, stopEdit;
     QRect view;
+    int topRows = 1; // rows the top windows take
 };
-MotionPanelLayout motionPanelLayout(int cx, int cy, QSize button, QSize label, bool imageMode);
+MotionPanelLayout motionPanelLayout(int cx, int cy, QSize button, QSize label, bool imageMode,
+                                    const std::array<int, kTopRowWindows>& need = {});
 
 } // namespace qor::motion

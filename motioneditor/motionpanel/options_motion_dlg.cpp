@@ -23,9 +23,11 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
+#include <QStyle>
 #include <QTableWidget>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 namespace qor::motion
@@ -43,6 +45,21 @@ void setText(QWidget* control, const char* name)
         label->setText(language_loadstringa(name));
     else if (auto* button = qobject_cast<QPushButton*>(control))
         button->setText(language_loadstringa(name));
+}
+
+// The width a button or label needs to show its whole text; 0 for other windows. A button
+// adds its style's margin and frames (as the style sizes a button, without its least width).
+int textWidthNeeded(const QWidget* control)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(control))
+        return label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->margin() + 1;
+    if (const auto* button = qobject_cast<const QPushButton*>(control)) {
+        const QStyle* style = button->style();
+        return button->fontMetrics().horizontalAdvance(button->text()) +
+               style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
+               2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+    }
+    return 0;
 }
 
 } // namespace
@@ -143,6 +160,10 @@ QPushButton* COptionsMotionDlg::Button(int id) const
 
 void COptionsMotionDlg::OnInitDialog()
 {
+    // The layout reads these sizes of the template: the windows change size later.
+    if (QWidget* add = qor::GetDlgItem(m_window, IDC_BTN_ADD)) m_templateButton = add->size();
+    if (QWidget* runLabel = qor::GetDlgItem(m_window, IDC_STATIC_RUN_TIME))
+        m_templateLabel = runLabel->size();
     SetUpGroupList();
     SetUpPictureList();
     SetUpGrids();
@@ -253,10 +274,17 @@ bool COptionsMotionDlg::eventFilter(QObject* watched, QEvent* event)
 void COptionsMotionDlg::OnSize(int cx, int cy)
 {
     if (!m_groupList || !m_pictureList) return;
-    QPushButton* add = Button(IDC_BTN_ADD);
-    QWidget* runLabel = qor::GetDlgItem(m_window, IDC_STATIC_RUN_TIME);
-    if (!add || !runLabel) return;
-    const MotionPanelLayout l = motionPanelLayout(cx, cy, add->size(), runLabel->size(), IsImageMode());
+    if (m_templateButton.isEmpty() || m_templateLabel.isEmpty()) return;
+    // The template's sizes are those of the pictures it was drawn for; a text of this language
+    // and font may need more.
+    const int ids[kTopRowWindows] = {IDC_BTN_ADD,          IDC_BTN_DELETE,      IDC_BTN_INSERT,
+                                     IDC_BTN_MODIFY,       IDC_STATIC_RUN_TIME, IDC_EDIT_RUN_TIME,
+                                     IDC_STATIC_STOP_TIME, IDC_EDIT_STOP_TIME,  IDC_BTN_VIEW};
+    std::array<int, kTopRowWindows> need{};
+    for (int i = 0; i < kTopRowWindows; ++i)
+        need[size_t(i)] = textWidthNeeded(qor::GetDlgItem(m_window, ids[i]));
+    const MotionPanelLayout l =
+        motionPanelLayout(cx, cy, m_templateButton, m_templateLabel, IsImageMode(), need);
     const auto place = [this](int id, const QRect& r) {
         if (QWidget* w = qor::GetDlgItem(m_window, id)) w->setGeometry(r);
     };

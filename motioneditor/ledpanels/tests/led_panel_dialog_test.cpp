@@ -6,10 +6,12 @@
 #include "common/testing/manual_clock.h"
 #include "motioneditor/interfaces/group_play.h"
 #include "motioneditor/play/group_data_play.h"
+#include "platform/uibase/resources.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 
 using namespace qor::motion;
 using namespace qor::motion::testing;
@@ -42,7 +44,41 @@ void playTicks(int layerType, CActionBlockGroupManager* group, ILayerOptionHandl
     player->Release();
 }
 
+// The dialog's visible controls that stand partly outside the panel window.
+QStringList controlsOutside(QWidget* panelWindow, QWidget* dialogWindow)
+{
+    QStringList outside;
+    for (QWidget* w : dialogWindow->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->parentWidget() != dialogWindow) continue;
+        const QRect r(w->mapTo(panelWindow, QPoint(0, 0)), w->size());
+        if (!panelWindow->rect().contains(r) || !dialogWindow->rect().contains(w->geometry()))
+            outside << QStringLiteral("%1 %2").arg(w->metaObject()->className()).arg(qor::GetDlgCtrlID(w));
+    }
+    return outside;
+}
+
 } // namespace
+
+TEST_F(RealEyesPanel, MendedANarrowPanelKeepsEveryControlOfTheDialogInside)
+{
+    // The main window's centre on a 1280 pixel screen with the panes of a 1920 pixel one.
+    for (int width : {1000, 808, 595}) {
+        SCOPED_TRACE(width);
+        makePanel(width, 310);
+        const QStringList outside = controlsOutside(panel->GetCWnd(), dialog->GetCWnd());
+        EXPECT_TRUE(outside.isEmpty()) << qPrintable(outside.join(QStringLiteral(", ")));
+    }
+}
+
+TEST_F(RealEarsPanel, MendedANarrowPanelKeepsEveryControlOfTheDialogInside)
+{
+    for (int width : {1000, 808, 595}) {
+        SCOPED_TRACE(width);
+        makePanel(width, 310);
+        const QStringList outside = controlsOutside(panel->GetCWnd(), dialog->GetCWnd());
+        EXPECT_TRUE(outside.isEmpty()) << qPrintable(outside.join(QStringLiteral(", ")));
+    }
+}
 
 TEST_F(RealEyesPanel, TheDialogsAddButtonAddsABlockWithTheDialogsRecord)
 {

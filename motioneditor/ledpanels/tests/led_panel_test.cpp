@@ -66,6 +66,32 @@ TEST_F(EyesPanel, TheListsAndTheDialogShareTheWidthByTheLayoutRule)
     EXPECT_EQ(dialog->GetCWnd()->geometry(), QRect(505, 0, 494, 280));
 }
 
+TEST(BlockListPanelLayout, MendedANarrowPanelGivesTheEditorItsTemplateWidthAndTheListsTheRest)
+{
+    // The eyes dialog's template is 394 pixels wide. 808: the main window's centre on a 1280
+    // pixel screen; 595: the same with the panes of a 1920 pixel screen; 400: narrower still.
+    const struct {
+        int cx;
+        QRect groups, blocks, editor;
+    } cases[] = {
+        {1001, {0, 0, 250, 280}, {253, 0, 250, 280}, {505, 0, 494, 280}}, // the rule, room enough
+        {808, {0, 0, 202, 280}, {205, 0, 202, 280}, {409, 0, 398, 280}},
+        {800, {0, 0, 200, 280}, {203, 0, 200, 280}, {405, 0, 394, 280}},
+        {595, {0, 0, 97, 280}, {100, 0, 97, 280}, {199, 0, 395, 280}},
+        {400, {0, 0, 80, 280}, {83, 0, 80, 280}, {165, 0, 234, 280}}, // the lists' least width
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cx);
+        const BlockListPanelLayout l = blockListPanelLayout(c.cx, 280, 394);
+        EXPECT_EQ(l.groupList, c.groups);
+        EXPECT_EQ(l.blockList, c.blocks);
+        EXPECT_EQ(l.editor, c.editor);
+        EXPECT_LT(l.groupList.right(), l.blockList.left());
+        EXPECT_LT(l.blockList.right(), l.editor.left());
+        EXPECT_LE(l.editor.right(), c.cx - 1);
+    }
+}
+
 TEST_F(EyesPanel, AddOnANewTimelineMakesAGroupWithTheDialogsRecordAndSelectsItsRow)
 {
     const QByteArray record = eyesBytes(0x81, 0x04, 9, 5, 5, 5);

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <numeric>
+#include <vector>
 
 using namespace qor::motion;
 
@@ -140,10 +143,11 @@ TEST(MotionPanelLayout, PlacesTheWindowsByTheTable)
 {
     const MotionPanelLayout image = motionPanelLayout(1000, 300, kButton, kLabel, true);
     EXPECT_EQ(image.groupList, QRect(0, 0, 200, 300));
-    EXPECT_EQ(image.frameGrid, QRect(202, 22, 802, 278));
-    EXPECT_EQ(image.pictureList, QRect(202, 24, 802, 201));
-    EXPECT_EQ(image.detailGrid, QRect(202, 226, 802, 74));
-    EXPECT_EQ(image.hiddenEdit, QRect(202, 251, 802, 49));
+    // The lists end at the right edge.
+    EXPECT_EQ(image.frameGrid, QRect(202, 22, 798, 278));
+    EXPECT_EQ(image.pictureList, QRect(202, 24, 798, 201));
+    EXPECT_EQ(image.detailGrid, QRect(202, 226, 798, 74));
+    EXPECT_EQ(image.hiddenEdit, QRect(202, 251, 798, 49));
     EXPECT_EQ(image.add, QRect(202, 0, 78, 22));
     EXPECT_EQ(image.del, QRect(317, 0, 78, 22));
     EXPECT_EQ(image.insert, QRect(397, 0, 78, 22));
@@ -155,8 +159,8 @@ TEST(MotionPanelLayout, PlacesTheWindowsByTheTable)
     EXPECT_EQ(image.view, QRect(822, 0, 83, 22));
 
     const MotionPanelLayout grid = motionPanelLayout(1000, 300, kButton, kLabel, false);
-    EXPECT_EQ(grid.pictureList, QRect(202, 24, 802, 224));
-    EXPECT_EQ(grid.detailGrid, QRect(202, 251, 802, 49));
+    EXPECT_EQ(grid.pictureList, QRect(202, 24, 798, 224));
+    EXPECT_EQ(grid.detailGrid, QRect(202, 251, 798, 49));
     EXPECT_TRUE(grid.hiddenEdit.isNull());
     EXPECT_EQ(grid.frameGrid, image.frameGrid);
     EXPECT_EQ(grid.view, image.view);
@@ -164,7 +168,7 @@ TEST(MotionPanelLayout, PlacesTheWindowsByTheTable)
 
 TEST(MotionPanelLayout, TemplateSizesGiveATopRowWithoutOverlaps)
 {
-    for (const int cx : {778, 1000, 1600}) {
+    for (const int cx : {881, 1000, 1600}) {
         for (const bool imageMode : {true, false}) {
             SCOPED_TRACE(testing::Message() << cx << (imageMode ? " image" : " grid"));
             const MotionPanelLayout l = motionPanelLayout(cx, 388, kButton, kLabel, imageMode);
@@ -177,6 +181,91 @@ TEST(MotionPanelLayout, TemplateSizesGiveATopRowWithoutOverlaps)
             EXPECT_GT(l.frameGrid.top(), l.add.bottom());
         }
     }
+}
+
+// The top-row windows of a layout in their order.
+std::vector<QRect> topRow(const MotionPanelLayout& l)
+{
+    return {l.add, l.del, l.insert, l.modify, l.runLabel, l.runEdit, l.stopLabel, l.stopEdit, l.view};
+}
+
+TEST(MotionPanelLayout, MendedANarrowPanelKeepsEveryWindowInsideItsWidthWithoutOverlaps)
+{
+    // Texts of about the widths the two languages need, and none beyond the template.
+    const std::array<int, kTopRowWindows> english{40, 56, 50, 58, 58, 0, 62, 0, 84};
+    const std::array<int, kTopRowWindows> none{};
+    // 820: the panel in the main window on a 1280 x 800 screen; below it, narrower centres.
+    for (const int cx : {880, 820, 778, 700, 520, 360}) {
+        for (const auto& need : {none, english}) {
+            for (const bool imageMode : {true, false}) {
+                SCOPED_TRACE(testing::Message() << cx << (need == none ? " no needs" : " english")
+                                                << (imageMode ? " image" : " grid"));
+                const MotionPanelLayout l = motionPanelLayout(cx, 355, kButton, kLabel, imageMode, need);
+                const std::vector<QRect> row = topRow(l);
+                int bottom = 0;
+                for (size_t i = 0; i < row.size(); ++i) {
+                    EXPECT_GE(row[i].left(), l.groupList.right() + 1) << "window " << i;
+                    EXPECT_LE(row[i].right(), cx - 1) << "window " << i;
+                    EXPECT_GE(row[i].width(), std::max(need[i], i == 5 || i == 7 ? 50 : 60))
+                        << "window " << i;
+                    for (size_t j = 0; j < i; ++j)
+                        EXPECT_FALSE(row[i].intersects(row[j])) << "windows " << j << " and " << i;
+                    bottom = std::max(bottom, row[i].bottom());
+                }
+                // Each label stands on the row of its edit, before it.
+                EXPECT_EQ(l.runLabel.top() - 5, l.runEdit.top());
+                EXPECT_LT(l.runLabel.right(), l.runEdit.left());
+                EXPECT_EQ(l.stopLabel.top() - 5, l.stopEdit.top());
+                EXPECT_LT(l.stopLabel.right(), l.stopEdit.left());
+                // The lists lie below the rows and end at the right edge.
+                const QRect list = imageMode ? l.pictureList : l.frameGrid;
+                EXPECT_GT(list.top(), bottom);
+                EXPECT_EQ(list.right(), cx - 1);
+                EXPECT_EQ(l.detailGrid.right(), cx - 1);
+                if (imageMode) EXPECT_LT(l.pictureList.bottom(), l.detailGrid.top());
+            }
+        }
+    }
+}
+
+TEST(MotionPanelLayout, TheTemplateRowStaysWhileItFitsAndTheWindowsCloseUpWhenItDoesNot)
+{
+    const std::array<int, kTopRowWindows> none{};
+    // The template's row ends at L + 9 bw + 3: 881 pixels of panel hold it.
+    const MotionPanelLayout wide = motionPanelLayout(881, 355, kButton, kLabel, true, none);
+    EXPECT_EQ(wide.view, QRect(881 / 5 + 8 * 78 - 2, 0, 83, 22));
+    EXPECT_EQ(wide.del, QRect(881 / 5 + 78 + 39, 0, 78, 22));
+    EXPECT_EQ(wide.topRows, 1);
+
+    // One pixel less: the same sizes side by side, 3 pixels apart, on one row.
+    const MotionPanelLayout close = motionPanelLayout(880, 355, kButton, kLabel, true, none);
+    const std::vector<QRect> row = topRow(close);
+    const int widths[] = {78, 78, 78, 78, 60, 50, 60, 50, 83};
+    int x = 880 / 5 + 2;
+    for (size_t i = 0; i < row.size(); ++i) {
+        EXPECT_EQ(row[i], QRect(x, i == 4 || i == 6 ? 5 : 0, widths[i], i == 4 || i == 6 ? 17 : 22)) << i;
+        x += widths[i] + 3;
+    }
+    EXPECT_EQ(close.topRows, 1);
+    EXPECT_EQ(close.pictureList.top(), 24);
+
+    // A text wider than its window's template width widens the window, and the windows after
+    // it move on by as much while the row still fits.
+    std::array<int, kTopRowWindows> longer{};
+    longer[4] = 70; // the run-time label, 10 more
+    longer[8] = 120;
+    const MotionPanelLayout grown = motionPanelLayout(1600, 355, kButton, kLabel, true, longer);
+    const MotionPanelLayout plain = motionPanelLayout(1600, 355, kButton, kLabel, true, none);
+    EXPECT_EQ(grown.modify, plain.modify);
+    EXPECT_EQ(grown.runLabel, QRect(plain.runLabel.topLeft(), QSize(70, 17)));
+    EXPECT_EQ(grown.runEdit, plain.runEdit.translated(10, 0));
+    EXPECT_EQ(grown.stopEdit, plain.stopEdit.translated(10, 0));
+    EXPECT_EQ(grown.view, QRect(plain.view.topLeft() + QPoint(10, 0), QSize(120, 22)));
+
+    // Too narrow for one row: a label moves on with its edit, and the lists start lower.
+    const MotionPanelLayout two = motionPanelLayout(520, 355, kButton, kLabel, true, none);
+    EXPECT_GT(two.topRows, 1);
+    EXPECT_EQ(two.pictureList.top(), two.topRows * 22 + (two.topRows - 1) * 3 + 2);
 }
 
 } // namespace

@@ -381,7 +381,10 @@ TEST_F(MotionPanel, LayoutFollowsTheSizeAndTheMode)
     EXPECT_EQ(panel->PictureList()->geometry(), image.pictureList);
     EXPECT_EQ(panel->DetailGrid()->geometry(), image.detailGrid);
     EXPECT_EQ(panel->FrameGrid()->geometry(), image.frameGrid);
-    EXPECT_EQ(panel->Button(COptionsMotionDlg::IDC_BTN_VIEW)->geometry(), image.view);
+    // The View button may grow to its caption.
+    const QRect view = panel->Button(COptionsMotionDlg::IDC_BTN_VIEW)->geometry();
+    EXPECT_EQ(view.topLeft(), image.view.topLeft());
+    EXPECT_GE(view.width(), image.view.width());
     EXPECT_EQ(panel->StopTimeEdit()->geometry(), image.stopEdit);
 
     clickViewButton();
