@@ -6,9 +6,12 @@
 #include "actionlib/widgets/widget_globals.h"
 #include "platform/message.h"
 #include "platform/uibase/file_dialog.h"
+#include "platform/uibase/language.h"
 
 #include <QFileInfo>
 #include <QFrame>
+
+#include <algorithm>
 
 CActUploadSelect::CActUploadSelect() : CColorPanel(0xFFFFFF)
 {
@@ -34,15 +37,13 @@ int CActUploadSelect::OnCreate()
     m_pFrame->Create(QString(), QRect(), this, kFrameId);
     m_pFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_pHint = new CStaticEx;
-    m_pHint->Create(QStringLiteral("从本地选择要下载的动作,按住ctrl键可选择多个文件"), QRect(), this, kHintId);
+    m_pHint->Create(language_loadstringa("ID_TEXT_UPLOAD_CHOOSE_HINT"), QRect(), this, kHintId);
     m_pHint->setFont(m_font);
     m_pTip = new CStaticEx;
-    m_pTip->Create(QStringLiteral("小贴士：上传带音频的动作时,请保持音频文件名与动作文件名称一致,"
-                                  "支持的动作文件格式为.qor,支持的音频文件为.mp3"),
-                   QRect(), this, kTipId);
+    m_pTip->Create(language_loadstringa("ID_TEXT_UPLOAD_TIP"), QRect(), this, kTipId);
     m_pTip->setFont(m_font);
     m_pUpload = new CColorButton;
-    m_pUpload->Create(QStringLiteral("上传我的动作"), QRect(), this, kUploadId);
+    m_pUpload->Create(language_loadstringa("ID_TEXT_UPLOAD_MY_ACTIONS"), QRect(), this, kUploadId);
     m_pUpload->SetStateStyles(styles);
 
     qor::messageWindow(this)->on(WM_MSG_COLORBTN_CLICK, [this](WPARAM, LPARAM l) -> LRESULT {
@@ -62,11 +63,17 @@ void CActUploadSelect::LayoutChildren()
     const int w = width();
     const int h = height();
     m_pFrame->setGeometry(6, 6, std::max(0, w - 12), std::max(0, h - 151));
-    m_pTip->setGeometry(6, h - 139, 550, 50);
+    // The texts of some languages need more room than the places drawn for the Chinese ones: the
+    // tip takes the lines its text wraps to, the hint the width of its line (under the button's
+    // centre as before).
+    const int tipWidth = std::min(550, std::max(0, w - 12));
+    m_pTip->setGeometry(6, h - 139, tipWidth, std::max(50, m_pTip->heightForWidth(tipWidth)));
     const int x = (w - 230) / 2;
     const int y = h / 3;
     m_pUpload->setGeometry(x, y, 230, 60);
-    m_pHint->setGeometry(x - 75, y + 70, 380, 20);
+    const int hintWidth = std::min(
+        std::max(380, m_pHint->fontMetrics().horizontalAdvance(m_pHint->text()) + 2), std::max(0, w - 12));
+    m_pHint->setGeometry((w - hintWidth) / 2, y + 70, hintWidth, 20);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/uibase/file_dialog.h"
+#include "platform/uibase/language.h"
 #include "platform/uibase/message_box.h"
 
 namespace
@@ -111,8 +112,9 @@ QString ChooseImage(QWidget* owner, int operation)
     const QString path = qor::getOpenFileName(owner, options);
     if (path.isEmpty()) return {};
     if (!PassesImageRule(operation, path)) {
-        qor::AfxMessageBox(QStringLiteral("升级文件名应该为") + QString::fromLatin1(rule->requiredName),
-                           MB_OK);
+        qor::AfxMessageBox(
+            language_loadstringa("ID_TEXT_UPDATE_IMAGE_NAME").arg(QString::fromLatin1(rule->requiredName)),
+            MB_OK);
         return {};
     }
     return path;

@@ -17,6 +17,7 @@
 #include "actionlib/widgets/static_ex.h"
 
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 
@@ -640,6 +641,7 @@ class UploadTest : public DownloadTest
 
 TEST_F(UploadTest, ButtonPostsSelectFileToTheOwner)
 {
+    folder.useLanguage(qor::kLanguageChinese); // the places drawn for the Chinese texts
     qor::testing::RecordingMessageTarget target;
     auto* page = new CActUploadSelect;
     page->SetOwner(&target.window());
@@ -654,6 +656,49 @@ TEST_F(UploadTest, ButtonPostsSelectFileToTheOwner)
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].wParam, reinterpret_cast<WPARAM>(&host));
     EXPECT_EQ(got[0].lParam, reinterpret_cast<LPARAM>(static_cast<QWidget*>(page)));
+}
+
+TEST_F(UploadTest, MendedTheSelectPageSpeaksTheProgramsLanguageAndShowsItsTextsWhole)
+{
+    const struct {
+        int language;
+        const char* upload;
+        const char* hint;
+        const char* tipStart;
+    } cases[] = {
+        {qor::kLanguageEnglish, "Upload my actions",
+         "Choose actions on this computer; hold Ctrl to choose several files",
+         "Tip: to upload an action with sound"},
+        {qor::kLanguageChinese, "上传我的动作", "从本地选择要下载的动作,按住ctrl键可选择多个文件",
+         "小贴士：上传带音频的动作时"},
+    };
+    const QRegularExpression cjk(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
+    for (const auto& c : cases) {
+        for (int width : {900, 700}) {
+            SCOPED_TRACE(testing::Message() << c.upload << " " << width);
+            folder.useLanguage(c.language);
+            auto* page = new CActUploadSelect;
+            page->Create(QRect(0, 0, width, 600), &host, 1);
+            host.show();
+            EXPECT_EQ(page->GetUploadButton()->GetText(), QString::fromUtf8(c.upload));
+            EXPECT_EQ(page->GetHint()->GetText(), QString::fromUtf8(c.hint));
+            EXPECT_TRUE(page->GetTip()->GetText().startsWith(QString::fromUtf8(c.tipStart)));
+            if (c.language == qor::kLanguageEnglish) {
+                for (const QString& text : {page->GetUploadButton()->GetText(), page->GetHint()->GetText(),
+                                            page->GetTip()->GetText()})
+                    EXPECT_FALSE(text.contains(cjk)) << text.toStdString();
+            }
+            // The hint on one line, the tip on as many as it wraps to, both inside the page.
+            CStaticEx* hint = page->GetHint();
+            EXPECT_LE(hint->fontMetrics().horizontalAdvance(hint->text()), hint->width());
+            EXPECT_EQ(hint->geometry().center().x(), page->GetUploadButton()->geometry().center().x());
+            CStaticEx* tip = page->GetTip();
+            EXPECT_GE(tip->height(), tip->heightForWidth(tip->width()));
+            for (QWidget* w : {static_cast<QWidget*>(hint), static_cast<QWidget*>(tip)})
+                EXPECT_TRUE(page->rect().contains(w->geometry()));
+            delete page;
+        }
+    }
 }
 
 TEST_F(UploadTest, TheFilePageAsksForQorFilesAndListsNone)

@@ -137,7 +137,7 @@ TEST_F(DeviceToolsTest, FlashingUsesThePagesFastbootAndTheImageRules)
     ASSERT_NO_FATAL_FAILURE(finishCommand());
 
     fileDialogs.answer({"/t/img/System.img"});
-    boxes.expect(IDOK, QStringLiteral("升级文件名应该为system.img"));
+    boxes.expect(IDOK, QStringLiteral("The update file should be named system.img"));
     page->button(CDeviceInfoDlg::IDC_BUTTON_UPDATE_SYSTEM)->click();
     EXPECT_FALSE(page->isToolRunning());
 

@@ -222,13 +222,16 @@ TEST_F(ToolRunnerTest, ImagesMustCarryTheirNameAndPackagesTheirExtension)
         int buttonId;
         QString path;
         QStringList runs;    // fastboot's arguments, or empty for nothing run
-        const char* refusal; // the fixed message, or null
+        const char* refusal; // the message in the English program, or null
     } cases[] = {
         {UpdateSystemDlg::IDC_BUTTON_UPDATE_SYSTEM,
          "/t/img/system.img",
          {"flash", "system", "/t/img/system.img"},
          nullptr},
-        {UpdateSystemDlg::IDC_BUTTON_UPDATE_SYSTEM, "/t/img/System.img", {}, "升级文件名应该为system.img"},
+        {UpdateSystemDlg::IDC_BUTTON_UPDATE_SYSTEM,
+         "/t/img/System.img",
+         {},
+         "The update file should be named system.img"},
         {UpdateSystemDlg::IDC_BUTTON_UPDATE_SYSTEM,
          "/t/img/system.img.bak",
          {"flash", "system", "/t/img/system.img.bak"},
@@ -241,7 +244,10 @@ TEST_F(ToolRunnerTest, ImagesMustCarryTheirNameAndPackagesTheirExtension)
          "/t/img/zImage",
          {"flash", "kernel", "/t/img/zImage"},
          nullptr},
-        {UpdateSystemDlg::IDC_BUTTON_UPDATE_KERNEL, "/t/img/zimage", {}, "升级文件名应该为zImage"},
+        {UpdateSystemDlg::IDC_BUTTON_UPDATE_KERNEL,
+         "/t/img/zimage",
+         {},
+         "The update file should be named zImage"},
         {UpdateSystemDlg::IDC_BUTTON_UPDATE_KERNEL,
          "/t/img/zImage-4.4.bin",
          {"flash", "kernel", "/t/img/zImage-4.4.bin"},
@@ -250,8 +256,14 @@ TEST_F(ToolRunnerTest, ImagesMustCarryTheirNameAndPackagesTheirExtension)
          "/t/img/ramdisk.img",
          {"flash", "ramdisk", "/t/img/ramdisk.img"},
          nullptr},
-        {UpdateSystemDlg::IDC_BUTTON_UPDATE_RAMDISK, "/t/img/Ramdisk.img", {}, "升级文件名应该为ramdisk.img"},
-        {UpdateSystemDlg::IDC_BUTTON_UPDATE_RAMDISK, "/t/img/ramdisk.im", {}, "升级文件名应该为ramdisk.img"},
+        {UpdateSystemDlg::IDC_BUTTON_UPDATE_RAMDISK,
+         "/t/img/Ramdisk.img",
+         {},
+         "The update file should be named ramdisk.img"},
+        {UpdateSystemDlg::IDC_BUTTON_UPDATE_RAMDISK,
+         "/t/img/ramdisk.im",
+         {},
+         "The update file should be named ramdisk.img"},
     };
     const std::map<int, std::pair<QString, QString>> dialogs = {
         {UpdateSystemDlg::IDC_BUTTON_UPDATE_SYSTEM, {"Choose a img file", "IMG Files(*.img)|*.img||"}},
@@ -286,6 +298,27 @@ TEST_F(ToolRunnerTest, ImagesMustCarryTheirNameAndPackagesTheirExtension)
     click(UpdateSystemDlg::IDC_BUTTON_UPDATE_SYSTEM);
     EXPECT_FALSE(dialog->isRunning());
     EXPECT_EQ(fastboot.calls().size(), fastbootRuns);
+}
+
+TEST_F(ToolRunnerTest, MendedTheImageNameRefusalSpeaksTheProgramsLanguage)
+{
+    const struct {
+        int language;
+        const char* refusal;
+    } cases[] = {{qor::kLanguageChinese, "升级文件名应该为system.img"},
+                 {qor::kLanguageEnglish, "The update file should be named system.img"}};
+    enterFastbootStage();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        folder.useLanguage(c.language);
+        const size_t boxesBefore = boxes.count();
+        boxes.expect(IDOK, QString::fromUtf8(c.refusal));
+        fileDialogs.answer({QStringLiteral("/t/img/System.img")});
+        click(UpdateSystemDlg::IDC_BUTTON_UPDATE_SYSTEM);
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(boxes.count(), boxesBefore + 1);
+        EXPECT_EQ(fastboot.calls().size(), 0);
+    }
 }
 
 TEST_F(ToolRunnerTest, InstallTakesOnlyAPackagePathAndRunsAdbDevicesFirst)
