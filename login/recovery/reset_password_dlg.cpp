@@ -4,6 +4,7 @@
 #include "actionlib/widgets/static_ex.h"
 #include "actionlib/widgets/widget_globals.h"
 #include "common/login.h"
+#include "login/account_checks.h"
 #include "login/account_widgets.h"
 #include "login/login_rules.h"
 #include "login/user_web_api.h"
@@ -58,7 +59,7 @@ void CQORResetPasswordDlg::DestroyControls()
         delete control;
     m_pPasswordLabel = m_pRepeatLabel = nullptr;
     m_pPassword = m_pRepeat = m_pPhone = nullptr;
-    m_bPasswordOk = m_bRepeatOk = 0;
+    m_passwords.Clear();
 }
 
 void CQORResetPasswordDlg::OnOK()
@@ -84,37 +85,17 @@ void CQORResetPasswordDlg::OnPasswordChanged()
 {
     if (!m_pRepeat) return;
     m_pRepeat->clear();
-    m_bPasswordOk = m_bRepeatOk = 0;
+    m_passwords.Clear();
 }
 
 void CQORResetPasswordDlg::CheckPassword()
 {
-    m_bPasswordOk = 0;
-    m_sPassword = m_pPassword->text();
-    switch (CheckPasswordRule(m_sPassword)) {
-    case kPasswordLengthError:
-        m_pPasswordLabel->SetText(LoginText("ID_TEXT_PWDLENERROR"));
-        break;
-    case kPasswordFormatError:
-        m_pPasswordLabel->SetText(LoginText("ID_TEXT_PWDFMTERROR"));
-        break;
-    default:
-        m_pPasswordLabel->SetText(LoginText("ID_TEXT_PWDCANUSE"));
-        m_bPasswordOk = 1;
-        break;
-    }
+    m_passwords.CheckPassword(m_pPasswordLabel, m_pPassword->text());
 }
 
 void CQORResetPasswordDlg::CheckRepeat()
 {
-    m_bRepeatOk = 0;
-    m_sRepeat = m_pRepeat->text();
-    if (m_sRepeat != m_sPassword) {
-        m_pRepeatLabel->SetText(LoginText("ID_TEXT_PWD2ERROR"));
-        return;
-    }
-    m_pRepeatLabel->SetText(LoginText("ID_TEXT_PWD2OK"));
-    m_bRepeatOk = 1;
+    m_passwords.CheckRepeat(m_pRepeatLabel, m_pRepeat->text());
 }
 
 void CQORResetPasswordDlg::Submit()
@@ -122,9 +103,9 @@ void CQORResetPasswordDlg::Submit()
     if (m_request.IsBusy()) return;
     CheckPassword();
     CheckRepeat();
-    if (!m_bPasswordOk || !m_bRepeatOk) return;
+    if (!m_passwords.PasswordOk() || !m_passwords.RepeatOk()) return;
     const QString userName = PhoneUserName(m_ZoneCode, m_sPhone);
-    const QString password = m_sPassword;
+    const QString password = m_passwords.Password();
     const QString code = m_sCode;
     const QString verifyUrl = UserServiceUrl(kUserPathVerifySms);
     const QString resetUrl = UserServiceUrl(kUserPathResetByPhone);

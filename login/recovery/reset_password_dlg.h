@@ -12,6 +12,7 @@
 //   dialog with IDOK; a refused one shows ID_TEXT_PWDMODFAILED and changes nothing.
 #pragma once
 
+#include "login/account_checks.h"
 #include "login/recovery/recovery_dialog.h"
 
 class CColorButton;
@@ -43,8 +44,8 @@ public:
     void CheckRepeat();
     void Submit();
 
-    bool PasswordAccepted() const { return m_bPasswordOk != 0; }
-    bool RepeatMatches() const { return m_bRepeatOk != 0; }
+    bool PasswordAccepted() const { return m_passwords.PasswordOk(); }
+    bool RepeatMatches() const { return m_passwords.RepeatOk(); }
 
 protected:
     void CreateControls() override;
@@ -57,10 +58,8 @@ private:
 
     QString m_sPhone;
     QString m_sCode;
-    QString m_sPassword;
-    QString m_sRepeat;
-    int m_bPasswordOk = 0;
-    int m_bRepeatOk = 0;
+    // An empty password is judged by the length rule; the repeat is checked whatever it says.
+    PasswordChecks m_passwords{nullptr, false};
     CStaticEx* m_pPasswordLabel = nullptr;
     CStaticEx* m_pRepeatLabel = nullptr;
     QLineEdit* m_pPassword = nullptr;

@@ -2,11 +2,18 @@
 
 #include "actionlib/widgets/color_button.h"
 #include "actionlib/widgets/static_ex.h"
+#include "login/account_checks.h"
 #include "login/account_widgets.h"
 #include "login/login_rules.h"
 #include "login/user_web_api.h"
 
 #include <QLineEdit>
+
+namespace
+{
+const UserNameTexts kMailTexts{"ID_TEXT_MAILNOEMPTY", "ID_TEXT_MAILERROR", "ID_TEXT_MAILCANUSE",
+                               "ID_TEXT_EMAILEXIST"};
+} // namespace
 
 CQORMailRegister::CQORMailRegister() = default;
 
@@ -61,44 +68,19 @@ void CQORMailRegister::OnFieldFocusOut(QLineEdit* field)
 
 void CQORMailRegister::OnPasswordChanged()
 {
-    m_bPasswordOk = m_bRepeatOk = 0;
+    m_passwords.Clear();
     m_pRepeat->clear();
     m_pRepeatLabel->SetText(LoginText("ID_TEXT_INPUTPWD2"));
 }
 
 bool CQORMailRegister::CheckMailShape(const QString& address)
 {
-    if (address.isEmpty()) {
-        m_pMailLabel->SetText(LoginText("ID_TEXT_MAILNOEMPTY"));
-        return false;
-    }
-    if (!::CheckMailShape(address)) {
-        m_pMailLabel->SetText(LoginText("ID_TEXT_MAILERROR"));
-        return false;
-    }
-    return true;
+    return ShowUserNameShape(m_pMailLabel, address, ::CheckMailShape(address), kMailTexts);
 }
 
 void CQORMailRegister::ShowMailCheck(int result)
 {
-    switch (result) {
-    case kUserCodeFree:
-        m_pMailLabel->SetText(LoginText("ID_TEXT_MAILCANUSE"));
-        m_bMailOk = 1;
-        break;
-    case kUserCodeExists:
-        m_pMailLabel->SetText(LoginText("ID_TEXT_EMAILEXIST"));
-        break;
-    case kUserUnreadable:
-        m_pMailLabel->SetText(LoginText("ID_TEXT_REQUEST_CONNECT_FAIL"));
-        break;
-    case kUserNoReply:
-        m_pMailLabel->SetText(LoginText("ID_TEXT_REQUEST_NO_RESPONSES"));
-        break;
-    default:
-        m_pMailLabel->SetText(LoginText("ID_TEXT_UNKNOWNERROR"));
-        break;
-    }
+    m_bMailOk = ShowUserNameCheck(m_pMailLabel, result, kMailTexts);
 }
 
 void CQORMailRegister::CheckMail()
@@ -108,46 +90,17 @@ void CQORMailRegister::CheckMail()
     m_bMailOk = 0;
     const QString address = m_pMail->text();
     if (!CheckMailShape(address)) return;
-    m_pMailLabel->SetText(LoginText("ID_TEXT_REQUEST_WAITING"));
-    const QString url = UserServiceUrl(kUserPathCheck);
-    m_request.Start<int>(
-        AccountRequest::Check, nullptr, {}, [url, address](const AbandonFlag&) { return CheckUser(url, address, kCheckUserEmail); },
-        [this](const int& result) { ShowMailCheck(result); });
+    StartUserNameCheck(m_pMailLabel, address, kCheckUserEmail, [this](int result) { ShowMailCheck(result); });
 }
 
 void CQORMailRegister::CheckPassword()
 {
-    m_bPasswordOk = 0;
-    m_sPassword = m_pPassword->text();
-    if (m_sPassword.isEmpty()) {
-        m_pPasswordLabel->SetText(LoginText("ID_TEXT_PWDEMPTY"));
-        return;
-    }
-    switch (CheckPasswordRule(m_sPassword)) {
-    case kPasswordLengthError:
-        m_pPasswordLabel->SetText(LoginText("ID_TEXT_PWDLENERROR"));
-        break;
-    case kPasswordFormatError:
-        m_pPasswordLabel->SetText(LoginText("ID_TEXT_PWDFMTERROR"));
-        break;
-    default:
-        m_pPasswordLabel->SetText(LoginText("ID_TEXT_PWDCANUSE"));
-        m_bPasswordOk = 1;
-        break;
-    }
+    m_passwords.CheckPassword(m_pPasswordLabel, m_pPassword->text());
 }
 
 void CQORMailRegister::CheckRepeat()
 {
-    if (!m_bPasswordOk) return;
-    m_bRepeatOk = 0;
-    m_sRepeat = m_pRepeat->text();
-    if (m_sRepeat != m_sPassword) {
-        m_pRepeatLabel->SetText(LoginText("ID_TEXT_PWD2ERROR"));
-        return;
-    }
-    m_pRepeatLabel->SetText(LoginText("ID_TEXT_PWD2OK"));
-    m_bRepeatOk = 1;
+    m_passwords.CheckRepeat(m_pRepeatLabel, m_pRepeat->text());
 }
 
 void CQORMailRegister::Register()
@@ -159,7 +112,7 @@ void CQORMailRegister::Register()
     CheckPassword();
     CheckRepeat();
     if (!shapeOk) return;
-    const bool passwordsOk = m_bPasswordOk && m_bRepeatOk;
+    const bool passwordsOk = m_passwords.PasswordOk() && m_passwords.RepeatOk();
     const QString password = m_pPassword->text();
     const QString checkUrl = UserServiceUrl(kUserPathCheck);
     const QString registerUrl = UserServiceUrl(kUserPathRegister);
@@ -179,22 +132,9 @@ void CQORMailRegister::Register()
         [this, address, password, passwordsOk](const Answer& answer) {
             ShowMailCheck(answer.check);
             if (!m_bMailOk || !passwordsOk) return;
-            switch (answer.registered) {
-            case 0:
+            if (answer.registered == 0)
                 ReportSuccess(address, password);
-                break;
-            case 1003:
-                m_pMailLabel->SetText(LoginText("ID_TEXT_EMAILEXIST"));
-                break;
-            case kUserUnreadable:
-                m_pMailLabel->SetText(LoginText("ID_TEXT_REQUEST_CONNECT_FAIL"));
-                break;
-            case kUserNoReply:
-                m_pMailLabel->SetText(LoginText("ID_TEXT_REQUEST_NO_RESPONSES"));
-                break;
-            default:
-                m_pMailLabel->SetText(LoginText("ID_TEXT_UNKNOWNERROR"));
-                break;
-            }
+            else
+                ShowRegisterFailure(m_pMailLabel, answer.registered, kMailTexts);
         });
 }

@@ -7,6 +7,7 @@
 // the same request when all passed.
 #pragma once
 
+#include "login/account_checks.h"
 #include "login/register/register_page.h"
 
 class CStaticEx;
@@ -37,8 +38,8 @@ public:
     void CheckRepeat();
 
     bool MailAccepted() const { return m_bMailOk != 0; }
-    bool PasswordAccepted() const { return m_bPasswordOk != 0; }
-    bool RepeatMatches() const { return m_bRepeatOk != 0; }
+    bool PasswordAccepted() const { return m_passwords.PasswordOk(); }
+    bool RepeatMatches() const { return m_passwords.RepeatOk(); }
 
 protected:
     int OnCreate() override;
@@ -53,11 +54,8 @@ private:
     // The text and flag of the service's answer to the address check.
     void ShowMailCheck(int result);
 
-    QString m_sPassword;
-    QString m_sRepeat;
     int m_bMailOk = 0;
-    int m_bPasswordOk = 0;
-    int m_bRepeatOk = 0;
+    PasswordChecks m_passwords{"ID_TEXT_PWDEMPTY", true};
     CStaticEx* m_pMailLabel = nullptr;
     CStaticEx* m_pPasswordLabel = nullptr;
     CStaticEx* m_pRepeatLabel = nullptr;

@@ -17,6 +17,12 @@
 
 #include <algorithm>
 
+namespace
+{
+const UserNameTexts kPhoneTexts{"ID_TEXT_PHONENUMNOEMPTY", "ID_TEXT_PHONENUMERROR", "ID_TEXT_PHONENUMCANUSE",
+                                "ID_TEXT_PHONEEXIST"};
+} // namespace
+
 CQORPhoneRegister::CQORPhoneRegister()
 {
     qor::messageWindow(this)->on(WM_TIMER, [this](WPARAM id, LPARAM l) { return OnTimer(id, l); });
@@ -113,7 +119,7 @@ void CQORPhoneRegister::OnFieldFocusOut(QLineEdit* field)
 
 void CQORPhoneRegister::OnPasswordChanged()
 {
-    m_bPasswordOk = m_bRepeatOk = 0;
+    m_passwords.Clear();
     m_pRepeat->clear();
     m_pRepeatLabel->SetText(LoginText("ID_TEXT_INPUTPWD2"));
 }
@@ -132,37 +138,12 @@ void CQORPhoneRegister::UpdateZoneCode()
 
 bool CQORPhoneRegister::CheckPhoneShape(const QString& phone)
 {
-    if (phone.isEmpty()) {
-        m_pPhoneLabel->SetText(LoginText("ID_TEXT_PHONENUMNOEMPTY"));
-        return false;
-    }
-    if (!CheckPhoneNumber(phone)) {
-        m_pPhoneLabel->SetText(LoginText("ID_TEXT_PHONENUMERROR"));
-        return false;
-    }
-    return true;
+    return ShowUserNameShape(m_pPhoneLabel, phone, CheckPhoneNumber(phone), kPhoneTexts);
 }
 
 void CQORPhoneRegister::ShowPhoneCheck(int result)
 {
-    switch (result) {
-    case kUserCodeFree:
-        m_pPhoneLabel->SetText(LoginText("ID_TEXT_PHONENUMCANUSE"));
-        m_bPhoneOk = 1;
-        break;
-    case kUserCodeExists:
-        m_pPhoneLabel->SetText(LoginText("ID_TEXT_PHONEEXIST"));
-        break;
-    case kUserUnreadable:
-        m_pPhoneLabel->SetText(LoginText("ID_TEXT_REQUEST_CONNECT_FAIL"));
-        break;
-    case kUserNoReply:
-        m_pPhoneLabel->SetText(LoginText("ID_TEXT_REQUEST_NO_RESPONSES"));
-        break;
-    default:
-        m_pPhoneLabel->SetText(LoginText("ID_TEXT_UNKNOWNERROR"));
-        break;
-    }
+    m_bPhoneOk = ShowUserNameCheck(m_pPhoneLabel, result, kPhoneTexts);
 }
 
 void CQORPhoneRegister::CheckPhone()
@@ -173,47 +154,18 @@ void CQORPhoneRegister::CheckPhone()
     const QString phone = m_pPhone->text();
     UpdateZoneCode();
     if (!CheckPhoneShape(phone)) return;
-    m_pPhoneLabel->SetText(LoginText("ID_TEXT_REQUEST_WAITING"));
-    const QString url = UserServiceUrl(kUserPathCheck);
-    const QString userName = PhoneUserName(m_ZoneCode, phone);
-    m_request.Start<int>(
-        AccountRequest::Check, nullptr, {}, [url, userName](const AbandonFlag&) { return CheckUser(url, userName, kCheckUserPhone); },
-        [this](const int& result) { ShowPhoneCheck(result); });
+    StartUserNameCheck(m_pPhoneLabel, PhoneUserName(m_ZoneCode, phone), kCheckUserPhone,
+                       [this](int result) { ShowPhoneCheck(result); });
 }
 
 void CQORPhoneRegister::CheckPassword()
 {
-    m_bPasswordOk = 0;
-    m_sPassword = m_pPassword->text();
-    if (m_sPassword.isEmpty()) {
-        m_pPasswordLabel->SetText(LoginText("ID_TEXT_PWDERROR"));
-        return;
-    }
-    switch (CheckPasswordRule(m_sPassword)) {
-    case kPasswordLengthError:
-        m_pPasswordLabel->SetText(LoginText("ID_TEXT_PWDLENERROR"));
-        break;
-    case kPasswordFormatError:
-        m_pPasswordLabel->SetText(LoginText("ID_TEXT_PWDFMTERROR"));
-        break;
-    default:
-        m_pPasswordLabel->SetText(LoginText("ID_TEXT_PWDCANUSE"));
-        m_bPasswordOk = 1;
-        break;
-    }
+    m_passwords.CheckPassword(m_pPasswordLabel, m_pPassword->text());
 }
 
 void CQORPhoneRegister::CheckRepeat()
 {
-    if (!m_bPasswordOk) return;
-    m_bRepeatOk = 0;
-    m_sRepeat = m_pRepeat->text();
-    if (m_sRepeat != m_sPassword) {
-        m_pRepeatLabel->SetText(LoginText("ID_TEXT_PWD2ERROR"));
-        return;
-    }
-    m_pRepeatLabel->SetText(LoginText("ID_TEXT_PWD2OK"));
-    m_bRepeatOk = 1;
+    m_passwords.CheckRepeat(m_pRepeatLabel, m_pRepeat->text());
 }
 
 bool CQORPhoneRegister::CodeGiven(const QString& code)
@@ -245,7 +197,7 @@ void CQORPhoneRegister::SendCode()
     CheckPassword();
     CheckRepeat();
     if (!shapeOk) return;
-    const bool passwordsOk = m_bPasswordOk && m_bRepeatOk;
+    const bool passwordsOk = m_passwords.PasswordOk() && m_passwords.RepeatOk();
     const QString userName = PhoneUserName(m_ZoneCode, phone);
     const QString checkUrl = UserServiceUrl(kUserPathCheck);
     const QString codeUrl = UserServiceUrl(kUserPathSmsCode);
@@ -298,7 +250,7 @@ void CQORPhoneRegister::Register()
     const QString code = m_pCode->text();
     const bool codeGiven = CodeGiven(code);
     if (!shapeOk && !codeGiven) return;
-    const bool passwordsOk = m_bPasswordOk && m_bRepeatOk;
+    const bool passwordsOk = m_passwords.PasswordOk() && m_passwords.RepeatOk();
     const QString countryCode = m_ZoneCode;
     const QString userName = PhoneUserName(countryCode, phone);
     const QString password = m_pPassword->text();
@@ -319,22 +271,9 @@ void CQORPhoneRegister::Register()
             if (shapeOk) ShowPhoneCheck(answer.check);
             if (codeGiven) ShowCodeCheck(answer.code);
             if (!m_bPhoneOk || !passwordsOk || !m_bCodeOk) return;
-            switch (answer.registered) {
-            case 0:
+            if (answer.registered == 0)
                 ReportSuccess(userName, password);
-                break;
-            case 1003:
-                m_pPhoneLabel->SetText(LoginText("ID_TEXT_PHONEEXIST"));
-                break;
-            case kUserUnreadable:
-                m_pPhoneLabel->SetText(LoginText("ID_TEXT_REQUEST_CONNECT_FAIL"));
-                break;
-            case kUserNoReply:
-                m_pPhoneLabel->SetText(LoginText("ID_TEXT_REQUEST_NO_RESPONSES"));
-                break;
-            default:
-                m_pPhoneLabel->SetText(LoginText("ID_TEXT_UNKNOWNERROR"));
-                break;
-            }
+            else
+                ShowRegisterFailure(m_pPhoneLabel, answer.registered, kPhoneTexts);
         });
 }

@@ -13,6 +13,7 @@
 //   confirmation and the registration, in this order.
 #pragma once
 
+#include "login/account_checks.h"
 #include "login/account_widgets.h"
 #include "login/register/register_page.h"
 
@@ -56,8 +57,8 @@ public:
     void SendCode();
 
     bool PhoneAccepted() const { return m_bPhoneOk != 0; }
-    bool PasswordAccepted() const { return m_bPasswordOk != 0; }
-    bool RepeatMatches() const { return m_bRepeatOk != 0; }
+    bool PasswordAccepted() const { return m_passwords.PasswordOk(); }
+    bool RepeatMatches() const { return m_passwords.RepeatOk(); }
     bool CodeVerified() const { return m_bCodeOk != 0; }
     const AccountCountdown& Countdown() const { return m_countdown; }
 
@@ -85,11 +86,8 @@ private:
     void ShowCodeCheck(int result);
     LRESULT OnTimer(WPARAM id, LPARAM);
 
-    QString m_sPassword;
-    QString m_sRepeat;
     int m_bPhoneOk = 0;
-    int m_bPasswordOk = 0;
-    int m_bRepeatOk = 0;
+    PasswordChecks m_passwords{"ID_TEXT_PWDERROR", true};
     int m_bCodeOk = 0;
     AccountCountdown m_countdown;
     CStaticEx* m_pCountryLabel = nullptr;

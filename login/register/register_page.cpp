@@ -1,10 +1,12 @@
 #include "login/register/register_page.h"
 
 #include "actionlib/widgets/color_button.h"
+#include "actionlib/widgets/static_ex.h"
 #include "actionlib/widgets/widget_globals.h"
 #include "common/login.h"
 #include "login/account_widgets.h"
 #include "login/login_module.h"
+#include "login/user_web_api.h"
 #include "platform/message.h"
 
 #include <QApplication>
@@ -66,6 +68,17 @@ bool CRegisterPage::focusNextPrevChild(bool next)
         }
     }
     return true;
+}
+
+void CRegisterPage::StartUserNameCheck(CStaticEx* label, const QString& userName, int type,
+                                       std::function<void(int)> show)
+{
+    label->SetText(LoginText("ID_TEXT_REQUEST_WAITING"));
+    const QString url = UserServiceUrl(kUserPathCheck);
+    m_request.Start<int>(
+        AccountRequest::Check, nullptr, {},
+        [url, userName, type](const AbandonFlag&) { return CheckUser(url, userName, type); },
+        [show = std::move(show)](const int& result) { show(result); });
 }
 
 void CRegisterPage::ReportSuccess(const QString& userName, const QString& password)

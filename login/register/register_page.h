@@ -19,6 +19,7 @@
 #include "login/account_request.h"
 
 class CColorButton;
+class CStaticEx;
 class QLineEdit;
 
 class CRegisterPage : public CColorPanel
@@ -43,6 +44,10 @@ protected:
     virtual void OnButtonClick(CColorButton* button) {}
     virtual void OnFieldFocusOut(QLineEdit* field) {}
     void WatchFocus(QLineEdit* field);
+    // A user-name field's check on leaving it: the waiting text in label, then CheckUser of
+    // userName (type kCheckUserEmail or kCheckUserPhone) on a worker; show gets the answer.
+    void StartUserNameCheck(CStaticEx* label, const QString& userName, int type,
+                            std::function<void(int)> show);
     // g_userinfo = {0, userName, password, 0}, then the dialog is told.
     void ReportSuccess(const QString& userName, const QString& password);
     // The column's left edge.
