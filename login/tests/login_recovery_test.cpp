@@ -253,6 +253,14 @@ TEST_F(RecoveryTest, TheNewPasswordIsCheckedBeforeAnythingIsSent)
             EXPECT_EQ(label(dlg, Reset::IDC_STATIC_PASSWORD), tr(r.shown));
             EXPECT_TRUE(dlg->isVisible());
         }
+        // Unlike the registration pages: an empty password is judged by the length rule, and
+        // the repeat is checked whatever the password's verdict.
+        typeInto(dlg, Reset::IDC_EDIT_PASSWORD, QString());
+        leaveField(dlg, Reset::IDC_EDIT_PASSWORD);
+        EXPECT_EQ(label(dlg, Reset::IDC_STATIC_PASSWORD), tr("ID_TEXT_PWDLENERROR"));
+        typeInto(dlg, Reset::IDC_EDIT_REPEAT, QStringLiteral("x"));
+        leaveField(dlg, Reset::IDC_EDIT_REPEAT);
+        EXPECT_EQ(label(dlg, Reset::IDC_STATIC_REPEAT), tr("ID_TEXT_PWD2ERROR"));
         // A good pair, then the password edited: the repeat goes and both checks are due again.
         typeInto(dlg, Reset::IDC_EDIT_PASSWORD, QStringLiteral("new456"));
         leaveField(dlg, Reset::IDC_EDIT_PASSWORD);
