@@ -15,7 +15,7 @@ const UserNameTexts kMailTexts{"ID_TEXT_MAILNOEMPTY", "ID_TEXT_MAILERROR", "ID_T
                                "ID_TEXT_EMAILEXIST"};
 } // namespace
 
-CQORMailRegister::CQORMailRegister() = default;
+CQORMailRegister::CQORMailRegister() : CRegisterPage("ID_TEXT_PWDEMPTY") {}
 
 CQORMailRegister::~CQORMailRegister()
 {
@@ -29,15 +29,8 @@ int CQORMailRegister::OnCreate()
     m_pMailLabel = MakeAccountLabel(this, "ID_TEXT_EMAIL", IDC_STATIC_EMAIL);
     m_pMail = MakeAccountEdit(this, IDC_EDIT_EMAIL);
     m_pMail->setMaxLength(kMaxMailChars);
-    m_pPasswordLabel = MakeAccountLabel(this, "ID_TEXT_PASSWORD", IDC_STATIC_PASSWORD);
-    m_pPassword = MakeAccountEdit(this, IDC_EDIT_PASSWORD);
-    m_pPassword->setEchoMode(QLineEdit::Password);
-    m_pRepeatLabel = MakeAccountLabel(this, "ID_TEXT_INPUTPWD2", IDC_STATIC_REPEAT);
-    m_pRepeat = MakeAccountEdit(this, IDC_EDIT_REPEAT);
-    m_pRepeat->setEchoMode(QLineEdit::Password);
-    for (QLineEdit* field : {m_pMail, m_pPassword, m_pRepeat})
-        WatchFocus(field);
-    QObject::connect(m_pPassword, &QLineEdit::textChanged, this, [this] { OnPasswordChanged(); });
+    MakePasswordFields(IDC_STATIC_PASSWORD, IDC_EDIT_PASSWORD, IDC_STATIC_REPEAT, IDC_EDIT_REPEAT);
+    WatchFocus(m_pMail);
     m_pRegister = MakeAccountButton(this, "ID_TEXT_REGISTE", IDC_BTN_REGISTER);
     LayoutControls();
     return 0;
@@ -58,24 +51,14 @@ void CQORMailRegister::LayoutControls()
 
 void CQORMailRegister::OnFieldFocusOut(QLineEdit* field)
 {
-    if (field == m_pMail)
-        CheckMail();
-    else if (field == m_pPassword)
-        CheckPassword();
-    else if (field == m_pRepeat)
-        CheckRepeat();
+    if (field == m_pMail) CheckMail();
 }
 
-void CQORMailRegister::OnPasswordChanged()
+bool CQORMailRegister::CheckMailShape(QString* address)
 {
-    m_passwords.Clear();
-    m_pRepeat->clear();
-    m_pRepeatLabel->SetText(LoginText("ID_TEXT_INPUTPWD2"));
-}
-
-bool CQORMailRegister::CheckMailShape(const QString& address)
-{
-    return ShowUserNameShape(m_pMailLabel, address, ::CheckMailShape(address), kMailTexts);
+    m_bMailOk = 0;
+    *address = m_pMail->text();
+    return ShowUserNameShape(m_pMailLabel, *address, ::CheckMailShape(*address), kMailTexts);
 }
 
 void CQORMailRegister::ShowMailCheck(int result)
@@ -87,32 +70,18 @@ void CQORMailRegister::CheckMail()
 {
     // A registration out checks the address itself.
     if (m_request.IsOperationOut()) return;
-    m_bMailOk = 0;
-    const QString address = m_pMail->text();
-    if (!CheckMailShape(address)) return;
+    QString address;
+    if (!CheckMailShape(&address)) return;
     StartUserNameCheck(m_pMailLabel, address, kCheckUserEmail, [this](int result) { ShowMailCheck(result); });
-}
-
-void CQORMailRegister::CheckPassword()
-{
-    m_passwords.CheckPassword(m_pPasswordLabel, m_pPassword->text());
-}
-
-void CQORMailRegister::CheckRepeat()
-{
-    m_passwords.CheckRepeat(m_pRepeatLabel, m_pRepeat->text());
 }
 
 void CQORMailRegister::Register()
 {
     if (m_request.IsOperationOut()) return;
-    m_bMailOk = 0;
-    const QString address = m_pMail->text();
-    const bool shapeOk = CheckMailShape(address);
-    CheckPassword();
-    CheckRepeat();
+    QString address;
+    const bool shapeOk = CheckMailShape(&address);
+    const bool passwordsOk = CheckPasswords();
     if (!shapeOk) return;
-    const bool passwordsOk = m_passwords.PasswordOk() && m_passwords.RepeatOk();
     const QString password = m_pPassword->text();
     const QString checkUrl = UserServiceUrl(kUserPathCheck);
     const QString registerUrl = UserServiceUrl(kUserPathRegister);

@@ -7,7 +7,6 @@
 // the same request when all passed.
 #pragma once
 
-#include "login/account_checks.h"
 #include "login/register/register_page.h"
 
 class CStaticEx;
@@ -34,12 +33,8 @@ public:
 
     void Register() override;
     void CheckMail();
-    void CheckPassword();
-    void CheckRepeat();
 
     bool MailAccepted() const { return m_bMailOk != 0; }
-    bool PasswordAccepted() const { return m_passwords.PasswordOk(); }
-    bool RepeatMatches() const { return m_passwords.RepeatOk(); }
 
 protected:
     int OnCreate() override;
@@ -48,19 +43,14 @@ protected:
     void OnFieldFocusOut(QLineEdit* field) override;
 
 private:
-    void OnPasswordChanged();
-    // The empty and shape checks of the address, with their texts; true when it may be asked for.
-    bool CheckMailShape(const QString& address);
+    // Clears the address flag, reads the field into *address and runs the empty and shape checks
+    // with their texts; true when the address may be asked for.
+    bool CheckMailShape(QString* address);
     // The text and flag of the service's answer to the address check.
     void ShowMailCheck(int result);
 
     int m_bMailOk = 0;
-    PasswordChecks m_passwords{"ID_TEXT_PWDEMPTY", true};
     CStaticEx* m_pMailLabel = nullptr;
-    CStaticEx* m_pPasswordLabel = nullptr;
-    CStaticEx* m_pRepeatLabel = nullptr;
     QLineEdit* m_pMail = nullptr;
-    QLineEdit* m_pPassword = nullptr;
-    QLineEdit* m_pRepeat = nullptr;
     CColorButton* m_pRegister = nullptr;
 };

@@ -23,7 +23,7 @@ const UserNameTexts kPhoneTexts{"ID_TEXT_PHONENUMNOEMPTY", "ID_TEXT_PHONENUMERRO
                                 "ID_TEXT_PHONEEXIST"};
 } // namespace
 
-CQORPhoneRegister::CQORPhoneRegister()
+CQORPhoneRegister::CQORPhoneRegister() : CRegisterPage("ID_TEXT_PWDERROR")
 {
     qor::messageWindow(this)->on(WM_TIMER, [this](WPARAM id, LPARAM l) { return OnTimer(id, l); });
 }
@@ -49,19 +49,12 @@ int CQORPhoneRegister::OnCreate()
     m_pDialCode->setReadOnly(true);
     m_pPhone = MakeAccountEdit(this, IDC_EDIT_PHONE, true);
     m_pPhone->setMaxLength(kMaxPhoneChars);
-    m_pPasswordLabel = MakeAccountLabel(this, "ID_TEXT_PASSWORD", IDC_STATIC_PASSWORD);
-    m_pPassword = MakeAccountEdit(this, IDC_EDIT_PASSWORD);
-    m_pPassword->setEchoMode(QLineEdit::Password);
-    m_pRepeatLabel = MakeAccountLabel(this, "ID_TEXT_INPUTPWD2", IDC_STATIC_REPEAT);
-    m_pRepeat = MakeAccountEdit(this, IDC_EDIT_REPEAT);
-    m_pRepeat->setEchoMode(QLineEdit::Password);
+    MakePasswordFields(IDC_STATIC_PASSWORD, IDC_EDIT_PASSWORD, IDC_STATIC_REPEAT, IDC_EDIT_REPEAT);
     m_pMessage = MakeAccountLabel(this, nullptr, IDC_STATIC_MESSAGE);
     m_pCode = MakeAccountEdit(this, IDC_EDIT_CODE);
     m_pGetCode = MakeAccountButton(this, "ID_TEXT_GETVERIFYCODE", IDC_BTN_GETCODE);
-    for (QLineEdit* field : {m_pPhone, m_pPassword, m_pRepeat})
-        WatchFocus(field);
+    WatchFocus(m_pPhone);
     QObject::connect(m_pCountry, &QComboBox::currentIndexChanged, this, [this] { TakeDialCode(); });
-    QObject::connect(m_pPassword, &QLineEdit::textChanged, this, [this] { OnPasswordChanged(); });
     m_pRegister = MakeAccountButton(this, "ID_TEXT_REGISTE", IDC_BTN_REGISTER);
     LayoutControls();
     return 0;
@@ -109,19 +102,7 @@ void CQORPhoneRegister::OnButtonClick(CColorButton* button)
 
 void CQORPhoneRegister::OnFieldFocusOut(QLineEdit* field)
 {
-    if (field == m_pPhone)
-        CheckPhone();
-    else if (field == m_pPassword)
-        CheckPassword();
-    else if (field == m_pRepeat)
-        CheckRepeat();
-}
-
-void CQORPhoneRegister::OnPasswordChanged()
-{
-    m_passwords.Clear();
-    m_pRepeat->clear();
-    m_pRepeatLabel->SetText(LoginText("ID_TEXT_INPUTPWD2"));
+    if (field == m_pPhone) CheckPhone();
 }
 
 void CQORPhoneRegister::TakeDialCode()
@@ -136,9 +117,12 @@ void CQORPhoneRegister::UpdateZoneCode()
     m_ZoneCode = ZoneCodeOfDialCode(m_pDialCode->text());
 }
 
-bool CQORPhoneRegister::CheckPhoneShape(const QString& phone)
+bool CQORPhoneRegister::CheckPhoneShape(QString* phone)
 {
-    return ShowUserNameShape(m_pPhoneLabel, phone, CheckPhoneNumber(phone), kPhoneTexts);
+    m_bPhoneOk = 0;
+    *phone = m_pPhone->text();
+    UpdateZoneCode();
+    return ShowUserNameShape(m_pPhoneLabel, *phone, CheckPhoneNumber(*phone), kPhoneTexts);
 }
 
 void CQORPhoneRegister::ShowPhoneCheck(int result)
@@ -150,22 +134,10 @@ void CQORPhoneRegister::CheckPhone()
 {
     // A code or registration request out checks the number itself.
     if (m_request.IsOperationOut()) return;
-    m_bPhoneOk = 0;
-    const QString phone = m_pPhone->text();
-    UpdateZoneCode();
-    if (!CheckPhoneShape(phone)) return;
+    QString phone;
+    if (!CheckPhoneShape(&phone)) return;
     StartUserNameCheck(m_pPhoneLabel, PhoneUserName(m_ZoneCode, phone), kCheckUserPhone,
                        [this](int result) { ShowPhoneCheck(result); });
-}
-
-void CQORPhoneRegister::CheckPassword()
-{
-    m_passwords.CheckPassword(m_pPasswordLabel, m_pPassword->text());
-}
-
-void CQORPhoneRegister::CheckRepeat()
-{
-    m_passwords.CheckRepeat(m_pRepeatLabel, m_pRepeat->text());
 }
 
 bool CQORPhoneRegister::CodeGiven(const QString& code)
@@ -190,14 +162,10 @@ void CQORPhoneRegister::ShowCodeCheck(int result)
 void CQORPhoneRegister::SendCode()
 {
     if (m_request.IsOperationOut()) return;
-    m_bPhoneOk = 0;
-    const QString phone = m_pPhone->text();
-    UpdateZoneCode();
-    const bool shapeOk = CheckPhoneShape(phone);
-    CheckPassword();
-    CheckRepeat();
+    QString phone;
+    const bool shapeOk = CheckPhoneShape(&phone);
+    const bool passwordsOk = CheckPasswords();
     if (!shapeOk) return;
-    const bool passwordsOk = m_passwords.PasswordOk() && m_passwords.RepeatOk();
     const QString userName = PhoneUserName(m_ZoneCode, phone);
     const QString checkUrl = UserServiceUrl(kUserPathCheck);
     const QString codeUrl = UserServiceUrl(kUserPathSmsCode);
@@ -241,16 +209,12 @@ LRESULT CQORPhoneRegister::OnTimer(WPARAM id, LPARAM)
 void CQORPhoneRegister::Register()
 {
     if (m_request.IsOperationOut()) return;
-    m_bPhoneOk = 0;
-    const QString phone = m_pPhone->text();
-    UpdateZoneCode();
-    const bool shapeOk = CheckPhoneShape(phone);
-    CheckPassword();
-    CheckRepeat();
+    QString phone;
+    const bool shapeOk = CheckPhoneShape(&phone);
+    const bool passwordsOk = CheckPasswords();
     const QString code = m_pCode->text();
     const bool codeGiven = CodeGiven(code);
     if (!shapeOk && !codeGiven) return;
-    const bool passwordsOk = m_passwords.PasswordOk() && m_passwords.RepeatOk();
     const QString countryCode = m_ZoneCode;
     const QString userName = PhoneUserName(countryCode, phone);
     const QString password = m_pPassword->text();

@@ -13,7 +13,6 @@
 //   confirmation and the registration, in this order.
 #pragma once
 
-#include "login/account_checks.h"
 #include "login/account_widgets.h"
 #include "login/register/register_page.h"
 
@@ -52,13 +51,9 @@ public:
     // m_ZoneCode from the dial-code field: after its "+", or 86 when it is empty.
     void UpdateZoneCode();
     void CheckPhone();
-    void CheckPassword();
-    void CheckRepeat();
     void SendCode();
 
     bool PhoneAccepted() const { return m_bPhoneOk != 0; }
-    bool PasswordAccepted() const { return m_passwords.PasswordOk(); }
-    bool RepeatMatches() const { return m_passwords.RepeatOk(); }
     bool CodeVerified() const { return m_bCodeOk != 0; }
     const AccountCountdown& Countdown() const { return m_countdown; }
 
@@ -77,9 +72,9 @@ private:
         int registered = -1; // the registration
     };
     void FillCountries();
-    void OnPasswordChanged();
-    // The empty and shape checks of the number, with their texts; true when it may be asked for.
-    bool CheckPhoneShape(const QString& phone);
+    // Clears the number flag, reads the field into *phone and the zone code, and runs the empty
+    // and shape checks with their texts; true when the number may be asked for.
+    bool CheckPhoneShape(QString* phone);
     void ShowPhoneCheck(int result);
     // Clears the code flag; false (with its text) for an empty code.
     bool CodeGiven(const QString& code);
@@ -87,7 +82,6 @@ private:
     LRESULT OnTimer(WPARAM id, LPARAM);
 
     int m_bPhoneOk = 0;
-    PasswordChecks m_passwords{"ID_TEXT_PWDERROR", true};
     int m_bCodeOk = 0;
     AccountCountdown m_countdown;
     CStaticEx* m_pCountryLabel = nullptr;
@@ -95,10 +89,6 @@ private:
     CStaticEx* m_pPhoneLabel = nullptr;
     QLineEdit* m_pDialCode = nullptr;
     QLineEdit* m_pPhone = nullptr;
-    CStaticEx* m_pPasswordLabel = nullptr;
-    QLineEdit* m_pPassword = nullptr;
-    CStaticEx* m_pRepeatLabel = nullptr;
-    QLineEdit* m_pRepeat = nullptr;
     CStaticEx* m_pMessage = nullptr;
     QLineEdit* m_pCode = nullptr;
     CColorButton* m_pGetCode = nullptr;

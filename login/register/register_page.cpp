@@ -13,7 +13,8 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 
-CRegisterPage::CRegisterPage() : CColorPanel(RGB(0xFF, 0xFF, 0xFF))
+CRegisterPage::CRegisterPage(const char* emptyPasswordKey)
+    : CColorPanel(RGB(0xFF, 0xFF, 0xFF)), m_passwords(emptyPasswordKey, true)
 {
     qor::MessageWindow* window = qor::messageWindow(this);
     window->on(WM_MSG_COLORBTN_CLICK, [this](WPARAM w, LPARAM l) { return OnColorButtonClick(w, l); });
@@ -50,7 +51,14 @@ bool CRegisterPage::eventFilter(QObject* watched, QEvent* event)
     // A page being hidden (another tab, the dialog closing) takes the focus along: no check then.
     if (event->type() == QEvent::FocusOut && RegisterButton() && isVisible() &&
         LeavesField(static_cast<QFocusEvent*>(event)))
-        if (auto* field = qobject_cast<QLineEdit*>(watched)) OnFieldFocusOut(field);
+        if (auto* field = qobject_cast<QLineEdit*>(watched)) {
+            if (field == m_pPassword)
+                CheckPassword();
+            else if (field == m_pRepeat)
+                CheckRepeat();
+            else
+                OnFieldFocusOut(field);
+        }
     return CColorPanel::eventFilter(watched, event);
 }
 
@@ -68,6 +76,44 @@ bool CRegisterPage::focusNextPrevChild(bool next)
         }
     }
     return true;
+}
+
+void CRegisterPage::MakePasswordFields(UINT passwordLabelId, UINT passwordId, UINT repeatLabelId,
+                                       UINT repeatId)
+{
+    m_pPasswordLabel = MakeAccountLabel(this, "ID_TEXT_PASSWORD", passwordLabelId);
+    m_pPassword = MakeAccountEdit(this, passwordId);
+    m_pPassword->setEchoMode(QLineEdit::Password);
+    m_pRepeatLabel = MakeAccountLabel(this, "ID_TEXT_INPUTPWD2", repeatLabelId);
+    m_pRepeat = MakeAccountEdit(this, repeatId);
+    m_pRepeat->setEchoMode(QLineEdit::Password);
+    WatchFocus(m_pPassword);
+    WatchFocus(m_pRepeat);
+    QObject::connect(m_pPassword, &QLineEdit::textChanged, this, [this] { OnPasswordChanged(); });
+}
+
+void CRegisterPage::OnPasswordChanged()
+{
+    m_passwords.Clear();
+    m_pRepeat->clear();
+    m_pRepeatLabel->SetText(LoginText("ID_TEXT_INPUTPWD2"));
+}
+
+void CRegisterPage::CheckPassword()
+{
+    m_passwords.CheckPassword(m_pPasswordLabel, m_pPassword->text());
+}
+
+void CRegisterPage::CheckRepeat()
+{
+    m_passwords.CheckRepeat(m_pRepeatLabel, m_pRepeat->text());
+}
+
+bool CRegisterPage::CheckPasswords()
+{
+    CheckPassword();
+    CheckRepeat();
+    return m_passwords.PasswordOk() && m_passwords.RepeatOk();
 }
 
 void CRegisterPage::StartUserNameCheck(CStaticEx* label, const QString& userName, int type,
