@@ -81,12 +81,10 @@ CDlgActMoreListOptionBar::CDlgActMoreListOptionBar() : CColorPanel(0xFFFFFF) {}
 CDlgActMoreListOptionBar::~CDlgActMoreListOptionBar()
 {
     RemoveAllSubscribe();
-    if (m_hWnd) qor::KillTimer(m_hWnd, kTimerId);
 }
 
 int CDlgActMoreListOptionBar::OnCreate()
 {
-    m_hWnd = qor::windowHandle(this);
     m_font24 = CreateLogFont(QStringLiteral("Arial"), 24, 400);
     m_font14 = CreateLogFont(QStringLiteral("Arial"), 14, 400);
     m_pReturn = new CMyButton;
@@ -114,7 +112,6 @@ int CDlgActMoreListOptionBar::OnCreate()
 
     qor::MessageWindow* w = qor::messageWindow(this);
     w->on(WM_MSG_COLORBTN_CLICK, [this](WPARAM a, LPARAM b) { return onFilterClick(a, b); });
-    w->on(WM_TIMER, [this](WPARAM a, LPARAM b) { return onTimer(a, b); });
     w->on(WM_MSG_IMGBUTTON_CLICK, [this](WPARAM, LPARAM l) -> LRESULT {
         if (reinterpret_cast<CMyButton*>(l) == m_pReturn)
             qor::PostMessage(GetLibraryWindow(), WM_MSG_ACTLIB_ACTINFO_RETURN_CLICKED,
@@ -122,11 +119,7 @@ int CDlgActMoreListOptionBar::OnCreate()
                              reinterpret_cast<LPARAM>(static_cast<QWidget*>(this)));
         return 0;
     });
-    w->on(NOTIFY_MSG_ACTLIB_QUERYLIST_RECV, [this](WPARAM, LPARAM l) -> LRESULT {
-        const auto* reply = reinterpret_cast<const ListReplyParam*>(l);
-        if (reply && OwnerTakesReply(GetOwner(), reply->requester)) m_bBusy = false;
-        return 0;
-    });
+    m_busy.Attach(this, NOTIFY_MSG_ACTLIB_QUERYLIST_RECV);
     ObserveManager(this);
     LayoutChildren();
     return 0;
@@ -196,25 +189,8 @@ LRESULT CDlgActMoreListOptionBar::onFilterClick(WPARAM, LPARAM lParam)
     const size_t index = size_t(it - m_buttons.begin());
     if (kFilters[index].row == 0) return 0;
     selectInRow(index);
-    setEnabled(false);
-    m_bBusy = true;
-    m_nBusyMs = 0;
-    qor::SetTimer(m_hWnd, kTimerId, kTimerPeriod);
+    m_busy.Start();
     PostToOwner(NOTIFY_MSG_ACTLIB_QUERYLIST_SEND, WPARAM(GetSortKind()), LPARAM(GetActionType()));
-    return 0;
-}
-
-LRESULT CDlgActMoreListOptionBar::onTimer(WPARAM id, LPARAM)
-{
-    if (id != kTimerId) return 0;
-    if (m_bBusy && m_nBusyMs < kBusyLimit) {
-        m_nBusyMs += int(kTimerPeriod);
-        return 0;
-    }
-    qor::KillTimer(m_hWnd, kTimerId);
-    m_nBusyMs = 0;
-    m_bBusy = false;
-    setEnabled(true);
     return 0;
 }
 

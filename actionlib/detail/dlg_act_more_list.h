@@ -15,11 +15,12 @@
 //   failed.
 // - A reply longer than the view has tiles only for the rows on screen and around it
 //   (tile_list_panel.h); each row keeps its check and download state while it has none.
-// - The filter bar's busy spell runs on timer 1 of the message layer as the home bars' does.
+// - The filter bar's busy spell is the home bars' one (option_bar_busy.h).
 #pragma once
 
 #include "actionlib/home/list_reply.h"
 #include "actionlib/home/manager_observer.h"
+#include "actionlib/home/option_bar_busy.h"
 #include "actionlib/home/tile_list_panel.h"
 #include "actionlib/widgets/color_panel.h"
 #include "common/actionlib.h"
@@ -40,9 +41,6 @@ public:
     static constexpr UINT kReturnId = 1001;
     static constexpr UINT kTitleId = 1002;
     static constexpr UINT kFirstFilterId = 1003; // ten buttons, 1003 to 1012
-    static constexpr UINT_PTR kTimerId = 1;
-    static constexpr UINT kTimerPeriod = 100;
-    static constexpr int kBusyLimit = 2000;
 
     CDlgActMoreListOptionBar();
     ~CDlgActMoreListOptionBar() override;
@@ -59,7 +57,7 @@ public:
     // The button with control id 1003 to 1012.
     CColorButton* GetFilterButton(UINT id) const;
     CMyButton* GetReturnButton() const { return m_pReturn; }
-    bool IsBusy() const { return m_bBusy; }
+    bool IsBusy() const { return m_busy.IsBusy(); }
 
 protected:
     int OnCreate() override;
@@ -69,7 +67,6 @@ protected:
 
 private:
     LRESULT onFilterClick(WPARAM wParam, LPARAM lParam);
-    LRESULT onTimer(WPARAM wParam, LPARAM lParam);
     void selectInRow(size_t index);
     void setEnabled(bool enabled);
 
@@ -78,9 +75,7 @@ private:
     QFont m_font24;
     QFont m_font14;
     std::array<CColorButton*, 10> m_buttons{};
-    HWND m_hWnd = nullptr;
-    bool m_bBusy = false;
-    int m_nBusyMs = 0;
+    COptionBarBusy m_busy{[this](bool enabled) { setEnabled(enabled); }};
 };
 
 class CDlgActMoreListPageBar : public CColorPanel, public CManagerObserver

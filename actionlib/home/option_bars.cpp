@@ -33,16 +33,13 @@ COptionBarBase::COptionBarBase(UINT queryMessage, UINT replyMessage, std::array<
 COptionBarBase::~COptionBarBase()
 {
     RemoveAllSubscribe();
-    if (m_hWnd) qor::KillTimer(m_hWnd, kTimerId);
 }
 
 int COptionBarBase::OnCreate()
 {
-    m_hWnd = qor::windowHandle(this);
-    qor::MessageWindow* w = qor::messageWindow(this);
-    w->on(WM_MSG_COLORBTN_CLICK, [this](WPARAM a, LPARAM b) { return onButtonClick(a, b); });
-    w->on(WM_TIMER, [this](WPARAM a, LPARAM b) { return onTimer(a, b); });
-    w->on(m_replyMsg, [this](WPARAM a, LPARAM b) { return onReply(a, b); });
+    qor::messageWindow(this)->on(WM_MSG_COLORBTN_CLICK,
+                                 [this](WPARAM a, LPARAM b) { return onButtonClick(a, b); });
+    m_busy.Attach(this, m_replyMsg);
 
     QFont bold = g_fontLib;
     bold.setWeight(QFont::Bold);
@@ -74,6 +71,12 @@ void COptionBarBase::select(int index)
     }
 }
 
+void COptionBarBase::enableTypes(bool enabled)
+{
+    for (CColorButton* b : m_types)
+        b->setEnabled(enabled);
+}
+
 LRESULT COptionBarBase::onButtonClick(WPARAM, LPARAM lParam)
 {
     auto* button = reinterpret_cast<CColorButton*>(lParam);
@@ -84,36 +87,10 @@ LRESULT COptionBarBase::onButtonClick(WPARAM, LPARAM lParam)
     for (size_t i = 0; i < m_types.size(); ++i) {
         if (m_types[i] != button) continue;
         select(int(i));
-        for (CColorButton* b : m_types)
-            b->setEnabled(false);
-        m_bBusy = true;
-        m_nBusyMs = 0;
-        qor::SetTimer(m_hWnd, kTimerId, kTimerPeriod);
+        m_busy.Start();
         PostToOwner(m_queryMsg, 0, LPARAM(m_buttons[i].value));
         break;
     }
-    return 0;
-}
-
-LRESULT COptionBarBase::onTimer(WPARAM id, LPARAM)
-{
-    if (id != kTimerId) return 0;
-    if (m_bBusy && m_nBusyMs < kBusyLimit) {
-        m_nBusyMs += int(kTimerPeriod);
-        return 0;
-    }
-    qor::KillTimer(m_hWnd, kTimerId);
-    m_nBusyMs = 0;
-    m_bBusy = false;
-    for (CColorButton* b : m_types)
-        b->setEnabled(true);
-    return 0;
-}
-
-LRESULT COptionBarBase::onReply(WPARAM, LPARAM lParam)
-{
-    const auto* reply = reinterpret_cast<const ListReplyParam*>(lParam);
-    if (reply && OwnerTakesReply(GetOwner(), reply->requester)) m_bBusy = false;
     return 0;
 }
 

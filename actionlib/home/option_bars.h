@@ -5,14 +5,13 @@
 // (0, app type).
 //
 // Rules:
-// - User-interface thread only. The busy spell runs on timer 1 of the message layer (100 ms);
-//   the buttons come back on the first tick after the reply, or on the 21st tick without one.
-// - A reply counts when it answers the owner's latest query (list_reply.h).
+// - User-interface thread only. The busy spell is COptionBarBusy's (option_bar_busy.h).
 // - The path button stores the chosen folder as the action folder under the manager's lock;
 //   a cancelled choice changes nothing; tiles are not refreshed.
 #pragma once
 
 #include "actionlib/home/manager_observer.h"
+#include "actionlib/home/option_bar_busy.h"
 #include "actionlib/widgets/color_button_style.h"
 #include "actionlib/widgets/color_panel.h"
 
@@ -25,15 +24,11 @@ class COptionBarBase : public CColorPanel, public CManagerObserver
 public:
     static constexpr UINT kFirstTypeId = 1001;
     static constexpr UINT kPathId = 1005;
-    static constexpr UINT_PTR kTimerId = 1;
-    static constexpr UINT kTimerPeriod = 100;
-    static constexpr int kBusyLimit = 2000;
-
     ~COptionBarBase() override;
 
     CColorButton* GetTypeButton(int index) const { return m_types[size_t(index)]; }
     CColorButton* GetPathButton() const { return m_pPath; }
-    bool IsBusy() const { return m_bBusy; }
+    bool IsBusy() const { return m_busy.IsBusy(); }
 
 protected:
     struct TypeButton {
@@ -48,9 +43,8 @@ protected:
 
 private:
     LRESULT onButtonClick(WPARAM wParam, LPARAM lParam);
-    LRESULT onTimer(WPARAM wParam, LPARAM lParam);
-    LRESULT onReply(WPARAM wParam, LPARAM lParam);
     void select(int index);
+    void enableTypes(bool enabled);
     void choosePath();
 
     UINT m_queryMsg;
@@ -59,9 +53,7 @@ private:
     bool m_bWithPath;
     std::array<CColorButton*, 4> m_types{};
     CColorButton* m_pPath = nullptr;
-    HWND m_hWnd = nullptr;
-    bool m_bBusy = false;
-    int m_nBusyMs = 0;
+    COptionBarBusy m_busy{[this](bool enabled) { enableTypes(enabled); }};
 };
 
 class CDlgActOptionBar : public COptionBarBase
