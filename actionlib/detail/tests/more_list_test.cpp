@@ -191,6 +191,9 @@ TEST_F(MoreListTest, OpenedFromTheHotBoxThenMusicThenPage2)
     EXPECT_FALSE(static_cast<QWidget*>(filter->GetReturnButton())->isEnabled());
     EXPECT_EQ(requestsTo(kActHot)[1]["json"]["actionType"].asString(), "2");
     ASSERT_TRUE(qor::pumpingWait([&] { return !filter->IsBusy() && list->GetTiles().size() == 4; }, 20000));
+    // The three windows take the reply one after the other, in the manager's order: the page bar
+    // may still be due to take its page count, which would undo the page set below.
+    g_actUpdateMangr.WaitForQueries();
     clock.advance(100);
     EXPECT_TRUE(static_cast<QWidget*>(filter->GetReturnButton())->isEnabled());
 
