@@ -7,6 +7,7 @@
 #include "platform/uibase/language.h"
 #include "platform/uibase/resources.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QToolButton>
 
@@ -30,6 +31,38 @@ ChildPanel* makeRowWindow(QWidget* parent, UINT templateId)
     window->show();
     return window;
 }
+
+// Keeps a row's name whole in its label or, when the label is too narrow for it (a large desktop
+// font), ends it in an ellipsis with the whole name as tooltip, rather than cut off mid-letter
+// against the delete button. The label's font may change after the row is made.
+class ElidedName final : public QObject
+{
+public:
+    ElidedName(QLabel* label, const QString& name) : QObject(label), m_label(label), m_name(name)
+    {
+        label->installEventFilter(this);
+        show();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_label && (event->type() == QEvent::FontChange || event->type() == QEvent::Resize))
+            show();
+        return false;
+    }
+
+private:
+    void show()
+    {
+        const QString shown =
+            m_label->fontMetrics().elidedText(m_name, Qt::ElideRight, m_label->contentsRect().width());
+        if (shown != m_label->text()) m_label->setText(shown);
+        m_label->setToolTip(shown == m_name ? QString() : m_name);
+    }
+
+    QLabel* m_label;
+    QString m_name;
+};
 
 // The window may be inside one of its own button's clicks: it goes once that click is over.
 void endRowWindow(QWidget* window, std::initializer_list<QToolButton*> buttons)
@@ -73,7 +106,7 @@ void CUIDataLayerControl::OnInitDialog()
         QObject::connect(m_pPlay, &QToolButton::clicked, m_window, [this] { OnPlayClicked(); });
     }
     if (auto* label = qobject_cast<QLabel*>(qor::GetDlgItem(m_window, m_kind.labelId)))
-        label->setText(language_loadstringa(m_kind.labelKey));
+        new ElidedName(label, language_loadstringa(m_kind.labelKey));
 }
 
 void CUIDataLayerControl::Release()
