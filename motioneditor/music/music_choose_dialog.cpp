@@ -64,7 +64,7 @@ bool CMusicChooseDialog::Create(QWidget* parent)
     m_window = window;
     const std::pair<int, const char*> texts[] = {
         {10196, "IDC_STATIC_PLAY_TIME"},
-        {10097, "IDC_STATIC_STOP_TIME"},
+        {10097, "IDC_STATIC_MUSIC_STOP_TIME"}, // with the colon of its neighbours
         {10197, "IDC_STATIC_MUSIC_PATH"},
         {IDC_BTN_CHOOSE, "IDC_BUTTON_CHOOSE"},
         {IDC_BTN_ADD, "IDC_BUTTON_MUSIC_ADD"},

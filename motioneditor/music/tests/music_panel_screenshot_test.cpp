@@ -11,7 +11,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -41,12 +40,10 @@ protected:
 
     void save(const QString& name)
     {
-        host.repaint();
-        QCoreApplication::processEvents();
         const QString dir = QStringLiteral(MUSIC_SCREENSHOT_DIR);
         ASSERT_TRUE(QDir().mkpath(dir));
-        const QRect area = host.frameGeometry();
-        const QPixmap shot = host.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        // The window's own picture: the screen at its place may show another test's window on top.
+        const QPixmap shot = host.grab();
         ASSERT_FALSE(shot.isNull());
         ASSERT_TRUE(shot.save(dir + "/" + name));
         std::printf("screenshot: %s\n", qPrintable(dir + "/" + name));

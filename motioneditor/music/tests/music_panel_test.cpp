@@ -19,6 +19,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -161,6 +162,32 @@ TEST_F(MusicPanel, TheMusicLayerMakesThisPanelWithTheMusicTextsAndNoGroupMenu)
     EXPECT_TRUE(events.calls().empty());
     panel->OnCommand(CBlockListPanel::ID_MENU_GROUP_DELETE);
     EXPECT_TRUE(events.calls().empty());
+}
+
+TEST_F(MusicPanel, EveryLabelOfTheChooserEndsInItsLanguagesColon_StopTimeHadNone)
+{
+    struct Case {
+        int language;
+        QStringList labels; // play time, stop time, music file
+    };
+    const Case cases[] = {{qor::kLanguageChinese, {"播放时间：", "停止时间：", "音乐路径："}},
+                          {qor::kLanguageEnglish, {"Play time:", "Stop time:", "Music file:"}}};
+    for (const Case& c : cases) {
+        folder.useLanguage(c.language);
+        // The labels take their texts as the panel is made.
+        panel->Release();
+        panel = new COptionsMusicDlg;
+        ASSERT_TRUE(panel->Create(&host, &events));
+        QStringList shown;
+        for (int id : {10196, 10097, 10197}) {
+            auto* label = qobject_cast<QLabel*>(qor::GetDlgItem(chooser().GetCWnd(), id));
+            ASSERT_NE(label, nullptr) << id;
+            shown << label->text();
+        }
+        EXPECT_EQ(shown.join(" | ").toStdString(), c.labels.join(" | ").toStdString());
+    }
+    // The motion panel's own "Stop time" stays as its "Run time" neighbour is, without a colon.
+    EXPECT_EQ(language_loadstringa("IDC_STATIC_STOP_TIME"), "Stop time");
 }
 
 TEST_F(MusicPanel, TheBlockButtonsWaitForAChosenFileAndACancelDisablesThemAgain)
