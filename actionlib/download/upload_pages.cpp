@@ -99,7 +99,7 @@ int CActUploadPanel::OnCreate()
 void CActUploadPanel::loadFileList()
 {
     qor::FileDialogOptions options;
-    options.title = QStringLiteral("Choose qor file");
+    options.title = language_loadstringa("ID_TEXT_UPLOAD_FILE_DIALOG_TITLE");
     options.filter = QStringLiteral("QOR Files(*.qor)|*.qor||");
     options.rememberAs = QStringLiteral("LibraryUpload");
     const QStringList paths = qor::getOpenFileNames(this, options);

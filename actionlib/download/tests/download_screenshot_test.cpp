@@ -1,16 +1,21 @@
 // Under Xvfb with the xcb platform: the download tab filled from fixtures (three downloaded
 // actions, one checked; four installed apps), each sub-tab in turn, and the upload tab's selection
 // page, in English and in Chinese; and a list of forty scrolled two pages down, a checked row among
-// tiles that showed other rows before. Written as build/screenshots/actionlib/download-*.png.
+// tiles that showed other rows before. Written as build/screenshots/actionlib/download-*.png. And
+// the real file dialog of the upload button in both languages (upload-file-dialog-*.png).
 #include "download_fixture.h"
 
 #include "actionlib/download/containers.h"
 #include "actionlib/download/downloaded_panel.h"
+#include "actionlib/download/upload_pages.h"
 #include "actionlib/home/dlg_unit.h"
 #include "actionlib/widgets/color_button.h"
 #include "actionlib/widgets/my_button.h"
 #include "actionlib/widgets/scroll_steps.h"
+#include "common/testing/program_folder.h"
+#include "common/testing/when_modal.h"
 
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QTest>
 
@@ -37,6 +42,45 @@ protected:
         std::printf("screenshot: %s\n", qPrintable(path));
     }
 };
+
+// The real file dialog, which the other tests script: no scripted dialogs here.
+TEST(UploadFileDialogScreenshot, TheUploadButtonsFileDialogIsTitledInTheProgramsLanguage_WasEnglishInChinese)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the xcb platform";
+    const struct {
+        int language;
+        const char* title;
+        const char* picture;
+    } cases[] = {{qor::kLanguageChinese, "选择qor文件", "upload-file-dialog-chinese.png"},
+                 {qor::kLanguageEnglish, "Choose qor file", "upload-file-dialog-english.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        qor::testing::ProgramFolder folder(c.language);
+        QWidget window;
+        window.setGeometry(40, 40, 1100, 600);
+        auto* upload = new CActUploadContainerMangr;
+        upload->Create(QRect(0, 0, 1100, 600), &window, 1);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QString title;
+        bool saved = false;
+        QObject scope;
+        qor::testing::whenModalOpens<QFileDialog>(
+            [&](QFileDialog* dialog) {
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+                title = dialog->windowTitle();
+                const QString path = QStringLiteral(QOR_SCREENSHOT_DIR "/") + QString::fromLatin1(c.picture);
+                saved = dialog->grab().save(path);
+                std::printf("screenshot: %s\n", qPrintable(path));
+                dialog->reject();
+            },
+            &scope);
+        QTest::mouseClick(upload->GetSelectPage()->GetUploadButton(), Qt::LeftButton);
+        // The button's post reaches the file page, whose dialog runs inside this loop.
+        QTRY_VERIFY_WITH_TIMEOUT(saved, 30000);
+        EXPECT_EQ(title.toStdString(), c.title);
+    }
+}
 
 TEST_F(DownloadScreenshot, EverySubTabFilledFromFixtures)
 {
