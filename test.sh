@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./build.sh
+# No product folder includes a header of a later layer.
+python3 scripts/check-layers.py .
 JOBS=${JOBS:-$(nproc)}
 
 run_isolated() {

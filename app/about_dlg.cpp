@@ -1,8 +1,8 @@
 #include "app/about_dlg.h"
 
-#include "platform/uibase/autolock_res.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/resources.h"
+#include "uibase/autolock_res.h"
+#include "uibase/language.h"
+#include "uibase/resources.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -3,7 +3,7 @@
 #include "app/command_bars.h"
 #include "app/customize_dialog.h"
 #include "app/frame_command_bars.h"
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

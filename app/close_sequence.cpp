@@ -1,7 +1,7 @@
 #include "app/close_sequence.h"
 
-#include "platform/uibase/language.h"
-#include "platform/uibase/message_box.h"
+#include "uibase/language.h"
+#include "uibase/message_box.h"
 
 bool MayDiscardAction(IRobotAction* action, const std::function<bool()>& save)
 {

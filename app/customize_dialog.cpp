@@ -1,8 +1,8 @@
 #include "app/customize_dialog.h"
 
 #include "app/command_bars.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/resources.h"
+#include "uibase/language.h"
+#include "uibase/resources.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "app/customize_pages.h"
 
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,9 +2,9 @@
 
 #include "app/bar_customizer.h"
 #include "app/customize_dialog.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/message_box.h"
-#include "platform/uibase/resources.h"
+#include "uibase/language.h"
+#include "uibase/message_box.h"
+#include "uibase/resources.h"
 
 #include <QAction>
 #include <QEvent>

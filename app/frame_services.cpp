@@ -10,8 +10,8 @@
 #include "common/robot_session.h"
 #include "platform/message.h"
 #include "platform/text.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/message_box.h"
+#include "uibase/language.h"
+#include "uibase/message_box.h"
 
 #include <QByteArray>
 #include <QWidget>

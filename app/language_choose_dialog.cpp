@@ -1,9 +1,9 @@
 #include "app/language_choose_dialog.h"
 
-#include "platform/uibase/helpers.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/message_box.h"
-#include "platform/uibase/resources.h"
+#include "uibase/helpers.h"
+#include "uibase/language.h"
+#include "uibase/message_box.h"
+#include "uibase/resources.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "app/language_startup.h"
 
-#include "platform/uibase/helpers.h"
+#include "uibase/helpers.h"
 
 #include <QFileInfo>
 

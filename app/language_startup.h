@@ -1,9 +1,9 @@
 // The language the program starts in: chosen from "Robot/Config.ini" or the system language.
 // Its texts and the resource library QORLChs are installed by InitLanguageStrings
-// (platform/uibase/language.h).
+// (uibase/language.h).
 #pragma once
 
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 
 #include <QLocale>
 #include <QString>

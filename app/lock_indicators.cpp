@@ -1,7 +1,7 @@
 #include "app/lock_indicators.h"
 
 #include "common/qor_types.h"
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 
 #include <QGuiApplication>
 #include <QLabel>

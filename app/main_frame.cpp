@@ -15,8 +15,8 @@
 #include "common/login.h"
 #include "common/main_frame.h"
 #include "platform/message.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/resources.h"
+#include "uibase/language.h"
+#include "uibase/resources.h"
 
 #include <QAction>
 #include <QCloseEvent>

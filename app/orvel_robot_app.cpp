@@ -7,11 +7,11 @@
 #include "app/language_startup.h"
 #include "app/main_frame.h"
 #include "app/single_instance.h"
-#include "platform/uibase/autolock_res.h"
-#include "platform/uibase/file_dialog.h"
-#include "platform/uibase/helpers.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/message_box.h"
+#include "uibase/autolock_res.h"
+#include "uibase/file_dialog.h"
+#include "uibase/helpers.h"
+#include "uibase/language.h"
+#include "uibase/message_box.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -4,9 +4,9 @@
 #include "app/orvel_robot_view.h"
 #include "app/side_folder.h"
 #include "app/working_folders.h"
-#include "platform/robotaction/action_document.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/message_box.h"
+#include "robotaction/action_document.h"
+#include "uibase/language.h"
+#include "uibase/message_box.h"
 
 #include <QDir>
 #include <QFile>

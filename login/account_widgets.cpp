@@ -6,7 +6,7 @@
 #include "actionlib/widgets/widget_globals.h"
 #include "login/login_dialog.h"
 #include "login/login_module.h"
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>

@@ -12,9 +12,9 @@
 #include "login/user_web_api.h"
 #include "platform/ini.h"
 #include "platform/message.h"
-#include "platform/uibase/helpers.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/message_box.h"
+#include "uibase/helpers.h"
+#include "uibase/language.h"
+#include "uibase/message_box.h"
 
 #include <QEvent>
 #include <QLineEdit>

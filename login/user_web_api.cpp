@@ -8,7 +8,7 @@
 #include "login/user_reply.h"
 #include "platform/paths.h"
 #include "platform/text.h"
-#include "platform/uibase/helpers.h"
+#include "uibase/helpers.h"
 
 #include "actionlib/web/web_worker.h"
 

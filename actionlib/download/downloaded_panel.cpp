@@ -10,7 +10,7 @@
 #include "actionlib/widgets/progress_wnd.h"
 #include "actionlib/widgets/widget_globals.h"
 #include "platform/message.h"
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 
 #include <QProgressBar>
 

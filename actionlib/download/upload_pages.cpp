@@ -5,8 +5,8 @@
 #include "actionlib/widgets/static_ex.h"
 #include "actionlib/widgets/widget_globals.h"
 #include "platform/message.h"
-#include "platform/uibase/file_dialog.h"
-#include "platform/uibase/language.h"
+#include "uibase/file_dialog.h"
+#include "uibase/language.h"
 
 #include <QFileInfo>
 #include <QFrame>

@@ -14,8 +14,8 @@
 #include "actionlib/widgets/widget_globals.h"
 #include "common/login.h"
 #include "platform/message.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/message_box.h"
+#include "uibase/language.h"
+#include "uibase/message_box.h"
 
 #include <QDir>
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "actionlib/widgets/static_ex.h"
 #include "actionlib/widgets/widget_globals.h"
 #include "platform/message.h"
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 
 #include <QFontMetrics>
 

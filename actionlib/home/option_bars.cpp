@@ -8,7 +8,7 @@
 #include "actionlib/widgets/color_button.h"
 #include "actionlib/widgets/widget_globals.h"
 #include "platform/message.h"
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 
 void FilterButtonStyles(ColorButtonStyle styles[3], const QFont& font)
 {

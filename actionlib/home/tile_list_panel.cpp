@@ -1,6 +1,6 @@
 #include "actionlib/home/tile_list_panel.h"
 
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 
 CTileListPanel::~CTileListPanel()
 {

@@ -8,8 +8,8 @@
 #include "actionlib/web/http_oper.h"
 #include "actionlib/web/web_helpers.h"
 #include "platform/file_write.h"
-#include "platform/uibase/message_box.h"
-#include "platform/uibase/thread_pool.h"
+#include "uibase/message_box.h"
+#include "uibase/thread_pool.h"
 
 #include <QByteArray>
 #include <QFileInfo>

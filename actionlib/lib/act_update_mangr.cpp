@@ -4,7 +4,7 @@
 #include "actionlib/web/web_worker.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
-#include "platform/uibase/thread_pool.h"
+#include "uibase/thread_pool.h"
 
 #include "platform/message.h"
 #include "utility/qmthreadpool.h"

@@ -1,6 +1,6 @@
 #include "actionlib/web/resource_image.h"
 
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 
 #include <QFile>
 #include <QImageReader>

@@ -1,5 +1,5 @@
 // Pictures from the resources of the library that builds this code in. A library keeps them in
-// its resource module (named after its file, platform/uibase/resources.h) as
+// its resource module (named after its file, uibase/resources.h) as
 // "<type in lower case>/<id>.png": a "PNG" resource 1203 of QORActionLib is
 // ":/qor/QORActionLib/png/1203.png".
 #pragma once

@@ -1,7 +1,7 @@
 #include "actionlib/web/web_helpers.h"
 
 #include "platform/paths.h"
-#include "platform/uibase/file_dialog.h"
+#include "uibase/file_dialog.h"
 
 #include <QDir>
 #include <QUuid>

@@ -15,7 +15,7 @@ class QWidget;
 QString GetModuleDir();
 // The part of path after its last "/" (or "\"); empty when there is none.
 QString GetPathFileName(const QString& path);
-// The folder choice of the file-dialog service (platform/uibase/file_dialog.h), modal on owner
+// The folder choice of the file-dialog service (uibase/file_dialog.h), modal on owner
 // (may be null). The chosen folder with a trailing "/"; empty when cancelled. User-interface
 // thread only.
 QString BrowseForFolder(QWidget* owner, const QString& title);

@@ -4,7 +4,7 @@
 #include "actionlib/widgets/carousel_strip.h"
 #include "actionlib/widgets/img_view_ctrl.h"
 #include "platform/message.h"
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 
 #include <QImage>
 

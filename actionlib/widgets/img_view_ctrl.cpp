@@ -7,7 +7,7 @@
 #include "actionlib/widgets/image_cache.h"
 #include "actionlib/widgets/widget_globals.h"
 #include "platform/message.h"
-#include "platform/uibase/thread_pool.h"
+#include "uibase/thread_pool.h"
 
 #include <QFileInfo>
 #include <QPainter>

@@ -4,8 +4,8 @@
 #include "actionlib/widgets/widget_globals.h"
 #include "common/resource_guard.h"
 #include "platform/message.h"
-#include "platform/uibase/message_box.h"
-#include "platform/uibase/resources.h"
+#include "uibase/message_box.h"
+#include "uibase/resources.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

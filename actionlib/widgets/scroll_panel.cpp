@@ -1,6 +1,6 @@
 #include "actionlib/widgets/scroll_panel.h"
 
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 
 #include <QMouseEvent>
 #include <QScrollBar>

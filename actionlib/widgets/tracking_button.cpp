@@ -1,6 +1,6 @@
 #include "actionlib/widgets/tracking_button.h"
 
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 
 #include <QMouseEvent>
 

@@ -1,7 +1,7 @@
 #include "actionlib/widgets/widget_owner.h"
 
 #include "platform/message.h"
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 
 #include <QWidget>
 

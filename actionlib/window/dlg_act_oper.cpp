@@ -11,8 +11,8 @@
 #include "actionlib/widgets/color_button.h"
 #include "actionlib/widgets/widget_globals.h"
 #include "platform/message.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/thread_pool.h"
+#include "uibase/language.h"
+#include "uibase/thread_pool.h"
 
 #include <QFile>
 #include <QString>

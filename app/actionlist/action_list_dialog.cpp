@@ -3,9 +3,9 @@
 #include "app/transferqueue/download_list_dlg.h"
 #include "common/robot_records.h"
 #include "platform/message.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/message_box.h"
-#include "platform/uibase/resources.h"
+#include "uibase/language.h"
+#include "uibase/message_box.h"
+#include "uibase/resources.h"
 
 #include <QCheckBox>
 #include <QHeaderView>

@@ -4,10 +4,10 @@
 #include "app/frame_components.h"
 #include "common/main_frame.h"
 #include "platform/message.h"
-#include "platform/uibase/file_dialog.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/message_box.h"
-#include "platform/uibase/resources.h"
+#include "uibase/file_dialog.h"
+#include "uibase/language.h"
+#include "uibase/message_box.h"
+#include "uibase/resources.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 #include "app/frame_components.h"
 #include "common/main_frame.h"
 #include "platform/message.h"
-#include "platform/uibase/autolock_res.h"
+#include "uibase/autolock_res.h"
 
 #include <QWidget>
 

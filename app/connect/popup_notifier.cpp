@@ -3,8 +3,8 @@
 #include "common/main_frame.h"
 #include "platform/clock.h"
 #include "platform/message.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/resources.h"
+#include "uibase/language.h"
+#include "uibase/resources.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

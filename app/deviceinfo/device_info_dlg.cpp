@@ -4,11 +4,11 @@
 #include "app/transferqueue/download_list_dlg.h"
 #include "common/robot_records.h"
 #include "platform/message.h"
-#include "platform/uibase/autolock_res.h"
-#include "platform/uibase/file_dialog.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/message_box.h"
-#include "platform/uibase/resources.h"
+#include "uibase/autolock_res.h"
+#include "uibase/file_dialog.h"
+#include "uibase/language.h"
+#include "uibase/message_box.h"
+#include "uibase/resources.h"
 
 #include <QCheckBox>
 #include <QFile>

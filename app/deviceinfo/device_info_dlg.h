@@ -19,7 +19,7 @@
 #include "app/toolrunner/run_console_command.h"
 #include "common/main_frame.h"
 #include "common/qor_types.h"
-#include "common/threadkit/qor_thread.h"
+#include "platform/threadkit/qor_thread.h"
 #include "platform/clock.h"
 
 #include <QDialog>

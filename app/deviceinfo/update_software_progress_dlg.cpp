@@ -1,9 +1,9 @@
 #include "app/deviceinfo/update_software_progress_dlg.h"
 
 #include "app/toolrunner/busy_text.h"
-#include "platform/uibase/autolock_res.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/resources.h"
+#include "uibase/autolock_res.h"
+#include "uibase/language.h"
+#include "uibase/resources.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -3,7 +3,7 @@
 #include "app/frame_components.h"
 #include "common/main_frame.h"
 #include "platform/message.h"
-#include "platform/uibase/message_box.h"
+#include "uibase/message_box.h"
 
 AdbMonitor::AdbMonitor(FrameComponents& components) : m_components(components) {}
 

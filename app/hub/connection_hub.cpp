@@ -9,8 +9,8 @@
 #include "common/main_frame.h"
 #include "platform/clock.h"
 #include "platform/message.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/message_box.h"
+#include "uibase/language.h"
+#include "uibase/message_box.h"
 
 #include <QWidget>
 

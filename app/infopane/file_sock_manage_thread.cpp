@@ -1,7 +1,7 @@
 #include "app/infopane/file_sock_manage_thread.h"
 
 #include "app/infopane/show_orvel_info_impl.h"
-#include "common/threadkit/qor_lock.h"
+#include "platform/threadkit/qor_lock.h"
 
 CFileSockManageThread::~CFileSockManageThread()
 {

@@ -8,7 +8,7 @@
 // - The owner ends it with StopReaper() (from any thread but the reaper's own), then deletes it.
 #pragma once
 
-#include "common/threadkit/qor_thread.h"
+#include "platform/threadkit/qor_thread.h"
 #include "platform/clock.h"
 
 #include <atomic>

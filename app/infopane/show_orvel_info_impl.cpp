@@ -9,11 +9,11 @@
 #include "platform/clock.h"
 #include "platform/message.h"
 #include "platform/paths.h"
-#include "platform/uibase/autolock_res.h"
-#include "platform/uibase/helpers.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/message_box.h"
-#include "platform/uibase/resources.h"
+#include "uibase/autolock_res.h"
+#include "uibase/helpers.h"
+#include "uibase/language.h"
+#include "uibase/message_box.h"
+#include "uibase/resources.h"
 
 #include <QDir>
 #include <QFile>

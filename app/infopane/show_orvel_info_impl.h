@@ -23,7 +23,7 @@
 #include "app/infopane/transfer_watch.h"
 #include "common/main_frame.h"
 #include "common/robot_file_transfer.h"
-#include "common/threadkit/qor_lock.h"
+#include "platform/threadkit/qor_lock.h"
 
 #include <QDialog>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "app/listctrlex/list_ctrl_ex.h"
 #include "platform/message.h"
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 
 #include <QApplication>
 #include <QClipboard>

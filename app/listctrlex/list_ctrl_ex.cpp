@@ -4,7 +4,7 @@
 #include "app/listctrlex/in_place_editors.h"
 #include "app/listctrlex/sort_head.h"
 #include "platform/message.h"
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #include "app/templatetree/template_files.h"
 
-#include "platform/uibase/helpers.h"
-#include "platform/uibase/language.h"
+#include "uibase/helpers.h"
+#include "uibase/language.h"
 
 #include <QDir>
 #include <QFile>

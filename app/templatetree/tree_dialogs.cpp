@@ -1,9 +1,9 @@
 #include "app/templatetree/tree_dialogs.h"
 
-#include "platform/uibase/autolock_res.h"
-#include "platform/uibase/helpers.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/resources.h"
+#include "uibase/autolock_res.h"
+#include "uibase/helpers.h"
+#include "uibase/language.h"
+#include "uibase/resources.h"
 
 #include <QFile>
 #include <QKeyEvent>

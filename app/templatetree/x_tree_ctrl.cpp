@@ -2,8 +2,8 @@
 
 #include "app/templatetree/template_files.h"
 #include "platform/clock.h"
-#include "platform/uibase/helpers.h"
-#include "platform/uibase/resources.h"
+#include "uibase/helpers.h"
+#include "uibase/resources.h"
 
 #include <QApplication>
 #include <QFile>

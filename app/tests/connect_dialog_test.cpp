@@ -19,7 +19,7 @@
 #include "common/testing/program_folder.h"
 #include "platform/ini.h"
 #include "platform/message.h"
-#include "platform/uibase/autolock_res.h"
+#include "uibase/autolock_res.h"
 #include "robotsim_driver.h"
 
 #include <QFile>

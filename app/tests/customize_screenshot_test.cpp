@@ -7,7 +7,7 @@
 #include "app/frame_command_bars.h"
 #include "common/testing/x11_input.h"
 #include "frame_fakes.h"
-#include "platform/robotaction/testing/fake_editors.h"
+#include "robotaction/testing/fake_editors.h"
 #include "startup_fixture.h"
 
 #include <QAbstractButton>

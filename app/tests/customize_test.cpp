@@ -9,7 +9,7 @@
 #include "common/testing/when_modal.h"
 #include "common/testing/x11_input.h"
 #include "frame_fakes.h"
-#include "platform/robotaction/testing/fake_editors.h"
+#include "robotaction/testing/fake_editors.h"
 #include "startup_fixture.h"
 
 #include <QCheckBox>

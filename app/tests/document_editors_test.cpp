@@ -2,7 +2,7 @@
 // a chart with boxes and both event handlers, saved and opened in a new program.
 #include "app/tests/document_fixture.h"
 
-#include "platform/robotaction/testing/real_editors.h"
+#include "robotaction/testing/real_editors.h"
 
 #include <QComboBox>
 

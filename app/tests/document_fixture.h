@@ -1,14 +1,14 @@
 // The program with recording fake components and the real action-editing component: with the
-// real editors (ProgramWithActionFixture), or with the fake editors of platform/robotaction/testing
+// real editors (ProgramWithActionFixture), or with the fake editors of robotaction/testing
 // (DocumentFixture).
 #pragma once
 
 #include "app/orvel_robot_view.h"
 #include "app/tests/frame_fakes.h"
 #include "app/tests/startup_fixture.h"
-#include "platform/robotaction/action_document.h"
-#include "platform/robotaction/robot_action_host.h"
-#include "platform/robotaction/testing/fake_editors.h"
+#include "robotaction/action_document.h"
+#include "robotaction/robot_action_host.h"
+#include "robotaction/testing/fake_editors.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,10 +10,10 @@
 #include "common/testing/manual_clock.h"
 #include "flowchart/records/flow_chart_records.h"
 #include "frame_fakes.h"
-#include "motioneditor/records/motor_angle_frame_io.h"
+#include "common/motor_angle_frame_io.h"
 #include "motioneditor/records/timeline_image.h"
-#include "platform/robotaction/editor_factories.h"
-#include "platform/uibase/resources.h"
+#include "robotaction/editor_factories.h"
+#include "uibase/resources.h"
 #include "startup_fixture.h"
 
 #include <QAbstractButton>

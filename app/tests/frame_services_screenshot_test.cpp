@@ -5,8 +5,8 @@
 #include "app/orvel_robot_view.h"
 #include "common/flowchart.h"
 #include "common/main_frame.h"
-#include "platform/robotaction/editor_factories.h"
-#include "platform/uibase/resources.h"
+#include "robotaction/editor_factories.h"
+#include "uibase/resources.h"
 #include "startup_fixture.h"
 
 #include <QDir>

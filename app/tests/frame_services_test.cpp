@@ -17,7 +17,7 @@
 #include "frame_fakes.h"
 #include "platform/ini.h"
 #include "platform/message.h"
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 #include "startup_fixture.h"
 #include "tools/websim/websim_process.h"
 

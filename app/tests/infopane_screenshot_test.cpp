@@ -8,8 +8,8 @@
 #include "common/testing/mock_main_program.h"
 #include "common/testing/mock_robot_link.h"
 #include "platform/message.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/resources.h"
+#include "uibase/language.h"
+#include "uibase/resources.h"
 #include "robotsim_driver.h"
 #include "startup_fixture.h"
 

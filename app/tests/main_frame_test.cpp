@@ -8,7 +8,7 @@
 #include "common/testing/manual_clock.h"
 #include "common/testing/when_modal.h"
 #include "frame_fakes.h"
-#include "platform/robotaction/testing/fake_editors.h"
+#include "robotaction/testing/fake_editors.h"
 #include "platform/message.h"
 #include "startup_fixture.h"
 

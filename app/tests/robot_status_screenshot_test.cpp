@@ -11,7 +11,7 @@
 #include "common/testing/mock_main_program.h"
 #include "common/testing/mock_robot_link.h"
 #include "platform/message.h"
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 #include "robotsim_driver.h"
 #include "startup_fixture.h"
 

@@ -19,11 +19,11 @@
 #include "app/pane_layout.h"
 #include "app/templatetree/tree_dialogs.h"
 #include "common/testing/when_modal.h"
-#include "platform/robotaction/testing/fake_editors.h"
-#include "platform/robotaction/testing/real_editors.h"
-#include "platform/uibase/autolock_res.h"
-#include "platform/uibase/file_dialog.h"
-#include "platform/uibase/helpers.h"
+#include "robotaction/testing/fake_editors.h"
+#include "robotaction/testing/real_editors.h"
+#include "uibase/autolock_res.h"
+#include "uibase/file_dialog.h"
+#include "uibase/helpers.h"
 #include "startup_fixture.h"
 
 #include <QDir>

@@ -6,9 +6,9 @@
 #include "app/language_startup.h"
 #include "app/menu_relabel.h"
 #include "platform/paths.h"
-#include "platform/uibase/autolock_res.h"
-#include "platform/uibase/helpers.h"
-#include "platform/uibase/resources.h"
+#include "uibase/autolock_res.h"
+#include "uibase/helpers.h"
+#include "uibase/resources.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -7,8 +7,8 @@
 #include "app/main_frame.h"
 #include "app/orvel_robot_app.h"
 #include "common/testing/program_folder.h"
-#include "platform/robotaction/action_document.h"
-#include "platform/uibase/language.h"
+#include "robotaction/action_document.h"
+#include "uibase/language.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "app/language_startup.h"
 #include "app/recent_files.h"
 #include "app/single_instance.h"
-#include "platform/uibase/helpers.h"
+#include "uibase/helpers.h"
 
 #include <QDir>
 #include <QFile>

@@ -15,8 +15,8 @@
 #include "flowchart/canvas/chart_items.h"
 #include "flowchart/records/logic_payloads.h"
 #include "frame_fakes.h"
-#include "platform/robotaction/editor_factories.h"
-#include "platform/uibase/resources.h"
+#include "robotaction/editor_factories.h"
+#include "uibase/resources.h"
 #include "startup_fixture.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 #include "app/toolrunner/run_console_command.h"
 
-#include "platform/uibase/language.h"
-#include "platform/uibase/message_box.h"
+#include "uibase/language.h"
+#include "uibase/message_box.h"
 
 #include <QFileInfo>
 #include <QProcess>

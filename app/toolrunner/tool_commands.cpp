@@ -2,9 +2,9 @@
 
 #include "platform/ini.h"
 #include "platform/paths.h"
-#include "platform/uibase/file_dialog.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/message_box.h"
+#include "uibase/file_dialog.h"
+#include "uibase/language.h"
+#include "uibase/message_box.h"
 
 namespace
 {

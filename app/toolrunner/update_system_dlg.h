@@ -16,7 +16,7 @@
 #include "app/toolrunner/run_console_command.h"
 #include "app/toolrunner/toolrunner_export.h"
 #include "common/qor_types.h"
-#include "common/threadkit/qor_thread.h"
+#include "platform/threadkit/qor_thread.h"
 
 #include <QDialog>
 

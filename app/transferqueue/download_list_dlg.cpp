@@ -5,9 +5,9 @@
 #include "app/transferqueue/row_index.h"
 #include "common/robot_records.h"
 #include "platform/message.h"
-#include "platform/uibase/file_dialog.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/resources.h"
+#include "uibase/file_dialog.h"
+#include "uibase/language.h"
+#include "uibase/resources.h"
 
 #include <QCheckBox>
 #include <QDir>

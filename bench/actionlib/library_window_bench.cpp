@@ -14,7 +14,7 @@
 #include "common/testing/program_folder.h"
 #include "platform/ini.h"
 #include "platform/message.h"
-#include "platform/uibase/thread_pool.h"
+#include "uibase/thread_pool.h"
 #include "tools/websim/websim_process.h"
 
 #include <benchmark/benchmark.h>

@@ -5,8 +5,8 @@
 #include "app/orvel_robot_doc.h"
 #include "app/orvel_robot_view.h"
 #include "platform/paths.h"
-#include "platform/robotaction/robot_action_host.h"
-#include "platform/robotaction/testing/fake_editors.h"
+#include "robotaction/robot_action_host.h"
+#include "robotaction/testing/fake_editors.h"
 
 #include <QApplication>
 #include <QDir>

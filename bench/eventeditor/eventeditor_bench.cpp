@@ -6,9 +6,9 @@
 #include "flowchart/eventeditor/tests/canvas_flow_control.h"
 
 #include "platform/paths.h"
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 #include "flowchart/eventeditor/tools_dialog.h"
-#include "motioneditor/records/byte_io.h"
+#include "common/byte_io.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 //   build/bench/layerarea_bench
 #include "motioneditor/layerarea/layer_manager.h"
 #include "motioneditor/records/extension_records.h"
-#include "motioneditor/records/motor_angle_frame_io.h"
+#include "common/motor_angle_frame_io.h"
 #include "motioneditor/records/timeline_image.h"
 
 #include <QApplication>

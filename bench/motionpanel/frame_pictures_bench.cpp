@@ -5,7 +5,7 @@
 #include "common/robot3d_view.h"
 #include "common/testing/program_folder.h"
 #include "motioneditor/motionpanel/options_motion_dlg.h"
-#include "motioneditor/records/motor_angle_frame_io.h"
+#include "common/motor_angle_frame_io.h"
 #include "motioneditor/records/picture_folders.h"
 #include "platform/ini.h"
 #include "platform/message.h"

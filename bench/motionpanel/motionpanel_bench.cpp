@@ -5,9 +5,9 @@
 //   build/bench/motionpanel_bench
 #include "motioneditor/motionpanel/motion_frame_grid.h"
 #include "motioneditor/motionpanel/options_motion_dlg.h"
-#include "motioneditor/records/motor_angle_frame_io.h"
+#include "common/motor_angle_frame_io.h"
 #include "platform/paths.h"
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -7,7 +7,7 @@
 //   build/bench/play_bench
 #include "common/testing/fake_robot3d_view.h"
 #include "motioneditor/layerarea/layer_manager.h"
-#include "motioneditor/records/motor_angle_frame_io.h"
+#include "common/motor_angle_frame_io.h"
 #include "platform/message.h"
 
 #include <QApplication>

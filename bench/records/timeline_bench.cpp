@@ -1,6 +1,6 @@
 // Writing and reading a timeline image of 10 000 motion blocks (100 groups of 100 frames, each a
 // 20-motor pose): the size of a long action.
-#include "motioneditor/records/motor_angle_frame_io.h"
+#include "common/motor_angle_frame_io.h"
 #include "motioneditor/records/timeline_image.h"
 
 #include <benchmark/benchmark.h>

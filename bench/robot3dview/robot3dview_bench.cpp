@@ -6,7 +6,7 @@
 #include "common/robot3d_view.h"
 #include "platform/message.h"
 #include "platform/paths.h"
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 #include "view3d/fbxrender/fbxrender.h"
 
 #include <QApplication>

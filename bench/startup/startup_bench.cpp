@@ -11,7 +11,7 @@
 #include "app/main_frame.h"
 #include "app/orvel_robot_app.h"
 #include "platform/paths.h"
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 #include "robotlink/socket/broadcast_adapters.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "app/templatetree/template_files.h"
 #include "app/templatetree/tree_dialogs.h"
 #include "platform/paths.h"
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 
 #include <QApplication>
 #include <QDir>

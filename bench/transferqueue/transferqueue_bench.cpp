@@ -8,7 +8,7 @@
 
 #include "platform/message.h"
 #include "platform/paths.h"
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 
 #include <QApplication>
 #include <QEventLoop>

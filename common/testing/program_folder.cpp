@@ -1,7 +1,7 @@
 #include "common/testing/program_folder.h"
 
 #include "platform/paths.h"
-#include "platform/uibase/helpers.h"
+#include "uibase/helpers.h"
 
 #include <QDir>
 #include <QDirIterator>

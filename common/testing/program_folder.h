@@ -17,7 +17,7 @@
 
 #include "common/testing/scripted_file_dialogs.h"
 #include "common/testing/scripted_message_boxes.h"
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 
 #include <QString>
 #include <QTemporaryDir>

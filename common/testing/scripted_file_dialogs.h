@@ -1,4 +1,4 @@
-// A scripted stand-in for the file dialogs (platform/uibase/file_dialog.h): each dialog is
+// A scripted stand-in for the file dialogs (uibase/file_dialog.h): each dialog is
 // recorded and answered from the script; a dialog the test did not expect fails the test and is
 // cancelled.
 //
@@ -11,7 +11,7 @@
 // answer no dialog took.
 #pragma once
 
-#include "platform/uibase/file_dialog.h"
+#include "uibase/file_dialog.h"
 
 #include <deque>
 #include <vector>

@@ -1,4 +1,4 @@
-// A scripted stand-in for message boxes (platform/uibase/message_box.h): each box is recorded
+// A scripted stand-in for message boxes (uibase/message_box.h): each box is recorded
 // and answered from the script on the user-interface thread, whichever thread raised it; a box
 // the test did not expect fails the test.
 //
@@ -11,7 +11,7 @@
 // answers every box of the process. Its destructor fails the test for an answer no box took.
 #pragma once
 
-#include "platform/uibase/message_box.h"
+#include "uibase/message_box.h"
 
 #include <QString>
 

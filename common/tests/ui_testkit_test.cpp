@@ -4,8 +4,8 @@
 #include "common/testing/program_folder.h"
 #include "common/testing/when_modal.h"
 #include "platform/paths.h"
-#include "platform/uibase/helpers.h"
-#include "platform/uibase/resources.h"
+#include "uibase/helpers.h"
+#include "uibase/resources.h"
 
 #include <QCoreApplication>
 #include <QDialog>

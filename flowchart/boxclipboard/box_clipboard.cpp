@@ -1,7 +1,7 @@
 #include "flowchart/boxclipboard/box_clipboard.h"
 
-#include "motioneditor/records/byte_io.h"
-#include "platform/uibase/clipboard.h"
+#include "common/byte_io.h"
+#include "uibase/clipboard.h"
 
 #include <optional>
 

@@ -2,7 +2,7 @@
 
 #include "flowchart/canvas/chart_geometry.h"
 #include "flowchart/canvas/chart_items.h"
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 
 #include <QChildEvent>
 #include <QContextMenuEvent>

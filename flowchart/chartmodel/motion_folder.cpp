@@ -1,7 +1,7 @@
 #include "flowchart/chartmodel/motion_folder.h"
 
 #include "common/motion_pictures.h"
-#include "platform/uibase/helpers.h"
+#include "uibase/helpers.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "flowchart/eventeditor/event_handler.h"
 
 #include "flowchart/eventeditor/threshold_window.h"
-#include "motioneditor/records/byte_io.h"
-#include "platform/uibase/language.h"
+#include "common/byte_io.h"
+#include "uibase/language.h"
 
 #include <new>
 

@@ -1,6 +1,6 @@
 #include "flowchart/eventeditor/event_manager.h"
 
-#include "platform/uibase/texts_locale.h"
+#include "uibase/texts_locale.h"
 
 #include <QCollator>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "flowchart/eventeditor/event_records.h"
 
-#include "motioneditor/records/byte_io.h"
+#include "common/byte_io.h"
 
 namespace qor::events
 {

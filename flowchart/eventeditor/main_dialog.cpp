@@ -1,11 +1,11 @@
-#include "platform/uibase/dialog_keys.h"
+#include "uibase/dialog_keys.h"
 #include "flowchart/eventeditor/main_dialog.h"
 
 #include "flowchart/eventeditor/dialog_texts.h"
 #include "flowchart/eventeditor/tools_dialog.h"
-#include "motioneditor/records/byte_io.h"
-#include "platform/uibase/autolock_res.h"
-#include "platform/uibase/resources.h"
+#include "common/byte_io.h"
+#include "uibase/autolock_res.h"
+#include "uibase/resources.h"
 
 #include <QKeyEvent>
 

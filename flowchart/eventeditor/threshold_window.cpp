@@ -1,9 +1,9 @@
-#include "platform/uibase/dialog_keys.h"
+#include "uibase/dialog_keys.h"
 #include "flowchart/eventeditor/threshold_window.h"
 
 #include "flowchart/eventeditor/dialog_texts.h"
-#include "platform/uibase/autolock_res.h"
-#include "platform/uibase/resources.h"
+#include "uibase/autolock_res.h"
+#include "uibase/resources.h"
 
 #include <QEvent>
 #include <QKeyEvent>

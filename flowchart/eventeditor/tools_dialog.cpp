@@ -1,12 +1,12 @@
-#include "platform/uibase/dialog_keys.h"
+#include "uibase/dialog_keys.h"
 #include "flowchart/eventeditor/tools_dialog.h"
 
 #include "flowchart/eventeditor/dialog_texts.h"
 #include "flowchart/eventeditor/event_manager.h"
 #include "flowchart/eventeditor/handler_list_dlg.h"
-#include "platform/uibase/autolock_res.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/resources.h"
+#include "uibase/autolock_res.h"
+#include "uibase/language.h"
+#include "uibase/resources.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "flowchart/records/raw_data.h"
-#include "motioneditor/records/byte_io.h"
+#include "common/byte_io.h"
 
 #include <QByteArray>
 #include <QString>

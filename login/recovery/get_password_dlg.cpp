@@ -8,7 +8,7 @@
 #include "login/recovery/verify_code_dlg.h"
 #include "login/user_web_api.h"
 #include "platform/message.h"
-#include "platform/uibase/message_box.h"
+#include "uibase/message_box.h"
 
 #include <QLineEdit>
 

@@ -8,7 +8,7 @@
 #include "login/account_widgets.h"
 #include "login/login_rules.h"
 #include "login/user_web_api.h"
-#include "platform/uibase/message_box.h"
+#include "uibase/message_box.h"
 #include "platform/message.h"
 
 #include <QLineEdit>

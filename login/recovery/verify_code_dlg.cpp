@@ -6,7 +6,7 @@
 #include "login/login_rules.h"
 #include "login/recovery/reset_password_dlg.h"
 #include "login/user_web_api.h"
-#include "platform/uibase/message_box.h"
+#include "uibase/message_box.h"
 
 #include <QLineEdit>
 

@@ -8,8 +8,8 @@
 #include "login/register/country_codes.h"
 #include "login/user_web_api.h"
 #include "platform/message.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/texts_locale.h"
+#include "uibase/language.h"
+#include "uibase/texts_locale.h"
 
 #include <QCollator>
 #include <QComboBox>

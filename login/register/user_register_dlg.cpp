@@ -7,7 +7,7 @@
 #include "login/register/mail_register.h"
 #include "login/register/phone_register.h"
 #include "platform/message.h"
-#include "platform/uibase/message_box.h"
+#include "uibase/message_box.h"
 
 namespace
 {

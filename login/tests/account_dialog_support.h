@@ -4,7 +4,7 @@
 
 #include "actionlib/web/web_worker.h"
 #include "login/tests/login_dialog_fixture.h"
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 
 #include <QComboBox>
 #include <QLabel>

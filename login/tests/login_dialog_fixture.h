@@ -10,7 +10,7 @@
 #include "common/testing/when_modal.h"
 #include "login/login_dialog.h"
 #include "login/tests/login_test_support.h"
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>

@@ -1,7 +1,7 @@
 #include "login_test_support.h"
 
 #include "actionlib/web/service_settings.h"
-#include "platform/uibase/helpers.h"
+#include "uibase/helpers.h"
 
 #include <QCryptographicHash>
 

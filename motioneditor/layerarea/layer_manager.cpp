@@ -3,10 +3,10 @@
 
 #include "motioneditor/layerarea/time_layer.h"
 #include "motioneditor/layers/layer_kinds.h"
-#include "motioneditor/records/byte_io.h"
+#include "common/byte_io.h"
 #include "motioneditor/records/timeline_image.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/message_box.h"
+#include "uibase/language.h"
+#include "uibase/message_box.h"
 
 #include <QPoint>
 

@@ -1,10 +1,10 @@
 #include "motioneditor/layercontrol/add_layer_dlg.h"
 
 #include "motioneditor/interfaces/layer_control.h"
-#include "platform/uibase/autolock_res.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/message_box.h"
-#include "platform/uibase/resources.h"
+#include "uibase/autolock_res.h"
+#include "uibase/language.h"
+#include "uibase/message_box.h"
+#include "uibase/resources.h"
 
 #include <QAbstractButton>
 #include <QListWidget>

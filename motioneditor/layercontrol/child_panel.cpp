@@ -1,7 +1,7 @@
 #include "motioneditor/layercontrol/child_panel.h"
 
-#include "platform/uibase/autolock_res.h"
-#include "platform/uibase/resources.h"
+#include "uibase/autolock_res.h"
+#include "uibase/resources.h"
 
 #include <QKeyEvent>
 #include <QResizeEvent>

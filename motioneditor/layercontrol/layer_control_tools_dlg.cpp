@@ -1,7 +1,7 @@
 #include "motioneditor/layercontrol/layer_control_tools_dlg.h"
 
 #include "motioneditor/interfaces/layer_control.h"
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 
 #include <QToolButton>
 

@@ -4,8 +4,8 @@
 #include "motioneditor/layercontrol/child_panel.h"
 #include "motioneditor/layercontrol/layer_control_manager.h"
 #include "motioneditor/timedialogs/time_setting_dialog.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/resources.h"
+#include "uibase/language.h"
+#include "uibase/resources.h"
 
 #include <QEvent>
 #include <QLabel>

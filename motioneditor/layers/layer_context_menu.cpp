@@ -7,9 +7,9 @@
 #include "motioneditor/layers/layer_common_impl.h"
 #include "motioneditor/play/group_data_play.h"
 #include "platform/message.h"
-#include "platform/uibase/clipboard.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/resources.h"
+#include "uibase/clipboard.h"
+#include "uibase/language.h"
+#include "uibase/resources.h"
 
 #include <QAction>
 #include <QCursor>

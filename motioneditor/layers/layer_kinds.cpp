@@ -1,6 +1,6 @@
 #include "motioneditor/layers/layer_kinds.h"
 
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 
 namespace qor::motion
 {

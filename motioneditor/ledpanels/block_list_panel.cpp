@@ -2,8 +2,8 @@
 
 #include "common/resource_guard.h"
 #include "motioneditor/ledpanels/headed_list.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/resources.h"
+#include "uibase/language.h"
+#include "uibase/resources.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,9 +5,9 @@
 #include "motioneditor/ledpanels/blink_schedule.h"
 #include "motioneditor/records/extension_records.h"
 #include "platform/message.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/message_box.h"
-#include "platform/uibase/resources.h"
+#include "uibase/language.h"
+#include "uibase/message_box.h"
+#include "uibase/resources.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -14,7 +14,7 @@
 //   values. Release stops the preview before the window goes.
 #pragma once
 
-#include "common/threadkit/qor_thread.h"
+#include "platform/threadkit/qor_thread.h"
 #include "motioneditor/ledpanels/led_block_dialog.h"
 #include "platform/clock.h"
 

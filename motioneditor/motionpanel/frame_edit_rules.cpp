@@ -1,7 +1,7 @@
 #include "motioneditor/motionpanel/frame_edit_rules.h"
 
 #include "motioneditor/motionpanel/motion_panel_rules.h"
-#include "motioneditor/records/motor_angle_frame_io.h"
+#include "common/motor_angle_frame_io.h"
 
 #include <climits>
 

@@ -4,8 +4,8 @@
 
 #include "common/resource_guard.h"
 #include "platform/message.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/resources.h"
+#include "uibase/language.h"
+#include "uibase/resources.h"
 
 #include <QProgressBar>
 

@@ -7,9 +7,9 @@
 #include "motioneditor/motionpanel/options_motion_dlg.h"
 
 #include "common/robot3d_view.h"
-#include "platform/uibase/clipboard.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/resources.h"
+#include "uibase/clipboard.h"
+#include "uibase/language.h"
+#include "uibase/resources.h"
 
 #include <QAction>
 #include <QCursor>

@@ -1,6 +1,6 @@
 #include "motioneditor/motionpanel/motion_panel_rules.h"
 
-#include "motioneditor/records/motor_angle_frame_io.h"
+#include "common/motor_angle_frame_io.h"
 
 #include <algorithm>
 

@@ -8,8 +8,8 @@
 #include "motioneditor/motionpanel/motion_panel_rules.h"
 #include "motioneditor/records/picture_folders.h"
 #include "platform/message.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/resources.h"
+#include "uibase/language.h"
+#include "uibase/resources.h"
 
 #include <QAction>
 #include <QCursor>

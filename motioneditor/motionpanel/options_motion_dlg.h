@@ -28,7 +28,7 @@
 #pragma once
 
 #include "common/qor_types.h"
-#include "common/threadkit/qor_thread.h"
+#include "platform/threadkit/qor_thread.h"
 #include "motioneditor/interfaces/layer_ui.h"
 #include "motioneditor/motionpanel/frame_pictures.h"
 

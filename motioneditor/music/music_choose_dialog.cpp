@@ -3,9 +3,9 @@
 #include "common/resource_guard.h"
 #include "motioneditor/music/music_length.h"
 #include "motioneditor/records/extension_records.h"
-#include "platform/uibase/file_dialog.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/resources.h"
+#include "uibase/file_dialog.h"
+#include "uibase/language.h"
+#include "uibase/resources.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 
 #include "motioneditor/ledpanels/headed_list.h"
 #include "motioneditor/music/music_files.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/message_box.h"
+#include "uibase/language.h"
+#include "uibase/message_box.h"
 
 #include <memory>
 

@@ -16,7 +16,7 @@
 // - WM_MSG_PLAY_POSITION (layer type, position + 1) is posted, never sent.
 #pragma once
 
-#include "common/threadkit/qor_thread.h"
+#include "platform/threadkit/qor_thread.h"
 #include "motioneditor/interfaces/group_play.h"
 #include "platform/clock.h"
 

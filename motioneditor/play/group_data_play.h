@@ -13,7 +13,7 @@
 // - Durations are read from the group as they stand; the layers refuse edits while they play.
 #pragma once
 
-#include "common/threadkit/qor_thread.h"
+#include "platform/threadkit/qor_thread.h"
 #include "motioneditor/interfaces/group_play.h"
 #include "platform/clock.h"
 

@@ -3,7 +3,7 @@
 // only read them, and only while the layer refuses edits.
 #pragma once
 
-#include "motioneditor/records/byte_io.h"
+#include "common/byte_io.h"
 
 #include <QByteArray>
 #include <QString>

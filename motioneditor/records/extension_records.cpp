@@ -1,6 +1,6 @@
 #include "motioneditor/records/extension_records.h"
 
-#include "motioneditor/records/byte_io.h"
+#include "common/byte_io.h"
 
 namespace qor::records {
 

@@ -4,8 +4,8 @@
 #include "motioneditor/interfaces/layer_manager.h"
 #include "motioneditor/shell/editor_interfaces.h"
 #include "motioneditor/shell/play_state.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/resources.h"
+#include "uibase/language.h"
+#include "uibase/resources.h"
 
 #include <QLabel>
 #include <QResizeEvent>

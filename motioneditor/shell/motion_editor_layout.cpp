@@ -5,7 +5,7 @@
 #include "motioneditor/layercontrol/layer_control.h"
 #include "motioneditor/shell/play_state.h"
 #include "platform/message.h"
-#include "platform/uibase/splitter_wnd.h"
+#include "uibase/splitter_wnd.h"
 
 #include <QEvent>
 #include <QMetaObject>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "motioneditor/records/action_block_data.h"
-#include "motioneditor/records/byte_io.h"
+#include "common/byte_io.h"
 #include "motioneditor/records/extension_records.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #include "motioneditor/timedialogs/time_line_dlg.h"
 
-#include "platform/uibase/autolock_res.h"
-#include "platform/uibase/resources.h"
+#include "uibase/autolock_res.h"
+#include "uibase/resources.h"
 
 #include <QFontMetrics>
 #include <QImage>

@@ -1,10 +1,10 @@
 #include "motioneditor/timedialogs/time_setting_dialog.h"
 
-#include "platform/uibase/autolock_res.h"
-#include "platform/uibase/dialog_data.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/message_box.h"
-#include "platform/uibase/resources.h"
+#include "uibase/autolock_res.h"
+#include "uibase/dialog_data.h"
+#include "uibase/language.h"
+#include "uibase/message_box.h"
+#include "uibase/resources.h"
 
 #include <QAbstractButton>
 #include <QLabel>

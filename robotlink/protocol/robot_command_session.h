@@ -16,7 +16,7 @@
 
 #include "common/qor_types.h"
 #include "common/robot_session.h"
-#include "common/threadkit/qor_thread.h"
+#include "platform/threadkit/qor_thread.h"
 
 #include <atomic>
 #include <condition_variable>

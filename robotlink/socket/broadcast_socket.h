@@ -13,8 +13,8 @@
 #pragma once
 
 #include "common/robot_broadcast.h"
-#include "common/threadkit/qor_lock.h"
-#include "common/threadkit/qor_thread.h"
+#include "platform/threadkit/qor_lock.h"
+#include "platform/threadkit/qor_thread.h"
 #include "robotlink/socket/broadcast_adapters.h"
 #include "robotlink/socket/file_session_io.h"
 

@@ -14,7 +14,7 @@
 #pragma once
 
 #include "common/robot_file_transfer.h"
-#include "common/threadkit/qor_thread.h"
+#include "platform/threadkit/qor_thread.h"
 #include "robotlink/socket/file_session_io.h"
 
 #include <QString>

@@ -21,8 +21,8 @@
 #pragma once
 
 #include "common/robot_session.h"
-#include "common/threadkit/qor_lock.h"
-#include "common/threadkit/qor_thread.h"
+#include "platform/threadkit/qor_lock.h"
+#include "platform/threadkit/qor_thread.h"
 #include "robotlink/protocol/robot_command_session.h"
 
 #include <msgpack.hpp>

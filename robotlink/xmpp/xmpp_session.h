@@ -24,8 +24,8 @@
 
 #include "common/robot_session.h"
 #include "common/robot_xmpp.h"
-#include "common/threadkit/qor_lock.h"
-#include "common/threadkit/qor_thread.h"
+#include "platform/threadkit/qor_lock.h"
+#include "platform/threadkit/qor_thread.h"
 #include "robotlink/protocol/robot_command_session.h"
 #include "robotlink/xmpp/xmpp_settings.h"
 

@@ -1,7 +1,7 @@
 #include "view3d/robot3dview/motor_item_dialog.h"
 
 #include "platform/message.h"
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 #include "view3d/robot3dview/robot_view_control.h"
 
 #include <QLineEdit>

@@ -3,9 +3,9 @@
 #include "common/motor_angle_frame.h"
 #include "common/resource_guard.h"
 #include "platform/message.h"
-#include "platform/uibase/autolock_res.h"
-#include "platform/uibase/helpers.h"
-#include "platform/uibase/resources.h"
+#include "uibase/autolock_res.h"
+#include "uibase/helpers.h"
+#include "uibase/resources.h"
 #include "view3d/fbxrender/fbxrender.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 #include "view3d/robot3dview/robot_view_control_impl.h"
 
 #include "common/motor_angle_frame.h"
-#include "motioneditor/records/motor_angle_frame_io.h"
+#include "common/motor_angle_frame_io.h"
 #include "platform/message.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/resources.h"
+#include "uibase/language.h"
+#include "uibase/resources.h"
 #include "view3d/robot3dview/motor_item_dialog.h"
 
 #include <QGuiApplication>

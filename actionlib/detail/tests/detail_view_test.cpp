@@ -10,7 +10,7 @@
 #include "actionlib/widgets/img_view_ctrl.h"
 #include "actionlib/widgets/my_button.h"
 #include "actionlib/widgets/static_ex.h"
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 
 #include <QFontMetrics>
 #include <QTemporaryDir>

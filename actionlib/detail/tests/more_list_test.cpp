@@ -16,8 +16,8 @@
 #include "actionlib/widgets/color_button.h"
 #include "actionlib/widgets/my_button.h"
 #include "actionlib/widgets/static_ex.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/resources.h"
+#include "uibase/language.h"
+#include "uibase/resources.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -15,7 +15,7 @@
 #include "actionlib/widgets/image_view_panel.h"
 #include "actionlib/widgets/widget_globals.h"
 #include "actionlib/widgets/static_ex.h"
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -8,7 +8,7 @@
 #include "common/testing/loopback.h"
 #include "common/testing/scripted_message_boxes.h"
 #include "platform/ini.h"
-#include "platform/uibase/thread_pool.h"
+#include "uibase/thread_pool.h"
 #include "tools/websim/websim_process.h"
 
 #include <QFileInfo>

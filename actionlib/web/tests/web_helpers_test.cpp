@@ -4,7 +4,7 @@
 
 #include "common/testing/when_modal.h"
 #include "platform/paths.h"
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -13,7 +13,7 @@
 #include "common/testing/manual_clock.h"
 #include "common/testing/program_folder.h"
 #include "common/testing/recording_message_target.h"
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 
 #include <QProgressBar>
 

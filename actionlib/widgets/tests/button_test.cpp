@@ -7,7 +7,7 @@
 #include "actionlib/widgets/color_button.h"
 #include "actionlib/widgets/my_button.h"
 #include "platform/message.h"
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 
 #include <QFontMetrics>
 

@@ -11,7 +11,7 @@
 #include "actionlib/widgets/my_button.h"
 #include "common/testing/manual_clock.h"
 #include "platform/message.h"
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 
 #include <QTemporaryDir>
 

@@ -7,8 +7,8 @@
 #include "actionlib/widgets/static_ex.h"
 #include "common/testing/when_modal.h"
 #include "platform/paths.h"
-#include "platform/uibase/message_box.h"
-#include "platform/uibase/resources.h"
+#include "uibase/message_box.h"
+#include "uibase/resources.h"
 
 #include <QCoreApplication>
 #include <QLibrary>

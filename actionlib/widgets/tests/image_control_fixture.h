@@ -6,7 +6,7 @@
 #include "actionlib/widgets/img_view_ctrl.h"
 #include "actionlib/widgets/widget_globals.h"
 #include "platform/message.h"
-#include "platform/uibase/thread_pool.h"
+#include "uibase/thread_pool.h"
 #include "tools/websim/websim_process.h"
 
 #include <QTemporaryDir>

@@ -5,7 +5,7 @@
 #include "actionlib/widgets/color_panel.h"
 #include "actionlib/widgets/static_ex.h"
 #include "platform/message.h"
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 
 
 namespace

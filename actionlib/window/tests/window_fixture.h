@@ -13,7 +13,7 @@
 #include "actionlib/widgets/my_button.h"
 #include "actionlib/window/dlg_act_oper.h"
 #include "download_fixture.h"
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 
 #include <QTest>
 #include <QUrl>

@@ -10,7 +10,7 @@
 #include "actionlib/lib/act_tasks.h"
 #include "actionlib/widgets/img_view_ctrl.h"
 #include "common/testing/when_modal.h"
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -6,8 +6,8 @@
 
 #include "actionlib/lib/act_tasks.h"
 #include "actionlib/home/library_window.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/thread_pool.h"
+#include "uibase/language.h"
+#include "uibase/thread_pool.h"
 #include "utility/qmobserver.h"
 
 #include <QFile>

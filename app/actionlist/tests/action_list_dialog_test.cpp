@@ -9,8 +9,8 @@
 #include "common/testing/mock_main_program.h"
 #include "common/testing/program_folder.h"
 #include "platform/message.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/resources.h"
+#include "uibase/language.h"
+#include "uibase/resources.h"
 
 #include <QApplication>
 #include <QCheckBox>

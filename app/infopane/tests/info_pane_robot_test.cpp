@@ -23,7 +23,7 @@
 #include "common/testing/when_modal.h"
 #include "platform/ini.h"
 #include "platform/message.h"
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 #include "robotsim_driver.h"
 #include "session_fakes.h"
 #include "app/tests/startup_fixture.h"

@@ -13,7 +13,7 @@
 #include "common/testing/program_folder.h"
 #include "platform/ini.h"
 #include "platform/message.h"
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 
 #include "session_fakes.h"
 

@@ -2,7 +2,7 @@
 #include "list_fixture.h"
 
 #include "common/testing/when_modal.h"
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>

@@ -3,7 +3,7 @@
 #include "list_fixture.h"
 
 #include "app/listctrlex/sort_head.h"
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 
 #include <QLabel>
 

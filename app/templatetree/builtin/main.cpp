@@ -6,9 +6,9 @@
 #include "flowchart/records/base_block.h"
 #include "flowchart/records/flow_chart_records.h"
 #include "motioneditor/records/action_block_data.h"
-#include "motioneditor/records/byte_io.h"
+#include "common/byte_io.h"
 #include "motioneditor/records/extension_records.h"
-#include "motioneditor/records/motor_angle_frame_io.h"
+#include "common/motor_angle_frame_io.h"
 #include "motioneditor/records/timeline_image.h"
 #include "view3d/fbxrender/motor_table.h"
 

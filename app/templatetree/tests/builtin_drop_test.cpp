@@ -7,7 +7,7 @@
 #include "common/testing/when_modal.h"
 #include "flowchart/records/flow_chart_records.h"
 #include "flowchart/records/logic_payloads.h"
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 
 #include <QAbstractButton>
 #include <QDialog>

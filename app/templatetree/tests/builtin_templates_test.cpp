@@ -8,9 +8,9 @@
 #include "flowchart/records/logic_payloads.h"
 #include "motioneditor/records/action_block_data.h"
 #include "motioneditor/records/extension_records.h"
-#include "motioneditor/records/motor_angle_frame_io.h"
+#include "common/motor_angle_frame_io.h"
 #include "motioneditor/records/timeline_image.h"
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 #include "view3d/fbxrender/motor_table.h"
 
 #include <QFile>

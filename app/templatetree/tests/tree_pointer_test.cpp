@@ -12,7 +12,7 @@
 #include "motioneditor/layers/option_panel_factory.h"
 #include "motioneditor/records/action_block_data.h"
 #include "motioneditor/testing/mock_motion_interfaces.h"
-#include "platform/uibase/helpers.h"
+#include "uibase/helpers.h"
 
 #include <QApplication>
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "common/testing/mock_main_program.h"
 #include "common/testing/program_folder.h"
 #include "platform/message.h"
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 
 #include <QCheckBox>
 #include <QDir>

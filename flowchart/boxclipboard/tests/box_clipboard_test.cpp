@@ -2,7 +2,7 @@
 // tests run on).
 #include "flowchart/boxclipboard/tests/box_clipboard_support.h"
 #include "flowchart/records/tests/flow_hand.h"
-#include "platform/uibase/clipboard.h"
+#include "uibase/clipboard.h"
 
 #include <QGuiApplication>
 

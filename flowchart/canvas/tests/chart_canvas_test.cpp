@@ -5,7 +5,7 @@
 #include "flowchart/flowcontrol/boxdialogs/if_logic_dlg.h"
 #include "flowchart/flowcontrol/boxdialogs/logic_blocks.h"
 #include "common/testing/when_modal.h"
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 
 #include <QGraphicsProxyWidget>
 #include <QLineEdit>

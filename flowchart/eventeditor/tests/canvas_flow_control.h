@@ -7,7 +7,7 @@
 #include "common/flowchart.h"
 #include "flowchart/canvas/chart_canvas.h"
 #include "flowchart/chartmodel/chart_model.h"
-#include "motioneditor/records/byte_io.h"
+#include "common/byte_io.h"
 
 namespace qor::events::testing
 {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "flowchart/records/flow_chart_records.h"
-#include "motioneditor/records/byte_io.h"
+#include "common/byte_io.h"
 
 #include <QByteArray>
 #include <QStringList>

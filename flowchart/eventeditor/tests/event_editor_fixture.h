@@ -11,7 +11,7 @@
 #include "flowchart/eventeditor/threshold_window.h"
 #include "flowchart/eventeditor/tools_dialog.h"
 #include "flowchart/records/flow_chart_records.h"
-#include "motioneditor/records/byte_io.h"
+#include "common/byte_io.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -10,7 +10,7 @@
 #include "common/testing/program_folder.h"
 #include "common/testing/when_modal.h"
 #include "flowchart/eventeditor/event_records.h"
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 
 #include <QComboBox>
 #include <QDialog>

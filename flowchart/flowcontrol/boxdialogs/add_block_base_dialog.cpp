@@ -2,11 +2,11 @@
 
 #include "flowchart/flowcontrol/boxdialogs/dialog_texts.h"
 #include "flowchart/flowcontrol/boxsettings/box_names.h"
-#include "platform/uibase/autolock_res.h"
-#include "platform/uibase/dialog_data.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/message_box.h"
-#include "platform/uibase/resources.h"
+#include "uibase/autolock_res.h"
+#include "uibase/dialog_data.h"
+#include "uibase/language.h"
+#include "uibase/message_box.h"
+#include "uibase/resources.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

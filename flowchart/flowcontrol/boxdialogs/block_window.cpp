@@ -1,7 +1,7 @@
 #include "flowchart/flowcontrol/boxdialogs/block_window.h"
 
 #include "common/resource_guard.h"
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 
 namespace qor::flow
 {

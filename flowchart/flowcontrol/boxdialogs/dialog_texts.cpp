@@ -1,7 +1,7 @@
 #include "flowchart/flowcontrol/boxdialogs/dialog_texts.h"
 
-#include "platform/uibase/language.h"
-#include "platform/uibase/resources.h"
+#include "uibase/language.h"
+#include "uibase/resources.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "flowchart/flowcontrol/boxdialogs/edit_list_box.h"
 
-#include "platform/uibase/language.h"
-#include "platform/uibase/resources.h"
+#include "uibase/language.h"
+#include "uibase/resources.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>

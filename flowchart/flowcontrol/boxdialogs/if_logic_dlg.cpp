@@ -2,10 +2,10 @@
 
 #include "flowchart/flowcontrol/boxdialogs/dialog_texts.h"
 #include "flowchart/flowcontrol/boxsettings/if_settings.h"
-#include "platform/uibase/autolock_res.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/message_box.h"
-#include "platform/uibase/resources.h"
+#include "uibase/autolock_res.h"
+#include "uibase/language.h"
+#include "uibase/message_box.h"
+#include "uibase/resources.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 #include "flowchart/flowcontrol/boxdialogs/edit_list_box.h"
 #include "flowchart/flowcontrol/boxdialogs/logic_blocks.h"
 
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 
 #include <QPlainTextEdit>
 #include <QSignalBlocker>

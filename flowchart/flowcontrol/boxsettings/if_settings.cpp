@@ -1,6 +1,6 @@
 #include "flowchart/flowcontrol/boxsettings/if_settings.h"
 
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 
 #include <algorithm>
 #include <limits>

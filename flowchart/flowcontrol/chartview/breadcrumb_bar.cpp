@@ -2,9 +2,9 @@
 
 #include "common/resource_guard.h"
 #include "flowchart/flowcontrol/chartview/breadcrumb_strip.h"
-#include "platform/uibase/dialog_keys.h"
+#include "uibase/dialog_keys.h"
 #include "platform/message.h"
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 
 #include <QAbstractButton>
 #include <QCursor>

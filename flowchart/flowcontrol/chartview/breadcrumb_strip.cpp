@@ -4,8 +4,8 @@
 #include "flowchart/chartmodel/chart_types.h"
 #include "flowchart/flowcontrol/interfaces/chart_view.h"
 #include "platform/message.h"
-#include "platform/uibase/navigation_button.h"
-#include "platform/uibase/resources.h"
+#include "uibase/navigation_button.h"
+#include "uibase/resources.h"
 
 #include <QPainter>
 

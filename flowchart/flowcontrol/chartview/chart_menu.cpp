@@ -1,8 +1,8 @@
 #include "flowchart/flowcontrol/chartview/chart_menu.h"
 
 #include "flowchart/records/base_block.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/resources.h"
+#include "uibase/language.h"
+#include "uibase/resources.h"
 
 #include <QAction>
 #include <QMenu>

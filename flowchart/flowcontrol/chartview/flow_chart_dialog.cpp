@@ -2,9 +2,9 @@
 
 #include "common/motion_editor.h"
 #include "common/resource_guard.h"
-#include "platform/uibase/dialog_keys.h"
+#include "uibase/dialog_keys.h"
 #include "flowchart/flowcontrol/chartview/flow_chart_view.h"
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 
 #include <utility>
 

@@ -12,13 +12,13 @@
 #include "flowchart/flowcontrol/boxdialogs/command_box_dlg.h"
 #include "flowchart/flowcontrol/boxsettings/box_names.h"
 #include "flowchart/flowcontrol/chartview/chart_menu.h"
-#include "platform/uibase/dialog_keys.h"
+#include "uibase/dialog_keys.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
-#include "platform/uibase/clipboard.h"
-#include "platform/uibase/helpers.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/resources.h"
+#include "uibase/clipboard.h"
+#include "uibase/helpers.h"
+#include "uibase/language.h"
+#include "uibase/resources.h"
 
 #include <QAction>
 #include <QGraphicsScene>

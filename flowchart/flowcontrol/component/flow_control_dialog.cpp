@@ -4,7 +4,7 @@
 #include "flowchart/flowcontrol/chartview/breadcrumb_bar.h"
 #include "flowchart/flowcontrol/chartview/flow_chart_dialog.h"
 #include "platform/message.h"
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // the blank-block count's refusal of text that is no integer, Cancel, and their texts.
 #include "common/testing/program_folder.h"
 #include "motioneditor/blockdialogs/block_dialogs.h"
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -7,7 +7,7 @@
 #include "motioneditor/layerarea/layer_manager.h"
 #include "motioneditor/layerarea/time_layer.h"
 #include "motioneditor/layers/option_panel_factory.h"
-#include "motioneditor/records/byte_io.h"
+#include "common/byte_io.h"
 #include "motioneditor/testing/mock_motion_interfaces.h"
 #include "motioneditor/testing/record_bytes.h"
 

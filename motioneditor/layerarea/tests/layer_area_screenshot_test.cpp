@@ -4,7 +4,7 @@
 // build/screenshots/motioneditor/.
 #include "layer_area_fixture.h"
 
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 
 #include <QDir>
 #include <QTest>

@@ -3,7 +3,7 @@
 // never written back shortened.
 #include "layer_area_fixture.h"
 
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 
 #include <QFile>
 

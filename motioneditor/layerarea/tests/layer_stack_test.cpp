@@ -3,7 +3,7 @@
 #include "layer_area_fixture.h"
 
 #include "common/motion_editor.h"
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 
 using namespace qor::motion;
 using namespace qor::motion::testing;

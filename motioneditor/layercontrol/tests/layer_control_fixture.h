@@ -9,8 +9,8 @@
 #include "motioneditor/layercontrol/layer_control_tools_dlg.h"
 #include "motioneditor/layercontrol/layer_rows.h"
 #include "motioneditor/testing/mock_layer_control.h"
-#include "platform/uibase/message_box.h"
-#include "platform/uibase/resources.h"
+#include "uibase/message_box.h"
+#include "uibase/resources.h"
 
 #include <QImage>
 #include <QTest>

@@ -6,7 +6,7 @@
 
 #include "common/testing/when_modal.h"
 #include "motioneditor/layercontrol/add_layer_dlg.h"
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -3,7 +3,7 @@
 // placed as it is sized.
 #include "layer_control_fixture.h"
 
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 
 #include <QDialog>
 #include <QLabel>

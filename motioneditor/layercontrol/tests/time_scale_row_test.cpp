@@ -4,7 +4,7 @@
 
 #include "common/testing/when_modal.h"
 #include "motioneditor/timedialogs/time_setting_dialog.h"
-#include "platform/uibase/message_box.h"
+#include "uibase/message_box.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -3,7 +3,7 @@
 #include "layer_fixture.h"
 
 #include "common/testing/fake_robot3d_view.h"
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 
 using namespace qor::motion;
 using namespace qor::motion::testing;

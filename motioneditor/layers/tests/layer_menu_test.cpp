@@ -7,8 +7,8 @@
 #include "common/testing/fake_robot3d_view.h"
 #include "motioneditor/blockdialogs/block_dialogs.h"
 #include "motioneditor/play/tests/play_fixture.h"
-#include "platform/uibase/clipboard.h"
-#include "platform/uibase/language.h"
+#include "uibase/clipboard.h"
+#include "uibase/language.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

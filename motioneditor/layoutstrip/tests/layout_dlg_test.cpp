@@ -4,7 +4,7 @@
 #include "layout_strip_fixture.h"
 
 #include "common/testing/when_modal.h"
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 
 #include <QAction>
 #include <QMenu>

@@ -6,7 +6,7 @@
 
 #include "common/testing/manual_clock.h"
 #include "common/testing/program_folder.h"
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -6,7 +6,7 @@
 #include "common/testing/manual_clock.h"
 #include "motioneditor/interfaces/group_play.h"
 #include "motioneditor/play/group_data_play.h"
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

@@ -6,8 +6,8 @@
 
 #include "common/testing/when_modal.h"
 #include "motioneditor/layers/option_panel_factory.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/resources.h"
+#include "uibase/language.h"
+#include "uibase/resources.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,7 +3,7 @@
 // of the group as "<id> <run> <stop> <pose in hexadecimal>", one a line.
 #include "common/testing/program_folder.h"
 #include "motioneditor/motionpanel/options_motion_dlg.h"
-#include "motioneditor/records/motor_angle_frame_io.h"
+#include "common/motor_angle_frame_io.h"
 #include "motioneditor/testing/recording_option_events.h"
 #include "platform/paths.h"
 

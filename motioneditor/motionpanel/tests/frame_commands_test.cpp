@@ -10,7 +10,7 @@
 #include "motioneditor/motionpanel/frame_edit_rules.h"
 #include "motioneditor/motionpanel/motion_frame_clipboard.h"
 #include "motioneditor/records/picture_folders.h"
-#include "platform/uibase/clipboard.h"
+#include "uibase/clipboard.h"
 
 #include <QAction>
 #include <QApplication>

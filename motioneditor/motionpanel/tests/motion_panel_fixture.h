@@ -7,7 +7,7 @@
 #include "motioneditor/records/picture_folders.h"
 #include "motioneditor/motionpanel/motion_frame_grid.h"
 #include "motioneditor/motionpanel/options_motion_dlg.h"
-#include "motioneditor/records/motor_angle_frame_io.h"
+#include "common/motor_angle_frame_io.h"
 #include "motioneditor/testing/recording_option_events.h"
 #include "platform/ini.h"
 #include "platform/paths.h"

@@ -1,8 +1,8 @@
 // The window-free rules of the motion panel: the row a frame makes, the selected-frame rule and
 // the placement of the panel's windows.
 #include "motioneditor/motionpanel/motion_panel_rules.h"
-#include "motioneditor/records/byte_io.h"
-#include "motioneditor/records/motor_angle_frame_io.h"
+#include "common/byte_io.h"
+#include "common/motor_angle_frame_io.h"
 
 #include <gtest/gtest.h>
 

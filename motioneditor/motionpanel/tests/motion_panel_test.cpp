@@ -4,7 +4,7 @@
 #include "motion_panel_fixture.h"
 
 #include "common/testing/when_modal.h"
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 
 #include <QAction>
 #include <QApplication>

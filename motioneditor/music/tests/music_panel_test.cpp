@@ -12,7 +12,7 @@
 #include "motioneditor/music/music_length.h"
 #include "motioneditor/records/extension_records.h"
 #include "motioneditor/testing/recording_option_events.h"
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

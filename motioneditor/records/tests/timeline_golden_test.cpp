@@ -1,6 +1,6 @@
 // Byte images of the timeline records, spelled out by hand from the record tables.
 #include "motioneditor/records/extension_records.h"
-#include "motioneditor/records/motor_angle_frame_io.h"
+#include "common/motor_angle_frame_io.h"
 #include "motioneditor/records/timeline_image.h"
 #include "motioneditor/records/tests/hand_bytes.h"
 

@@ -6,10 +6,10 @@
 #include "motioneditor/layercontrol/layer_control.h"
 #include "motioneditor/layercontrol/layer_control_manager.h"
 #include "motioneditor/layercontrol/layer_rows.h"
-#include "motioneditor/records/motor_angle_frame_io.h"
+#include "common/motor_angle_frame_io.h"
 #include "motioneditor/shell/motion_editor_layout.h"
 #include "motioneditor/testing/record_bytes.h"
-#include "platform/uibase/language.h"
+#include "uibase/language.h"
 
 #include <QDir>
 #include <QTest>

@@ -3,7 +3,7 @@
 #include "shell_fixture.h"
 
 #include "motioneditor/shell/motion_editor_impl.h"
-#include "platform/uibase/splitter_wnd.h"
+#include "uibase/splitter_wnd.h"
 
 #include <QMouseEvent>
 

@@ -5,9 +5,9 @@
 #include "common/testing/fake_flowchart_host.h"
 #include "common/testing/fake_robot3d_view.h"
 #include "common/testing/program_folder.h"
-#include "motioneditor/records/motor_angle_frame_io.h"
+#include "common/motor_angle_frame_io.h"
 #include "motioneditor/records/timeline_image.h"
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 
 #include <QCoreApplication>
 #include <QFile>

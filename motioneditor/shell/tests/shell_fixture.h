@@ -11,7 +11,7 @@
 #include "motioneditor/layercontrol/layer_rows.h"
 #include "motioneditor/layerarea/layer_manager.h"
 #include "motioneditor/layers/option_panel_factory.h"
-#include "motioneditor/records/byte_io.h"
+#include "common/byte_io.h"
 #include "motioneditor/shell/layout_tools_dlg.h"
 #include "motioneditor/shell/motion_editor_layout.h"
 #include "motioneditor/testing/mock_motion_interfaces.h"

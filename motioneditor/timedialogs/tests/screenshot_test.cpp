@@ -3,7 +3,7 @@
 #include "common/testing/program_folder.h"
 #include "motioneditor/timedialogs/time_line_dlg.h"
 #include "motioneditor/timedialogs/time_setting_dialog.h"
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -3,8 +3,8 @@
 // both languages.
 #include "common/testing/program_folder.h"
 #include "motioneditor/timedialogs/time_setting_dialog.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/resources.h"
+#include "uibase/language.h"
+#include "uibase/resources.h"
 
 #include <QLabel>
 #include <QLineEdit>

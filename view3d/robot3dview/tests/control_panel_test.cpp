@@ -3,8 +3,8 @@
 // slider, the pose operations and their reports, the layout.
 #include "common/testing/manual_clock.h"
 #include "common/testing/program_folder.h"
-#include "platform/uibase/autolock_res.h"
-#include "platform/uibase/resources.h"
+#include "uibase/autolock_res.h"
+#include "uibase/resources.h"
 #include "view3d/robot3dview/motor_item_dialog.h"
 #include "view3d/robot3dview/robot_view_control_impl.h"
 #include "view_test_support.h"

@@ -4,7 +4,7 @@
 
 #include "common/motor_angle_frame.h"
 #include "common/testing/program_folder.h"
-#include "motioneditor/records/motor_angle_frame_io.h"
+#include "common/motor_angle_frame_io.h"
 #include "view3d/robot3dview/panel_motors.h"
 #include "view3d/robot3dview/robot_view_control.h"
 

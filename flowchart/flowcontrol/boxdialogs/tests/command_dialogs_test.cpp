@@ -5,7 +5,7 @@
 #include "flowchart/flowcontrol/boxdialogs/add_block_base_dialog.h"
 #include "flowchart/flowcontrol/boxdialogs/command_box_dlg.h"
 #include "flowchart/flowcontrol/boxdialogs/tests/typing.h"
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -7,7 +7,7 @@
 #include "flowchart/flowcontrol/boxdialogs/logic_blocks.h"
 #include "flowchart/flowcontrol/boxdialogs/tests/typing.h"
 #include "flowchart/flowcontrol/testing/mock_logic_blocks.h"
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 
 #include <QApplication>
 #include <QComboBox>

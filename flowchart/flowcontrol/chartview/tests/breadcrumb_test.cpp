@@ -6,7 +6,7 @@
 #include "common/testing/manual_clock.h"
 #include "common/testing/program_folder.h"
 #include "flowchart/chartmodel/chart_types.h"
-#include "platform/uibase/navigation_button.h"
+#include "uibase/navigation_button.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -13,8 +13,8 @@
 #include "flowchart/flowcontrol/chartview/breadcrumb_strip.h"
 #include "flowchart/flowcontrol/chartview/flow_chart_dialog.h"
 #include "flowchart/flowcontrol/chartview/flow_chart_view.h"
-#include "platform/uibase/navigation_button.h"
-#include "platform/uibase/resources.h"
+#include "uibase/navigation_button.h"
+#include "uibase/resources.h"
 
 #include <QAction>
 #include <QApplication>

@@ -12,8 +12,8 @@
 #include "flowchart/flowcontrol/chartview/chart_menu.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
-#include "platform/uibase/language.h"
-#include "platform/uibase/resources.h"
+#include "uibase/language.h"
+#include "uibase/resources.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -5,7 +5,7 @@
 #include "flowchart/flowcontrol/boxdialogs/edit_list_box.h"
 #include "flowchart/flowcontrol/boxdialogs/logic_blocks.h"
 #include "flowchart/flowcontrol/chartview/chart_menu.h"
-#include "platform/uibase/clipboard.h"
+#include "uibase/clipboard.h"
 
 #include <QClipboard>
 #include <QLineEdit>

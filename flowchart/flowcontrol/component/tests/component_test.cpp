@@ -18,7 +18,7 @@
 #include "flowchart/flowcontrol/chartview/flow_chart_view.h"
 #include "flowchart/canvas/chart_canvas.h"
 #include "platform/message.h"
-#include "platform/uibase/navigation_button.h"
+#include "uibase/navigation_button.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -8,7 +8,7 @@
 #include "common/testing/program_folder.h"
 #include "flowchart/records/flow_chart_records.h"
 #include "platform/message.h"
-#include "platform/uibase/resources.h"
+#include "uibase/resources.h"
 
 #include <QAbstractButton>
 #include <QGraphicsView>

@@ -1,5 +1,5 @@
 // Fuzz target: the pose reader (motion block extension data, 3D view poses).
-#include "motioneditor/records/motor_angle_frame_io.h"
+#include "common/motor_angle_frame_io.h"
 
 #include <cstdlib>
 
