@@ -1,5 +1,6 @@
 // Under Xvfb with the xcb platform: the name, blank-block and batch value dialogs in Chinese and
 // English, written to build/screenshots/motioneditor/ for a person to look at.
+#include "common/testing/label_text.h"
 #include "common/testing/program_folder.h"
 #include "motioneditor/blockdialogs/block_dialogs.h"
 
@@ -32,9 +33,11 @@ protected:
         dialog->open();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
         // Every caption fits its control.
-        for (QLabel* label : dialog->findChildren<QLabel*>())
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
             EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
                 << label->text().toStdString();
+            EXPECT_TRUE(qor::testing::showsTextWhole(label)) << label->text().toStdString();
+        }
         for (QPushButton* button : dialog->findChildren<QPushButton*>())
             EXPECT_LT(button->fontMetrics().horizontalAdvance(button->text()), button->width() - 8);
         const QString dir = QStringLiteral(MOTION_SCREENSHOT_DIR);
@@ -48,7 +51,7 @@ protected:
     }
 };
 
-TEST_F(BlockDialogsScreenshot, TheThreeDialogsInChineseAndEnglish)
+TEST_F(BlockDialogsScreenshot, TheThreeDialogsInChineseAndEnglish_LabelsCutAtTheTop)
 {
     const std::pair<int, const char*> languages[] = {{qor::kLanguageChinese, "chs"},
                                                      {qor::kLanguageEnglish, "eng"}};

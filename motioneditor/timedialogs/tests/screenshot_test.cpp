@@ -1,5 +1,6 @@
 // Under Xvfb with the xcb platform: the time-scale dialog in Chinese and English and the time
 // ruler after a click, written to build/screenshots/motioneditor/ for a person to look at.
+#include "common/testing/label_text.h"
 #include "common/testing/program_folder.h"
 #include "motioneditor/timedialogs/time_line_dlg.h"
 #include "motioneditor/timedialogs/time_setting_dialog.h"
@@ -52,7 +53,7 @@ protected:
     }
 };
 
-TEST_F(TimeDialogsScreenshot, TimeScaleDialogInChineseAndEnglish)
+TEST_F(TimeDialogsScreenshot, TimeScaleDialogInChineseAndEnglish_LabelsCutAtTheTop)
 {
     const std::pair<int, const char*> cases[] = {{qor::kLanguageChinese, "time-scale-chs.png"},
                                                  {qor::kLanguageEnglish, "time-scale-eng.png"}};
@@ -64,9 +65,11 @@ TEST_F(TimeDialogsScreenshot, TimeScaleDialogInChineseAndEnglish)
         dialog.open();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         // Every caption fits its control.
-        for (QLabel* label : dialog.findChildren<QLabel*>())
+        for (QLabel* label : dialog.findChildren<QLabel*>()) {
             EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
                 << label->text().toStdString();
+            EXPECT_TRUE(qor::testing::showsTextWhole(label)) << label->text().toStdString();
+        }
         for (QPushButton* button : dialog.findChildren<QPushButton*>())
             EXPECT_LT(button->fontMetrics().horizontalAdvance(button->text()), button->width() - 8);
         save(&dialog, file);

@@ -1,6 +1,7 @@
 // Under Xvfb with the xcb platform: the create-command-box, name, if and for dialogs and the four
 // embedded windows, in Chinese and English, written to build/screenshots/flowcontrol/ for a person
-// to look at. Every caption must fit its control.
+// to look at. Every caption must fit its control, whole in its height too.
+#include "common/testing/label_text.h"
 #include "common/testing/program_folder.h"
 #include "flowchart/flowcontrol/boxdialogs/add_block_base_dialog.h"
 #include "flowchart/flowcontrol/boxdialogs/command_box_dlg.h"
@@ -46,9 +47,11 @@ protected:
             if (label->wordWrap())
                 EXPECT_LE(label->heightForWidth(label->width()), label->height())
                     << label->text().toStdString();
-            else
+            else {
                 EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
                     << label->text().toStdString();
+                EXPECT_TRUE(qor::testing::showsTextWhole(label)) << label->text().toStdString();
+            }
         }
         for (QPushButton* button : window->findChildren<QPushButton*>())
             EXPECT_LT(button->fontMetrics().horizontalAdvance(button->text()), button->width() - 6)
@@ -76,7 +79,7 @@ protected:
     }
 };
 
-TEST_F(BoxDialogsScreenshot, CreateAndNameDialogs)
+TEST_F(BoxDialogsScreenshot, CreateAndNameDialogs_LabelsCutAtTheTop)
 {
     for (int language : {qor::kLanguageChinese, qor::kLanguageEnglish}) {
         SCOPED_TRACE(language);
@@ -91,7 +94,7 @@ TEST_F(BoxDialogsScreenshot, CreateAndNameDialogs)
     }
 }
 
-TEST_F(BoxDialogsScreenshot, IfAndForDialogs)
+TEST_F(BoxDialogsScreenshot, IfAndForDialogs_LabelsCutAtTheTop)
 {
     for (int language : {qor::kLanguageChinese, qor::kLanguageEnglish}) {
         SCOPED_TRACE(language);
