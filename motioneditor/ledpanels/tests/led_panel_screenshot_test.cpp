@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 #include <cstdio>
 
@@ -30,13 +29,19 @@ protected:
         Base::SetUp();
     }
 
-    // Every caption of the dialog fits its control.
+    // Every caption of the dialog fits its control, and the labels end in one form of colon.
     void expectCaptionsFit()
     {
         QWidget* window = this->dialog->GetCWnd();
-        for (QLabel* label : window->findChildren<QLabel*>())
+        QString colons;
+        for (QLabel* label : window->findChildren<QLabel*>()) {
             EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
                 << label->text().toStdString();
+            if (label->text().endsWith(u':') || label->text().endsWith(u'\uFF1A'))
+                colons += label->text().back();
+        }
+        EXPECT_GE(colons.size(), 7);
+        EXPECT_EQ(colons.toStdString(), QString(colons.size(), colons.front()).toStdString());
         for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
             if (button->text().isEmpty() || !button->icon().isNull()) continue;
             const int indicator = qobject_cast<QPushButton*>(button) ? 6 : 20;
@@ -47,13 +52,10 @@ protected:
 
     void save(const QString& name)
     {
-        this->host.repaint();
-        QCoreApplication::processEvents();
         const QString dir = QStringLiteral(LED_SCREENSHOT_DIR);
         ASSERT_TRUE(QDir().mkpath(dir));
-        const QRect area = this->host.frameGeometry();
-        const QPixmap shot =
-            this->host.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        // The window's own picture: the screen at its place may show another test's window on top.
+        const QPixmap shot = this->host.grab();
         ASSERT_FALSE(shot.isNull());
         ASSERT_TRUE(shot.save(dir + "/" + name));
         std::printf("screenshot: %s\n", qPrintable(dir + "/" + name));
@@ -65,7 +67,7 @@ using EarsScreenshot = Screenshot<COptionsEarsLedDlg, LAYER_EARS_LED>;
 
 } // namespace
 
-TEST_F(EyesScreenshot, TheEyesPanelWithLitLedsInChineseAndEnglish)
+TEST_F(EyesScreenshot, TheEyesPanelWithLitLedsInChineseAndEnglish_ColonsMixedInChinese)
 {
     const std::pair<int, const char*> cases[] = {{qor::kLanguageChinese, "eyes-led-panel-chs.png"},
                                                  {qor::kLanguageEnglish, "eyes-led-panel-eng.png"}};
@@ -85,7 +87,7 @@ TEST_F(EyesScreenshot, TheEyesPanelWithLitLedsInChineseAndEnglish)
     }
 }
 
-TEST_F(EarsScreenshot, TheEarsPanelInChineseAndEnglish)
+TEST_F(EarsScreenshot, TheEarsPanelInChineseAndEnglish_ColonsMixedInChinese)
 {
     const std::pair<int, const char*> cases[] = {{qor::kLanguageChinese, "ears-led-panel-chs.png"},
                                                  {qor::kLanguageEnglish, "ears-led-panel-eng.png"}};
