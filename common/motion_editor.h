@@ -48,7 +48,7 @@ public:
     // False before Create.
     virtual bool GetData(char** data, int* length) = 0;
     // Rebuilds the layers from a TimelineImage (also from empty data). Always false: callers
-    // ignore it. Reads "CurrentActionId" for the box's picture folder while it loads.
+    // ignore it. The frame pictures are those of the box last given to SetMotionBox.
     virtual bool SetData(const char* data, int length) = 0;
     // The view that receives motion frames during play; not owned.
     virtual void SetRobot3dView(IQORRobot3dView* view) = 0;
@@ -69,6 +69,11 @@ public:
     // ("eye/blink.bbc") and its folder ("action", "eye", "ear") names the layer type 1, 2, 3.
     // The bytes stay the caller's.
     virtual void DropFile(const char* data, int length, const QPoint* screenPoint, QString path) = 0;
+    // The motion box whose timeline SetData loads next: its node id and the name of its picture
+    // folder below "Robot/ActionList" (common/motion_pictures.h; a name that is not one of that
+    // box's folders counts as "Motion<id>"). The editor draws, makes and deletes that box's frame
+    // pictures there; until the first call, box -1. Nothing before Create.
+    virtual void SetMotionBox(int nodeId, const QString& folder) = 0;
 
 protected:
     ~IQORMotionEditor() = default;

@@ -5,8 +5,9 @@
 // the action's chart and "<chart key>/Motion<node id>" for a box of a chart keyed apart (an event
 // handler's chart: "Event<type>"), so boxes of two charts that share a node id never share
 // pictures. The folders are a cache, made again when missing and never stored in a document.
-// While a box is open, section "Config" of "Robot/Config.ini" holds its node id as
-// "CurrentActionId" (also for readers outside the program) and its folder as "CurrentActionFolder".
+// The flow-chart editor hands the box it opens (node id and folder) to its motion editor, and
+// writes the node id as "CurrentActionId" of section "Config" of "Robot/Config.ini" for readers
+// outside the program.
 //
 // Rules: a chart key is empty or 1 to 32 ASCII letters and digits; the functions need no window.
 #pragma once
@@ -16,8 +17,6 @@
 
 namespace qor
 {
-
-inline constexpr char kCurrentActionFolderKey[] = "CurrentActionFolder";
 
 inline bool isMotionChartKey(const QString& key)
 {
@@ -34,9 +33,9 @@ inline QString motionBoxFolderName(const QString& chartKey, int nodeId)
     return chartKey.isEmpty() || !isMotionChartKey(chartKey) ? box : chartKey + QLatin1Char('/') + box;
 }
 
-// The folder of the open box: the stored "CurrentActionFolder" when it is a folder of box nodeId
-// (of any chart), else the action chart's folder of that box. A stored text that names another
-// box, holds another form or leads elsewhere is not used.
+// The folder of the open box: the folder handed over with it when that is a folder of box nodeId
+// (of any chart), else the action chart's folder of that box. A text that names another box,
+// holds another form or leads elsewhere is not used.
 inline QString currentMotionBoxFolderName(const QString& stored, int nodeId)
 {
     const QStringList parts = stored.split(QLatin1Char('/'));

@@ -1,7 +1,10 @@
 // Save and Open of an action document with 100 MB of music in 40 files: Save copies "Music"
 // into the side folder, Open empties the working folders and fills "Music" from it. The
 // component is the real one over fake editors; the program folder is a temporary one.
+// BM_OpenDocument opens a document without music into the component with its real editors: a
+// chart of N boxes and both event handlers with a chart of N / 2 boxes each.
 #include "app/frame_components.h"
+#include "common/testing/program_folder.h"
 #include "app/orvel_robot_doc.h"
 #include "app/orvel_robot_view.h"
 #include "platform/paths.h"
@@ -85,6 +88,34 @@ void BM_OpenWithSideFolder(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kTotalBytes);
 }
 
+void BM_OpenDocument(benchmark::State& state)
+{
+    qor::setProgramDirForTesting(QStringLiteral(QOR_BENCH_PROGRAM_DIR));
+    qor::testing::ProgramFolder folder;
+    const int boxes = int(state.range(0));
+    {
+        FrameComponents components{FrameFactories{}};
+        COrvelRobotView view(nullptr, components, CreateRobotAction);
+        view.resize(1200, 800);
+        view.create();
+        COrvelRobotDoc doc;
+        doc.setView(&view);
+        const QByteArray bytes = qor::actiondoc::write(qor::testing::chartWithBoxes(boxes),
+                                                       qor::testing::eventsWith({0, 1}, qor::testing::chartWithBoxes(boxes / 2)));
+        const QString path = folder.scratchPath(QStringLiteral("walk.qor"));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) std::abort();
+        f.close();
+        for (auto _ : state) {
+            if (doc.OnOpenDocument(path) != COrvelRobotDoc::OpenResult::Opened) state.SkipWithError("open failed");
+        }
+        if (view.documentBytes().isEmpty()) state.SkipWithError("no document after the open");
+        view.releaseAction();
+    }
+    state.SetItemsProcessed(state.iterations() * boxes * 2);
+}
+
+BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond)->Arg(20)->Arg(500)->MinTime(2.0);
 BENCHMARK(BM_SaveWithSideFolder)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_OpenWithSideFolder)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

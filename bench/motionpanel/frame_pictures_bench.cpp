@@ -7,7 +7,6 @@
 #include "motioneditor/motionpanel/options_motion_dlg.h"
 #include "common/motor_angle_frame_io.h"
 #include "motioneditor/records/picture_folders.h"
-#include "platform/ini.h"
 #include "platform/message.h"
 #include "platform/paths.h"
 #include "view3d/fbxrender/fbxrender.h"
@@ -49,11 +48,10 @@ void fillData(CActionBlockDataManager& data)
 
 void BM_PictureRunPerFrame(benchmark::State& state)
 {
-    // A program folder of the benchmark's own: the run writes pictures and reads the key.
+    // A program folder of the benchmark's own: the run writes pictures there.
     qor::testing::ProgramFolder folder;
     for (const char* f : {"orvel2.fbx", "orvel2.xml", "orvel2_shell.tga", "orvel2_face.tga"})
         QFile::copy(folder.realProgramDir() + "/Robot/" + f, folder.path(QString("Robot/") + f));
-    qor::WritePrivateProfileString("Config", "CurrentActionId", "1", qor::configIniPath());
 
     QWidget host;
     host.resize(1100, 640);
@@ -85,6 +83,7 @@ void BM_PictureRunPerFrame(benchmark::State& state)
         state.SkipWithError("the model did not load");
     } else {
         CActionBlockDataManager data(LayerType::Motion);
+        data.SetMotionBox({1, QStringLiteral("Motion1")});
         fillData(data);
         for (auto _ : state) {
             state.PauseTiming();

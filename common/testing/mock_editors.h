@@ -30,6 +30,7 @@ public:
     MOCK_METHOD(BOOL, IsPlaying, (), (override));
     MOCK_METHOD(void, SetHost, (IFlowChartHost*), (override));
     MOCK_METHOD(void, DropFile, (const char*, int, const QPoint*, QString), (override));
+    MOCK_METHOD(void, SetMotionBox, (int, const QString&), (override));
 };
 
 class MockIQORRobot3dViewEvent : public IQORRobot3dViewEvent

@@ -3,7 +3,7 @@
 // main layer layout (IUILayerManager_Event).
 //
 // Rules:
-// - The slot order of LayerUI_Event followed by IUILayerManager is fixed: 41 operations in all.
+// - The slot order of LayerUI_Event followed by IUILayerManager is fixed: 42 operations in all.
 //   A layer reaches every operation it uses (up to GetHost) through LayerUI_Event.
 // - Window thread only; IUILayerManager_Event too: the end of a play that a tick thread reports
 //   reaches the sink on the window thread, after the play positions posted before it.
@@ -92,6 +92,9 @@ public:
     // A ".bbc" group dropped at a screen point (converted to the window's coordinates in place);
     // path's folder ("action", "eye", "ear") names the layer type. The bytes stay the caller's.
     virtual void DropFile(const char* data, int len, QPoint* screenPoint, const QString& path) = 0;
+    // The motion box the timeline belongs to, for every layer's data from now on (their frame
+    // pictures lie in its folder); box -1 until set.
+    virtual void SetMotionBox(const records::MotionBox& box) = 0;
 
 protected:
     ~IUILayerManager() = default;

@@ -84,10 +84,18 @@ bool CUILayerManager::AddLayerUI(ILayerUI* layer)
         y += last->GetHeight();
     }
     if (m_sink) m_sink->OnLayerAdded(layer->GetType());
+    if (CActionBlockDataManager* data = layer->GetBlockDataManager()) data->SetMotionBox(m_box);
     layer->SetPosition(x, y);
     Repaint();
     m_layers.emplace_back(layer);
     return true;
+}
+
+void CUILayerManager::SetMotionBox(const records::MotionBox& box)
+{
+    m_box = box;
+    for (auto& layer : m_layers)
+        if (CActionBlockDataManager* data = layer->GetBlockDataManager()) data->SetMotionBox(box);
 }
 
 ILayerUI* CUILayerManager::GetLayerByType(int layerType)

@@ -101,6 +101,7 @@ public:
     IFlowChartHost* GetHost() override { return m_host; }
     // IUILayerManager
     void DropFile(const char* data, int len, QPoint* screenPoint, const QString& path) override;
+    void SetMotionBox(const records::MotionBox& box) override;
 
     // IGroupDataManagerPlay_Event
     void OnPlayFinished(int layerType) override;
@@ -170,6 +171,7 @@ private:
     IGroupDataManagerPlay* m_eyesPlay = nullptr;
     IQORRobot3dView* m_view = nullptr;
     IFlowChartHost* m_host = nullptr;
+    records::MotionBox m_box;
     // A play manager's tick thread clears them when its play ends.
     std::atomic<int> m_singlePlaying{0};
     std::atomic<int> m_motionPlaying{0};

@@ -30,7 +30,7 @@ bool saveFramePicture(const QImage& picture, const QString& path);
 QImage loadFramePicture(const QString& path);
 
 // The picture file of a frame of the motion box whose picture folder is boxFolder
-// (records::ReadCurrentActionFolder); the folders below "Robot" are made on the way when missing.
+// (records::MotionBoxPictureFolder); the folders below "Robot" are made on the way when missing.
 // Empty for an empty box folder.
 QString framePicturePath(const QString& boxFolder, int groupId, int frameId);
 

@@ -316,8 +316,11 @@ void COptionsMotionDlg::OnSize(int cx, int cy)
 void COptionsMotionDlg::SetData(CActionBlockDataManager* data, int groupId)
 {
     m_pData = data;
-    m_nActionId = records::ReadCurrentActionId();
-    m_actionFolder = records::ReadCurrentActionFolder();
+    // The box is the one the data belongs to (its editor's open box), handed over in memory.
+    if (data) {
+        m_nActionId = data->motionBox().id;
+        m_actionFolder = records::MotionBoxPictureFolder(data->motionBox());
+    }
     if (needsPictureRun(data, m_nActionId, m_actionFolder)) RunPictures();
     // The same group of the same data is shown already. (The data is compared too: the shown
     // group starts at -1, and the first hand-over of a layer's data must list its groups.)

@@ -17,8 +17,8 @@
 //   shown group to -1 (ForgetShownGroup) and report OnGroupTimeChanged; the layer calls SetData
 //   back before it returns, which rebuilds the panel and selects that frame.
 // - The pictures of the picture list are the files "Robot/ActionList/<box folder>/Group<G>/
-//   Frame<F>.bmp" (frame_pictures.h), the box folder read at every SetData with the box's
-//   "CurrentActionId" ("Motion<A>", or "<chart key>/Motion<A>" for a handler's chart); a frame
+//   Frame<F>.bmp" (frame_pictures.h), the box folder taken at every SetData from the motion box
+//   the data belongs to ("Motion<A>", or "<chart key>/Motion<A>" for a handler's chart); a frame
 //   without a readable file has no item. A hand-over of data in which a group holding frames
 //   has no folder renders every frame anew: the panel's thread shows each pose in the 3D view
 //   and asks the window (WM_MSG_FRAME_PICTURE) to capture it, while SetData sits in the modal

@@ -303,7 +303,7 @@ bool CActionBlockDataManager::DeleteGroup(int groupId)
     // Only motion groups have frame pictures; an LED group with the same id must not take the
     // motion group's pictures with it.
     if (type_ == LayerType::Motion)
-        DeleteFolder(MotionGroupPictureFolder(ReadCurrentActionFolder(), groupId));
+        DeleteFolder(MotionGroupPictureFolder(MotionBoxPictureFolder(box_), groupId));
     groups_.erase(groups_.begin() + i);
     return true;
 }

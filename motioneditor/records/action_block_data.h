@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/byte_io.h"
+#include "motioneditor/records/picture_folders.h"
 
 #include <QByteArray>
 #include <QString>
@@ -129,7 +130,8 @@ public:
     // len or any count or nested length does not fit. Groups are added with AddGroup.
     virtual bool SetData(const char* data, int len);
     // False when no group has the id. Otherwise, for a motion layer, the group's frame pictures
-    // folder is deleted; then the group is deleted and taken out of the list.
+    // folder (in the folder of motionBox()) is deleted; then the group is deleted and taken out
+    // of the list.
     virtual bool DeleteGroup(int groupId);
     // Adds and re-sorts; false, without taking the group, for null or a taken id.
     virtual bool AddGroup(CActionBlockGroupManager* group);
@@ -139,6 +141,9 @@ public:
     void write(ByteWriter& w) const;
 
     LayerType layerType() const { return type_; }
+    // The motion box these groups belong to, which places their frame pictures; box -1 until set.
+    void SetMotionBox(MotionBox box) { box_ = std::move(box); }
+    const MotionBox& motionBox() const { return box_; }
     int FindGroupIndex(int groupId) const;
     bool HasGroup(int groupId) const { return FindGroupIndex(groupId) >= 0; }
     CActionBlockGroupManager* FindGroup(int groupId) const;
@@ -153,6 +158,7 @@ public:
 
 private:
     LayerType type_;
+    MotionBox box_;
     std::vector<std::unique_ptr<CActionBlockGroupManager>> groups_;
 };
 

@@ -1,7 +1,6 @@
 #include "motioneditor/records/picture_folders.h"
 
 #include "common/motion_pictures.h"
-#include "platform/ini.h"
 #include "platform/paths.h"
 
 #include <QDir>
@@ -21,19 +20,9 @@ void DeleteFolder(const QString& folder)
     QDir(folder).removeRecursively();
 }
 
-int ReadCurrentActionId()
+QString MotionBoxPictureFolder(const MotionBox& box)
 {
-    return qor::GetPrivateProfileInt(QStringLiteral("Config"), QStringLiteral("CurrentActionId"), -1,
-                                     qor::configIniPath());
-}
-
-QString ReadCurrentActionFolder()
-{
-    const QString stored = qor::GetPrivateProfileString(QStringLiteral("Config"),
-                                                        QLatin1String(qor::kCurrentActionFolderKey), QString(),
-                                                        qor::configIniPath());
-    return GetExeFolder() + QStringLiteral("/Robot/ActionList/") +
-           qor::currentMotionBoxFolderName(stored, ReadCurrentActionId());
+    return GetExeFolder() + QStringLiteral("/Robot/ActionList/") + qor::currentMotionBoxFolderName(box.folder, box.id);
 }
 
 QString MotionGroupPictureFolder(const QString& boxFolder, int groupId)

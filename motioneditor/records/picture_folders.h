@@ -9,13 +9,17 @@ namespace qor::records {
 QString GetExeFolder();
 // Deletes the folder with everything below it; a missing folder or a failure is ignored.
 void DeleteFolder(const QString& folder);
-// The motion box being edited: key "CurrentActionId" of section "Config" of "Robot/Config.ini";
-// -1 when absent.
-int ReadCurrentActionId();
-// The picture folder of that box, "<program>/Robot/ActionList/<folder>" with the folder
-// "CurrentActionFolder" names for it (common/motion_pictures.h): "Motion<box>" for a box of the
-// action's chart, "<chart key>/Motion<box>" for one of a chart keyed apart.
-QString ReadCurrentActionFolder();
+// The motion box whose timeline an editor holds, as the flow-chart editor hands it over when it
+// opens the box: its node id (-1: none) and the name of its picture folder below
+// "Robot/ActionList" ("Motion<id>", or "<chart key>/Motion<id>" for a box of a chart keyed apart;
+// common/motion_pictures.h).
+struct MotionBox {
+    int id = -1;
+    QString folder;
+};
+// "<program>/Robot/ActionList/<folder>" of the box: its own folder when the name is one of box
+// id's, else the action chart's folder of that box (a name that leads elsewhere is not used).
+QString MotionBoxPictureFolder(const MotionBox& box);
 // "<program>/Robot/ActionList/Motion<box>": the picture folder of box <box> of the action's chart.
 QString MotionBoxPictureFolder(int boxId);
 // "<box folder>/Group<group>": the pictures of one motion group.

@@ -45,6 +45,7 @@ public:
     virtual void SetHost(IFlowChartHost* host) = 0;
     // The point stays the caller's: the layer manager gets a copy.
     virtual void DropFile(const char* data, int len, const QPoint* screenPoint, QString path) = 0;
+    virtual void SetMotionBox(int nodeId, const QString& folder) = 0;
 
 protected:
     ~IActionLayerManager() = default;
@@ -93,6 +94,8 @@ public:
     virtual void UpdateLayout() = 0;
     virtual void SetHost(IFlowChartHost* host) = 0;
     virtual void DropFile(const char* data, int len, const QPoint* screenPoint, QString path) = 0;
+    // The motion box of the timeline, for the layer manager; nothing without one.
+    virtual void SetMotionBox(const records::MotionBox& box) = 0;
 
 protected:
     ~ILayerManager() = default;

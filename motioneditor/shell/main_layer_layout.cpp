@@ -176,7 +176,6 @@ BOOL CUIMainLayerLayout::IsPlaying()
 
 void CUIMainLayerLayout::SetRobotSession(CIQORSocketSession* session)
 {
-    m_session = session;
     if (m_manager) m_manager->SetRobotSession(session);
 }
 
@@ -188,6 +187,11 @@ void CUIMainLayerLayout::UpdateLayout()
 void CUIMainLayerLayout::SetHost(IFlowChartHost* host)
 {
     if (m_manager) m_manager->SetHost(host);
+}
+
+void CUIMainLayerLayout::SetMotionBox(const records::MotionBox& box)
+{
+    if (m_manager) m_manager->SetMotionBox(box);
 }
 
 void CUIMainLayerLayout::DropFile(const char* data, int len, const QPoint* screenPoint, QString path)

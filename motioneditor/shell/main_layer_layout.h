@@ -63,6 +63,7 @@ public:
     void UpdateLayout() override;
     void SetHost(IFlowChartHost* host) override;
     void DropFile(const char* data, int len, const QPoint* screenPoint, QString path) override;
+    void SetMotionBox(const records::MotionBox& box) override;
 
     // ILayoutTools_Event
     void OnScroll(int cell) override;
@@ -90,7 +91,6 @@ private:
     CUILayerManager* m_manager = nullptr;
     QPointer<CUIMainLayerLayoutToolsDlg> m_tools;
     ILayerManager_Event* m_sink = nullptr;
-    CIQORSocketSession* m_session = nullptr;
     QPointer<ChildPanel> m_window;
 };
 

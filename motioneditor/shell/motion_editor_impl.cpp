@@ -85,6 +85,11 @@ void CQORMotionEditorImpl::SetHost(IFlowChartHost* host)
     if (m_window) m_window->SetHost(host);
 }
 
+void CQORMotionEditorImpl::SetMotionBox(int nodeId, const QString& folder)
+{
+    if (m_window) m_window->SetMotionBox(nodeId, folder);
+}
+
 void CQORMotionEditorImpl::DropFile(const char* data, int length, const QPoint* screenPoint, QString path)
 {
     if (m_window) m_window->DropFile(data, length, screenPoint, path);

@@ -30,6 +30,7 @@ public:
     BOOL IsPlaying() override;
     void SetHost(IFlowChartHost* host) override;
     void DropFile(const char* data, int length, const QPoint* screenPoint, QString path) override;
+    void SetMotionBox(int nodeId, const QString& folder) override;
 
     // The editor window, null before Create.
     IActionLayerManager* Window() const { return m_window; }

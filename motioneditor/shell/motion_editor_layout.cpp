@@ -159,7 +159,6 @@ void CQORMotionEditorLayout::SetRobot3dView(IQORRobot3dView* view)
 
 void CQORMotionEditorLayout::SetRobotSession(CIQORSocketSession* session)
 {
-    m_session = session;
     if (m_mainLayout) m_mainLayout->SetRobotSession(session);
 }
 
@@ -181,6 +180,11 @@ BOOL CQORMotionEditorLayout::IsPlaying()
 void CQORMotionEditorLayout::SetHost(IFlowChartHost* host)
 {
     if (m_mainLayout) m_mainLayout->SetHost(host);
+}
+
+void CQORMotionEditorLayout::SetMotionBox(int nodeId, const QString& folder)
+{
+    if (m_mainLayout) m_mainLayout->SetMotionBox(records::MotionBox{nodeId, folder});
 }
 
 void CQORMotionEditorLayout::DropFile(const char* data, int len, const QPoint* screenPoint, QString path)

@@ -60,6 +60,7 @@ public:
     BOOL IsPlaying() override;
     void SetHost(IFlowChartHost* host) override;
     void DropFile(const char* data, int len, const QPoint* screenPoint, QString path) override;
+    void SetMotionBox(int nodeId, const QString& folder) override;
 
     // ILayerControlEvent
     void GetMissingLayerTypes(int** types, int* count) override;
@@ -101,7 +102,6 @@ private:
     CUILayerControl* m_column = nullptr;
     ILayerOption* m_options = nullptr;
     QPointer<CXSplitterWnd> m_splitter;
-    CIQORSocketSession* m_session = nullptr;
     QPointer<ChildPanel> m_window;
     bool m_endCheckQueued = false;
 };

@@ -113,6 +113,7 @@ public:
     void SetRobotSession(CIQORSocketSession*) override { unexpected("SetRobotSession"); }
     void ActivateLayer(int) override { unexpected("ActivateLayer"); }
     void DropFile(const char*, int, QPoint*, const QString&) override { unexpected("DropFile"); }
+    void SetMotionBox(const records::MotionBox&) override { unexpected("SetMotionBox"); }
 
 private:
     static void unexpected(const char* operation)

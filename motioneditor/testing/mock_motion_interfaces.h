@@ -125,6 +125,7 @@ public:
     MOCK_METHOD(void, SetHost, (IFlowChartHost*), (override));
     MOCK_METHOD(IFlowChartHost*, GetHost, (), (override));
     MOCK_METHOD(void, DropFile, (const char*, int, QPoint*, const QString&), (override));
+    MOCK_METHOD(void, SetMotionBox, (const records::MotionBox&), (override));
 };
 
 class MockIUILayerManagerEvent : public IUILayerManager_Event

@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -362,6 +363,47 @@ TEST_F(RobotActionEditorsTest, MotionBoxesOfTheChartAndOfAHandlerWithOneNodeIdKe
     EXPECT_TRUE(boxNames(handlerChart(partsOf(action).events, qor::events::Sonar)).empty());
     showTab(host, chartTab);
     view.show(runPose); // were its pictures gone, they would be made again in this pose
+    doubleClickBox(shownCanvas(host, chartTab), walk);
+    EXPECT_EQ(firstPictureColour(host, chartTab), PoseColouredView::colourOf(walkPose).name());
+}
+
+TEST_F(RobotActionEditorsTest, MotionBoxesOpenInBothTabsAtOnceEachPictureTheirOwnFolder_TheLaterOpenedOneTookBoth)
+{
+    PoseColouredView view;
+    action->Set3dView(&view);
+    const QByteArray doc = qor::actiondoc::write(
+        chartOfOneMotionBox("walk"), eventsWith({qor::events::Sonar}, chartOfOneMotionBox("run")));
+    ASSERT_TRUE(action->SetData(doc.constData(), int(doc.size())));
+    QCoreApplication::processEvents();
+    const int chartTab = qor::RobotActionHost::ChartTab, eventsTab = qor::RobotActionHost::EventsTab;
+    const qor::records::CBaseBlock walk = boxOf(partsOf(action).chart, 1);
+    const qor::records::CBaseBlock run = boxOf(handlerChart(partsOf(action).events, qor::events::Sonar), 1);
+
+    // "walk" open in the chart tab, then "run" (node 1 too) in the events tab; "walk" stays open.
+    showTab(host, chartTab);
+    doubleClickBox(shownCanvas(host, chartTab), walk);
+    showTab(host, eventsTab);
+    doubleClickBox(shownCanvas(host, eventsTab), run);
+    showTab(host, chartTab);
+    auto* add = shownItem<QPushButton>(host, chartTab, 10026);
+    ASSERT_NE(add, nullptr);
+    const QByteArray walkPose = poseOf(30);
+    view.show(walkPose);
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_EQ(firstPictureColour(host, chartTab), PoseColouredView::colourOf(walkPose).name());
+
+    const auto pictures = [&](const QString& box) {
+        QStringList found;
+        QDirIterator it(folder.path("Robot/ActionList/" + box), {"*.bmp"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) found << it.next();
+        return found;
+    };
+    EXPECT_EQ(pictures("Motion1").size(), 1);
+    EXPECT_TRUE(pictures("Event1/Motion1").isEmpty());
+
+    // Opened again in another pose, "walk" shows the picture it took, not one made anew.
+    QTest::mouseClick(rootCrumb(host, chartTab), Qt::LeftButton);
+    view.show(poseOf(-45));
     doubleClickBox(shownCanvas(host, chartTab), walk);
     EXPECT_EQ(firstPictureColour(host, chartTab), PoseColouredView::colourOf(walkPose).name());
 }

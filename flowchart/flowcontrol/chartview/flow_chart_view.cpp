@@ -245,13 +245,11 @@ void CQORFlowChartDialogUI::OpenNode(int nodeId)
 
     const QByteArray data = node->box()->boxData();
     m_openMotion = nodeId;
-    // The editor finds the box's picture folder by these keys while it loads; the id stays the
-    // node id for readers outside the program, the folder tells this chart's box apart from the
-    // box of another chart with that id.
+    // The open box's id stays in the settings for readers outside the program; the editor is
+    // told the box itself, whose folder tells this chart's box apart from another chart's box
+    // with that id.
     WriteIniInt(QStringLiteral("Config"), QStringLiteral("CurrentActionId"), nodeId, qor::configIniPath());
-    qor::WritePrivateProfileString(QStringLiteral("Config"), QLatin1String(qor::kCurrentActionFolderKey),
-                                   qor::motionBoxFolderName(m_model->motionFolderKey(), nodeId),
-                                   qor::configIniPath());
+    m_editor->SetMotionBox(nodeId, qor::motionBoxFolderName(m_model->motionFolderKey(), nodeId));
     if (m_owner) m_owner->OpenMotion(data.constData(), int(data.size()));
     m_motionLoaded = editorBytes();
     if (m_host) m_host->OnMotionViewOpened();

@@ -248,7 +248,7 @@ TEST_F(FramePictures, FirstRunCapturesEachFrameOnceBeforeThePicturesCountAsGener
     EXPECT_EQ(view.captures(), 2);
 }
 
-TEST_F(FramePictures, NoRunWithEveryFolderPresentWithoutTheKeyOrWithOnlyEmptyGroupsLacking)
+TEST_F(FramePictures, NoRunWithEveryFolderPresentWithoutABoxOrWithOnlyEmptyGroupsLacking)
 {
     addTwoGroups();
     struct Case {
@@ -256,7 +256,7 @@ TEST_F(FramePictures, NoRunWithEveryFolderPresentWithoutTheKeyOrWithOnlyEmptyGro
         std::function<void()> arrange;
     };
     const Case cases[] = {
-        {"no key", [&] { qor::records::DeleteFolder(actionList()); }},
+        {"no box", [&] { qor::records::DeleteFolder(actionList()); }},
         {"both folders present",
          [&] {
              setActionId(12);
@@ -287,7 +287,7 @@ TEST_F(FramePictures, NoRunWithEveryFolderPresentWithoutTheKeyOrWithOnlyEmptyGro
     EXPECT_FALSE(QFileInfo::exists(actionList() + "/Motion12/Group9"));
 }
 
-TEST_F(FramePictures, WithoutTheKeyCapturesGoToMotionMinusOne)
+TEST_F(FramePictures, WithoutABoxCapturesGoToMotionMinusOne)
 {
     addTwoGroups();
     panel->SetData(&data, 1);
@@ -300,8 +300,7 @@ TEST_F(FramePictures, WithoutTheKeyCapturesGoToMotionMinusOne)
 TEST_F(FramePictures, ABoxOfAHandlersChartCapturesIntoItsOwnFolder)
 {
     addTwoGroups();
-    setActionId(12);
-    ASSERT_TRUE(qor::WritePrivateProfileString("Config", "CurrentActionFolder", "Event1/Motion12", qor::configIniPath()));
+    setActionId(12, "Event1/Motion12");
     panel->SetData(&data, 1);
     EXPECT_EQ(panel->ActionId(), 12);
     EXPECT_EQ(panel->ActionFolder(), actionList() + "/Event1/Motion12");

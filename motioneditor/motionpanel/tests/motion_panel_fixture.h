@@ -88,11 +88,11 @@ protected:
         return kept;
     }
 
-    // Stores "CurrentActionId" in the test's Robot/Config.ini.
-    void setActionId(int id)
+    // The data belongs to motion box id (of the action's chart unless a folder is given), as the
+    // layer manager hands the editor's open box to its layers' data.
+    void setActionId(int id, const QString& folder = {})
     {
-        ASSERT_TRUE(qor::WritePrivateProfileString("Config", "CurrentActionId", QString::number(id),
-                                                   qor::configIniPath()));
+        data.SetMotionBox({id, folder.isEmpty() ? QStringLiteral("Motion%1").arg(id) : folder});
     }
     // The picture folder of box actionId of the action's chart.
     static QString boxFolder(int actionId) { return qor::records::MotionBoxPictureFolder(actionId); }

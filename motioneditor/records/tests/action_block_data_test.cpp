@@ -353,29 +353,32 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         qor::setProgramDirForTesting(dir_.path());
         QDir().mkpath(dir_.path() + QStringLiteral("/Robot"));
-        ASSERT_TRUE(qor::WritePrivateProfileString(QStringLiteral("Config"), QStringLiteral("CurrentActionId"),
-                                                   QStringLiteral("7"), qor::configIniPath()));
     }
     void TearDown() override { qor::setProgramDirForTesting(QString()); }
 
-    QString makePictures(int box, int group)
+    QString makePictures(const QString& box, int group)
     {
-        QString folder = dir_.path() + QStringLiteral("/Robot/ActionList/Motion%1/Group%2").arg(box).arg(group);
+        QString folder = dir_.path() + QStringLiteral("/Robot/ActionList/%1/Group%2").arg(box).arg(group);
         QDir().mkpath(folder + QStringLiteral("/sub"));
         QFile f(folder + QStringLiteral("/sub/1.png"));
         f.open(QIODevice::WriteOnly);
         f.write("png");
         return folder;
     }
+    QString makePictures(int box, int group) { return makePictures(QStringLiteral("Motion%1").arg(box), group); }
 
+    static const MotionBox box7;
     QTemporaryDir dir_;
 };
+
+const MotionBox DeleteGroupFolders::box7{7, QStringLiteral("Motion7")};
 
 TEST_F(DeleteGroupFolders, MotionGroupTakesItsPictureFolderWithIt)
 {
     QString folder = makePictures(7, 3);
-    EXPECT_EQ(MotionGroupPictureFolder(ReadCurrentActionId(), 3), folder);
+    EXPECT_EQ(MotionGroupPictureFolder(MotionBoxPictureFolder(box7), 3), folder);
     CActionBlockDataManager m(LayerType::Motion);
+    m.SetMotionBox(box7);
     m.AddGroup(makeGroup(3, 0));
     EXPECT_TRUE(m.DeleteGroup(3));
     EXPECT_EQ(m.GroupCount(), 0);
@@ -387,6 +390,7 @@ TEST_F(DeleteGroupFolders, LedGroupWithTheSameIdLeavesTheMotionPicturesAlone)
     QString folder = makePictures(7, 3);
     for (LayerType t : {LayerType::EyesLed, LayerType::EarsLed, LayerType::Music}) {
         CActionBlockDataManager m(t);
+        m.SetMotionBox(box7);
         m.AddGroup(makeGroup(3, 0));
         EXPECT_TRUE(m.DeleteGroup(3));
         EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/sub/1.png")));
@@ -396,6 +400,7 @@ TEST_F(DeleteGroupFolders, LedGroupWithTheSameIdLeavesTheMotionPicturesAlone)
 TEST_F(DeleteGroupFolders, MissingFolderStillDeletesTheGroup)
 {
     CActionBlockDataManager m(LayerType::Motion);
+    m.SetMotionBox(box7);
     m.AddGroup(makeGroup(5, 0));
     EXPECT_TRUE(m.DeleteGroup(5));
     EXPECT_FALSE(m.DeleteGroup(5));
@@ -405,50 +410,64 @@ TEST_F(DeleteGroupFolders, AHandlerChartsBoxTakesOnlyItsOwnGroupFolder_BoxesWith
 {
     // Box 7 of the action's chart and box 7 of a handler's chart, the latter open.
     const QString chartBox = makePictures(7, 3);
-    QString handlerBox = dir_.path() + QStringLiteral("/Robot/ActionList/Event1/Motion7/Group3");
-    ASSERT_TRUE(QDir().mkpath(handlerBox));
-    ASSERT_TRUE(qor::WritePrivateProfileString(QStringLiteral("Config"), QStringLiteral("CurrentActionFolder"),
-                                               QStringLiteral("Event1/Motion7"), qor::configIniPath()));
+    const QString handlerBox = makePictures(QStringLiteral("Event1/Motion7"), 3);
     CActionBlockDataManager m(LayerType::Motion);
+    m.SetMotionBox({7, QStringLiteral("Event1/Motion7")});
     m.AddGroup(makeGroup(3, 0));
     EXPECT_TRUE(m.DeleteGroup(3));
     EXPECT_FALSE(QDir(handlerBox).exists());
     EXPECT_TRUE(QFile::exists(chartBox + QStringLiteral("/sub/1.png")));
 }
 
-TEST_F(DeleteGroupFolders, TheOpenBoxsFolderIsTheStoredOneOnlyWhenItIsAFolderOfThatBox)
+TEST_F(DeleteGroupFolders, TheBoxIsTheOneHandedOverNotTheSettingsKeys)
+{
+    // Keys a box of another editor (or an older run) left in the settings.
+    const QString settingsBox = makePictures(9, 3);
+    ASSERT_TRUE(qor::WritePrivateProfileString(QStringLiteral("Config"), QStringLiteral("CurrentActionId"),
+                                               QStringLiteral("9"), qor::configIniPath()));
+    ASSERT_TRUE(qor::WritePrivateProfileString(QStringLiteral("Config"), QStringLiteral("CurrentActionFolder"),
+                                               QStringLiteral("Motion9"), qor::configIniPath()));
+    const QString ownBox = makePictures(7, 3);
+    CActionBlockDataManager m(LayerType::Motion);
+    m.SetMotionBox(box7);
+    m.AddGroup(makeGroup(3, 0));
+    EXPECT_TRUE(m.DeleteGroup(3));
+    EXPECT_FALSE(QDir(ownBox).exists());
+    EXPECT_TRUE(QFile::exists(settingsBox + QStringLiteral("/sub/1.png")));
+}
+
+TEST_F(DeleteGroupFolders, TheBoxsFolderIsTheHandedOneOnlyWhenItIsAFolderOfThatBox)
 {
     const QString list = dir_.path() + QStringLiteral("/Robot/ActionList/");
     const struct {
-        const char* stored; // null: no key
+        const char* handed;
         const char* folder;
-    } cases[] = {{nullptr, "Motion7"},
-                 {"Motion7", "Motion7"},
+    } cases[] = {{"Motion7", "Motion7"},
                  {"Event1/Motion7", "Event1/Motion7"},
                  {"Event0/Motion7", "Event0/Motion7"},
-                 {"Event1/Motion8", "Motion7"},   // another box: a key left by another writer
+                 {"Event1/Motion8", "Motion7"}, // another box
                  {"Motion70", "Motion7"},
-                 {"../Motion7", "Motion7"},       // leads out of the list
+                 {"../Motion7", "Motion7"},     // leads out of the list
                  {"/Motion7", "Motion7"},
                  {"a/b/Motion7", "Motion7"},
                  {"Event 1/Motion7", "Motion7"},
                  {"Event1\\Motion7", "Motion7"},
                  {"", "Motion7"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.stored ? c.stored : "(none)");
-        ASSERT_TRUE(qor::WritePrivateProfileString(QStringLiteral("Config"), QStringLiteral("CurrentActionFolder"),
-                                                   c.stored ? QString::fromUtf8(c.stored) : QString(),
-                                                   qor::configIniPath()));
-        EXPECT_EQ(ReadCurrentActionFolder(), list + QString::fromUtf8(c.folder));
+        SCOPED_TRACE(c.handed);
+        EXPECT_EQ(MotionBoxPictureFolder({7, QString::fromUtf8(c.handed)}), list + QString::fromUtf8(c.folder));
     }
     EXPECT_EQ(MotionGroupPictureFolder(list + QStringLiteral("Event1/Motion7"), 3),
               list + QStringLiteral("Event1/Motion7/Group3"));
     EXPECT_EQ(MotionGroupPictureFolder(7, 3), list + QStringLiteral("Motion7/Group3"));
 }
 
-TEST_F(DeleteGroupFolders, CurrentActionIdIsMinusOneWhenAbsent)
+TEST_F(DeleteGroupFolders, WithoutABoxTheGroupsAreBoxMinusOnes)
 {
-    qor::WritePrivateProfileString(QStringLiteral("Config"), QStringLiteral("CurrentActionId"), QString(),
-                                   qor::configIniPath());
-    EXPECT_EQ(ReadCurrentActionId(), -1);
+    const QString folder = makePictures(-1, 3);
+    CActionBlockDataManager m(LayerType::Motion);
+    EXPECT_EQ(m.motionBox().id, -1);
+    m.AddGroup(makeGroup(3, 0));
+    EXPECT_TRUE(m.DeleteGroup(3));
+    EXPECT_FALSE(QDir(folder).exists());
 }

@@ -93,9 +93,9 @@ TEST(MotionInterfaces, LayerManagerOperationsInSlotOrder)
         SLOT_OF(M, StartPlay),       SLOT_OF(M, StopPlay),        SLOT_OF(M, PlayAll),
         SLOT_OF(M, StopAll),         SLOT_OF(M, IsPlaying),       SLOT_OF(M, GetOptionHandler),
         SLOT_OF(M, SetRobotSession), SLOT_OF(M, ActivateLayer),   SLOT_OF(M, SetHost),
-        SLOT_OF(M, GetHost),         SLOT_OF(M, DropFile),
+        SLOT_OF(M, GetHost),         SLOT_OF(M, DropFile),        SLOT_OF(M, SetMotionBox),
     };
-    EXPECT_EQ(order, firstSlots(41));
+    EXPECT_EQ(order, firstSlots(42));
 
     using E = IUILayerManager_Event;
     EXPECT_EQ((std::vector<std::ptrdiff_t>{

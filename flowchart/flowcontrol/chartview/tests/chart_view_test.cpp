@@ -115,17 +115,22 @@ TEST_F(ChartViewBehaviour, MotionBoxOpensInTheEditorAndTakesItsBytesBack)
     box->SetBoxData(QByteArray("stored timeline"));
     ASSERT_EQ(addAt(std::move(box), 250, 150), 300);
 
+    // The editor is told the box before it loads; the id is in the settings for outside readers.
     int idWhileLoading = 0;
-    QString folderWhileLoading;
+    QStringList calls;
+    EXPECT_CALL(editor, SetMotionBox(_, _)).WillOnce([&](int id, const QString& folder) {
+        calls << QStringLiteral("box %1 %2").arg(id).arg(folder);
+    });
     EXPECT_CALL(editor, SetData(_, _)).WillOnce([&](const char* data, int length) {
         idWhileLoading = qor::GetPrivateProfileInt("Config", "CurrentActionId", -1, qor::configIniPath());
-        folderWhileLoading = qor::GetPrivateProfileString("Config", "CurrentActionFolder", {}, qor::configIniPath());
+        calls << QStringLiteral("load");
         fake.bytes = QByteArray(data, length);
         return false;
     });
     doubleClick(300);
+    EXPECT_EQ(calls, (QStringList{"box 300 Motion300", "load"}));
     EXPECT_EQ(idWhileLoading, 300);
-    EXPECT_EQ(folderWhileLoading, "Motion300");
+    EXPECT_EQ(qor::GetPrivateProfileString("Config", "CurrentActionFolder", "(none)", qor::configIniPath()), "(none)");
     EXPECT_EQ(fake.bytes, QByteArray("stored timeline"));
     EXPECT_EQ(host.motionViewOpenedCount(), 1);
     EXPECT_EQ(crumbs().back().first, 0x1012C);
