@@ -33,16 +33,14 @@ bool COrvelRobotDoc::OnNewDocument()
     return true;
 }
 
-bool COrvelRobotDoc::readDocument(const QString& path, QByteArray* bytes)
+bool COrvelRobotDoc::readDocument(const QString& path, qor::actiondoc::Parts* parts)
 {
     QFile f(path);
     if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) return false;
     if (f.size() > std::numeric_limits<int32_t>::max()) return false;
-    QByteArray all = f.readAll();
+    const QByteArray all = f.readAll();
     if (f.error() != QFileDevice::NoError || all.size() != f.size()) return false;
-    if (qor::actiondoc::check(all.constData(), all.size()) != qor::actiondoc::ReadError::None) return false;
-    *bytes = std::move(all);
-    return true;
+    return qor::actiondoc::check(all.constData(), all.size(), parts) == qor::actiondoc::ReadError::None;
 }
 
 COrvelRobotDoc::OpenResult COrvelRobotDoc::OnOpenDocument(const QString& path)
@@ -53,13 +51,16 @@ COrvelRobotDoc::OpenResult COrvelRobotDoc::OnOpenDocument(const QString& path)
         m_path = absolute;
         return OpenResult::Opened;
     }
-    // The whole file is checked before anything of the open action goes.
-    QByteArray bytes;
-    if (!readDocument(absolute, &bytes)) return OpenResult::Failed;
+    // The whole file is checked before anything of the open action goes; the component takes
+    // the checked parts without checking them again.
+    qor::actiondoc::Parts parts;
+    if (!readDocument(absolute, &parts)) return OpenResult::Failed;
     if (m_view->action()) {
-        if (!MayDiscardAction(m_view->action(), m_save)) return OpenResult::Refused;
+        bool saved = false;
+        const auto save = [&] { return saved = m_save && m_save(); };
+        if (!MayDiscardAction(m_view->action(), save)) return OpenResult::Refused;
         // A save on the way may have written this very file: read what is there now.
-        if (!readDocument(absolute, &bytes)) return OpenResult::Failed;
+        if (saved && !readDocument(absolute, &parts)) return OpenResult::Failed;
     }
     m_view->RecreateRobotAction();
     IRobotAction* action = m_view->action();
@@ -69,7 +70,8 @@ COrvelRobotDoc::OpenResult COrvelRobotDoc::OnOpenDocument(const QString& path)
         return OpenResult::Opened;
     }
     action->Reset();
-    if (!action->SetData(bytes.constData(), int(bytes.size()))) {
+    if (!action->SetDocumentParts(parts.chart.constData(), int(parts.chart.size()), parts.events.constData(),
+                                  int(parts.events.size()))) {
         // The old action is gone: a later Save must not write this empty one over its file.
         m_path.clear();
         return OpenResult::Failed;

@@ -17,6 +17,10 @@
 #include <functional>
 
 class COrvelRobotView;
+namespace qor::actiondoc
+{
+struct Parts;
+}
 
 class COrvelRobotDoc
 {
@@ -48,7 +52,8 @@ public:
     QString GetTitle() const;
 
 private:
-    static bool readDocument(const QString& path, QByteArray* bytes);
+    // The file's checked parts; false when it cannot be read or is not a document.
+    static bool readDocument(const QString& path, qor::actiondoc::Parts* parts);
 
     COrvelRobotView* m_view = nullptr;
     std::function<bool()> m_save;

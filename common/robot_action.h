@@ -43,6 +43,11 @@ public:
     virtual bool SetData(const char* data, int length) = 0;
     // Robot commands go through the frame's shared session; not owned.
     virtual void SetRobotSession(CIQORSocketSession* session) = 0;
+    // Loads a document whose two parts the caller has already taken out of its bytes and checked
+    // with the document reader: the chart's and the event handlers' images. They are not checked
+    // again; the bytes stay the caller's. False, the action unchanged, when an editor refuses them.
+    virtual bool SetDocumentParts(const char* chart, int chartLength, const char* events,
+                                  int eventsLength) = 0;
 
 protected:
     ~IRobotAction() = default;

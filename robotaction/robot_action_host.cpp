@@ -5,6 +5,8 @@
 #include "robotaction/action_document.h"
 #include "uibase/language.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -55,6 +57,28 @@ QByteArray takeBuffer(char* data, int length)
     return bytes;
 }
 } // namespace
+
+void OutsideEventWatch::arm()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    // Without an event loop to watch the editors count as reached.
+    if (!app || m_armed) return;
+    app->installEventFilter(this);
+    m_armed = true;
+}
+
+void OutsideEventWatch::disarm()
+{
+    if (!m_armed) return;
+    m_armed = false;
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+}
+
+bool OutsideEventWatch::eventFilter(QObject*, QEvent* event)
+{
+    if (event->spontaneous()) disarm();
+    return false;
+}
 
 RobotActionHost::RobotActionHost(RobotActionEditors editors) : m_factories(std::move(editors)) {}
 
@@ -117,6 +141,20 @@ void RobotActionHost::createEditors()
             events->Release();
         }
     }
+    m_madeDocument = currentDocument();
+    m_outside.arm();
+}
+
+bool RobotActionHost::editorsUntouched(const QByteArray& now) const
+{
+    return m_outside.armed() && now == m_madeDocument;
+}
+
+void RobotActionHost::freshEditors(const QByteArray& now)
+{
+    if (editorsUntouched(now)) return;
+    releaseEditors();
+    createEditors();
 }
 
 void RobotActionHost::releaseEditors()
@@ -132,6 +170,7 @@ void RobotActionHost::releaseEditors()
 
 void RobotActionHost::Release()
 {
+    m_outside.disarm();
     releaseEditors();
     // Removing the tabs on the way out is no change of the tab shown.
     QObject::disconnect(m_tabWatch);
@@ -170,6 +209,11 @@ void RobotActionHost::SetRobotSession(CIQORSocketSession* session)
 void RobotActionHost::Reset()
 {
     // Fresh editors: a new chart, and an event editor without handlers.
+    const QByteArray now = currentDocument();
+    if (editorsUntouched(now)) {
+        m_baseline = now;
+        return;
+    }
     releaseEditors();
     createEditors();
     m_baseline = currentDocument();
@@ -189,6 +233,8 @@ int RobotActionHost::IsPlaying()
 
 IQORFlowControl* RobotActionHost::GetFlowControl()
 {
+    // Its taker may change it.
+    m_outside.disarm();
     if (m_tabs && m_tabs->currentIndex() == EventsTab) return m_events ? m_events->GetFlowControl() : nullptr;
     return m_chart;
 }
@@ -227,38 +273,51 @@ void RobotActionHost::GetData(char** data, int* length)
     if (length) *length = int(doc.size());
 }
 
-bool RobotActionHost::load(const QByteArray& chart, const QByteArray& events)
+bool RobotActionHost::loadParts(const QByteArray& chart, const QByteArray& events, const QByteArray& now)
 {
-    releaseEditors();
-    createEditors();
-    if (!m_chart || !m_chart->SetData(chart.constData(), int(chart.size()))) return false;
-    if (m_events) m_events->SetData(events.constData(), int(events.size()));
-    return true;
+    const int tab = m_tabs ? m_tabs->currentIndex() : 0;
+    freshEditors(now);
+    m_outside.disarm();
+    const bool loaded = m_chart && m_chart->SetData(chart.constData(), int(chart.size()));
+    if (loaded) {
+        if (m_events) m_events->SetData(events.constData(), int(events.size()));
+        m_baseline = currentDocument();
+    } else {
+        // The editor refused what the check let through: put the action back as it was.
+        releaseEditors();
+        createEditors();
+        actiondoc::Parts before;
+        if (now != m_madeDocument &&
+            actiondoc::split(now.constData(), now.size(), &before) == actiondoc::ReadError::None) {
+            m_outside.disarm();
+            if (m_chart) m_chart->SetData(before.chart.constData(), int(before.chart.size()));
+            if (m_events) m_events->SetData(before.events.constData(), int(before.events.size()));
+        }
+    }
+    if (m_tabs) m_tabs->setCurrentIndex(tab);
+    return loaded;
 }
 
 bool RobotActionHost::SetData(const char* data, int length)
 {
-    actiondoc::Parts parts;
-    if (length < 0 || actiondoc::check(data, length, &parts) != actiondoc::ReadError::None) return false;
-    if (!m_chart) return false;
+    if (!m_chart || length < 0) return false;
     const QByteArray now = currentDocument();
-    // The document as it stands (a save handing back what it wrote): nothing to load.
-    if (now == QByteArray::fromRawData(data, length)) {
+    // The document as it stands (a save handing back what it wrote): nothing to check or load.
+    if (!now.isEmpty() && now == QByteArray::fromRawData(data, length)) {
         m_baseline = now;
         return true;
     }
-    const int tab = m_tabs ? m_tabs->currentIndex() : 0;
-    bool loaded = load(parts.chart, parts.events);
-    if (!loaded) {
-        // The editor refused what the check let through: put the action back as it was.
-        actiondoc::Parts before;
-        if (actiondoc::split(now.constData(), now.size(), &before) == actiondoc::ReadError::None)
-            load(before.chart, before.events);
-    } else {
-        m_baseline = currentDocument();
-    }
-    if (m_tabs) m_tabs->setCurrentIndex(tab);
-    return loaded;
+    actiondoc::Parts parts;
+    if (actiondoc::check(data, length, &parts) != actiondoc::ReadError::None) return false;
+    return loadParts(parts.chart, parts.events, now);
+}
+
+bool RobotActionHost::SetDocumentParts(const char* chart, int chartLength, const char* events,
+                                       int eventsLength)
+{
+    if (!m_chart || chartLength < 0 || eventsLength < 0) return false;
+    return loadParts(QByteArray::fromRawData(chart, chartLength),
+                     QByteArray::fromRawData(events, eventsLength), currentDocument());
 }
 
 } // namespace qor

@@ -8,6 +8,10 @@
 //   the caller's.
 // - IsModified compares the document bytes now with those last loaded, saved (handed to
 //   SetData) or reset.
+// - The editors are made anew for a Reset or a load only once they were reached since they were
+//   made: by an event from outside the program (input or the window system; the user reaches them
+//   through nothing else), a load, the chart handed out by GetFlowControl, or a change of the
+//   document they hold. So Create, Reset and a load in one go, as an Open does, make them once.
 // - The tree shows the motion templates (SetModeFlag) while the tab shown holds an open motion
 //   box, and the flow templates again (ClearModeFlag) when it closes, the other tab is shown, the
 //   tree is replaced or the component goes.
@@ -53,6 +57,24 @@ private:
     bool m_motionActive = false;
 };
 
+// Armed, it watches every event of the program until the first one from outside it (input, the
+// window system), then disarms itself.
+class QOR_ROBOTACTION_EXPORT OutsideEventWatch final : public QObject
+{
+public:
+    ~OutsideEventWatch() override { disarm(); }
+    void arm();
+    void disarm();
+    // Nothing came from outside since arm().
+    bool armed() const { return m_armed; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool m_armed = false;
+};
+
 // Exported for the tests of its hosts, which look at its tabs and editors.
 class QOR_ROBOTACTION_EXPORT RobotActionHost final : public IRobotAction
 {
@@ -73,6 +95,7 @@ public:
     void GetData(char** data, int* length) override;
     bool SetData(const char* data, int length) override;
     void SetRobotSession(CIQORSocketSession* session) override;
+    bool SetDocumentParts(const char* chart, int chartLength, const char* events, int eventsLength) override;
 
     // For the window's tests: the editors and the tabs.
     IQORFlowControl* chartEditor() const { return m_chart; }
@@ -91,7 +114,12 @@ private:
     void syncTreeMode();
     // The document the editors hold now; empty when the chart editor gives no bytes.
     QByteArray currentDocument();
-    bool load(const QByteArray& chart, const QByteArray& events);
+    // Whether nothing reached the editors since they were made; now is currentDocument().
+    bool editorsUntouched(const QByteArray& now) const;
+    // Fresh editors, made anew unless they are untouched.
+    void freshEditors(const QByteArray& now);
+    // Loads checked parts; now (the document before) is put back when an editor refuses them.
+    bool loadParts(const QByteArray& chart, const QByteArray& events, const QByteArray& now);
 
     RobotActionEditors m_factories;
     QPointer<QTabWidget> m_tabs;
@@ -108,6 +136,10 @@ private:
     EditorHostCallback m_chartHost{&m_tree, [this] { syncTreeMode(); }};
     EditorHostCallback m_eventsHost{&m_tree, [this] { syncTreeMode(); }};
     QByteArray m_baseline;
+    // Armed from the making of the editors until something reaches them (their document is
+    // compared apart).
+    OutsideEventWatch m_outside;
+    QByteArray m_madeDocument; // the document of the editors as they were made
 };
 
 } // namespace qor

@@ -5,6 +5,9 @@
 #include "robotaction/testing/real_editors.h"
 
 #include <QComboBox>
+#include <QPointer>
+
+#include <functional>
 
 using namespace qor::testing;
 
@@ -112,6 +115,41 @@ TEST_F(DocumentWithEditors, AChartWithBoxesAndBothHandlersComesBackTheSameInANew
     // Both handlers are offered in the events tab again.
     ASSERT_NE(handlerSelector(host()), nullptr);
     EXPECT_EQ(handlerSelector(host())->count(), 2);
+
+    // Saved again under another name, and that file opened: the same bytes all along.
+    fileDialogs.answer({path("acts/again.qor")});
+    ASSERT_TRUE(app->OnFileSaveAs());
+    EXPECT_EQ(readFile(path("acts/again.qor")).toHex(), saved.toHex());
+    ASSERT_TRUE(app->OpenDocumentFile(path("acts/again.qor")));
+    EXPECT_EQ(actionBytes().toHex(), saved.toHex());
+    EXPECT_EQ(action()->IsModified(), 0);
+}
+
+// What the user did in the editors goes with New and Open: the old editors end and the new ones
+// start with the motion editor closed.
+TEST_F(DocumentWithEditors, NewAndOpenAfterTheUserOpenedAMotionBoxGiveFreshEditors)
+{
+    ASSERT_TRUE(startProgram());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app->mainFrame()));
+    writeFile(path("acts/walk.qor"), qor::actiondoc::write(walkChart(), qor::actiondoc::emptyEventsImage()));
+    const std::pair<const char*, std::function<bool()>> commands[] = {
+        {"New", [&] { return app->OnFileNew(); }},
+        {"Open", [&] { return app->OpenDocumentFile(path("acts/walk.qor")); }},
+    };
+    for (const auto& [what, command] : commands) {
+        ASSERT_TRUE(app->OpenDocumentFile(path("acts/walk.qor"))) << what;
+        showTab(host(), qor::RobotActionHost::ChartTab);
+        doubleClickBox(shownCanvas(host(), qor::RobotActionHost::ChartTab),
+                       boxOf(partsOf(action()).chart, 7));
+        ASSERT_TRUE(host()->chartCallback().IsMotionEditorActive()) << what;
+        const QPointer<QWidget> editorWindow = host()->chartEditor()->GetCWnd();
+        if (action()->IsModified()) boxes.expect(IDNO);
+        ASSERT_TRUE(command()) << what;
+        EXPECT_TRUE(editorWindow.isNull()) << what;
+        EXPECT_FALSE(host()->chartCallback().IsMotionEditorActive()) << what;
+        EXPECT_EQ(action()->IsModified(), 0) << what;
+    }
+    EXPECT_EQ(boxNames(partsOf(action()).chart), boxNames(walkChart()));
 }
 
 } // namespace

@@ -77,6 +77,30 @@ TEST_F(Document, OpenEmptiesTheWorkingFoldersAndFillsMusicFromTheSideFolder)
     EXPECT_EQ(app->recentFiles().files().value(0), path("acts/walk.qor"));
 }
 
+TEST_F(Document, NewAndOpenMakeTheEditorsOnce_TheyWereMadeThriceAndTwice)
+{
+    ASSERT_TRUE(startProgram());
+    writeFile(path("acts/walk.qor"), richDocument());
+    const auto made = [this] { return std::pair(editors.log.eventEditorsMade, editors.log.chartsMade); };
+    // An event editor and, with it, its handler's chart editor; the chart editor.
+    const auto once = [](std::pair<int, int> before) {
+        return std::pair(before.first + 1, before.second + 2);
+    };
+
+    auto before = made();
+    ASSERT_TRUE(app->OpenDocumentFile(path("acts/walk.qor")));
+    EXPECT_EQ(made(), once(before));
+    EXPECT_EQ(actionBytes(), richDocument());
+    EXPECT_EQ(action()->IsModified(), 0);
+
+    before = made();
+    ASSERT_TRUE(app->OnFileNew());
+    EXPECT_EQ(made(), once(before));
+    EXPECT_EQ(actionBytes(),
+              qor::actiondoc::write(qor::actiondoc::emptyChartImage(), qor::actiondoc::emptyEventsImage()));
+    EXPECT_EQ(action()->IsModified(), 0);
+}
+
 TEST_F(Document, AChartWithBoxesAndBothHandlersComesBackTheSameInANewProgram)
 {
     ASSERT_TRUE(startProgram());

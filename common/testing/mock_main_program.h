@@ -109,6 +109,7 @@ public:
     MOCK_METHOD(void, GetData, (char**, int*), (override));
     MOCK_METHOD(bool, SetData, (const char*, int), (override));
     MOCK_METHOD(void, SetRobotSession, (CIQORSocketSession*), (override));
+    MOCK_METHOD(bool, SetDocumentParts, (const char*, int, const char*, int), (override));
 };
 
 class MockIQORUsbAdbEvent : public IQORUsbAdbEvent

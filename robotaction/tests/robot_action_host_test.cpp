@@ -8,6 +8,11 @@
 #include "robotaction/testing/fake_editors.h"
 
 #include <QTabWidget>
+#include <QTest>
+#include <QtEndian>
+
+#include <functional>
+#include <string_view>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -85,16 +90,22 @@ TEST_F(RobotActionHostTest, ANewComponentHoldsAnEmptyChartAndNoHandlersAndIsNotM
     EXPECT_EQ(action->IsModified(), 1);
 }
 
-TEST_F(RobotActionHostTest, ADocumentLoadsIntoFreshEditorsAndComesBackTheSame)
+TEST_F(RobotActionHostTest, ADocumentLoadsAndComesBackTheSame)
 {
-    const QByteArray doc =
-        qor::actiondoc::write(chartWithBoxes(3), eventsWith({0, 1}, chartWithBoxes(2)));
-    const int madeBefore = editors.log.chartsMade;
+    const QByteArray doc = qor::actiondoc::write(chartWithBoxes(3), eventsWith({0, 1}, chartWithBoxes(2)));
     host->tabs()->setCurrentIndex(1);
     ASSERT_TRUE(action->SetData(doc.constData(), int(doc.size())));
-    EXPECT_GT(editors.log.chartsMade, madeBefore);
     EXPECT_EQ(data(), doc);
     EXPECT_EQ(action->IsModified(), 0);
+    EXPECT_EQ(host->tabs()->currentIndex(), 1);
+    EXPECT_EQ(chart()->host, &host->chartCallback());
+
+    // Another document goes into editors made anew, on the same tab.
+    const QByteArray other = qor::actiondoc::write(chartWithBoxes(1), eventsWith({1}, chartWithBoxes(1)));
+    const int madeBefore = editors.log.eventEditorsMade;
+    ASSERT_TRUE(action->SetData(other.constData(), int(other.size())));
+    EXPECT_EQ(editors.log.eventEditorsMade, madeBefore + 1);
+    EXPECT_EQ(data(), other);
     EXPECT_EQ(host->tabs()->currentIndex(), 1);
     EXPECT_EQ(chart()->host, &host->chartCallback());
 
@@ -106,6 +117,71 @@ TEST_F(RobotActionHostTest, ADocumentLoadsIntoFreshEditorsAndComesBackTheSame)
     ASSERT_TRUE(action->SetData(saved.constData(), int(saved.size())));
     EXPECT_EQ(editors.log.chartsMade, made);
     EXPECT_EQ(action->IsModified(), 0);
+}
+
+// Create, Reset and a load in one go (as an Open does) make the editors once; a Reset or a load
+// makes them anew once anything reached them since they were made.
+TEST_F(RobotActionHostTest, ResetAndLoadMakeTheEditorsAnewOnlyOnceSomethingReachedThem)
+{
+    const QByteArray doc = qor::actiondoc::write(chartWithBoxes(3), eventsWith({0, 1}, chartWithBoxes(2)));
+    const QByteArray other = qor::actiondoc::write(chartWithBoxes(1), qor::actiondoc::emptyEventsImage());
+    using Reach = std::function<void(qor::RobotActionHost*)>;
+    const struct {
+        const char* what;
+        Reach reach;
+        int madeAnew;
+    } reaches[] = {
+        {"nothing", [](qor::RobotActionHost*) {}, 0},
+        {"a key on the chart",
+         [](qor::RobotActionHost* h) { QTest::keyClick(h->chartEditor()->GetCWnd(), Qt::Key_Delete); }, 1},
+        {"a click in the events editor",
+         [](qor::RobotActionHost* h) { QTest::mouseClick(h->eventEditor()->GetCWnd(), Qt::LeftButton); }, 1},
+        {"the chart handed out", [](qor::RobotActionHost* h) { h->GetFlowControl(); }, 1},
+        {"a changed document",
+         [](qor::RobotActionHost* h) {
+             static_cast<FakeFlowControl*>(h->chartEditor())->image = chartWithBoxes(1);
+         },
+         1},
+        {"a load",
+         [&other](qor::RobotActionHost* h) { ASSERT_TRUE(h->SetData(other.constData(), int(other.size()))); },
+         1},
+    };
+    const std::pair<const char*, std::function<void(IRobotAction*)>> operations[] = {
+        {"Reset", [](IRobotAction* a) { a->Reset(); }},
+        {"a load", [&doc](IRobotAction* a) { EXPECT_TRUE(a->SetData(doc.constData(), int(doc.size()))); }},
+    };
+    for (const auto& r : reaches) {
+        for (const auto& [operation, run] : operations) {
+            QWidget top;
+            IRobotAction* made = nullptr;
+            ASSERT_TRUE(CreateRobotAction(&made));
+            ASSERT_TRUE(made->Create(&top));
+            auto* h = static_cast<qor::RobotActionHost*>(made);
+            const int before = editors.log.eventEditorsMade;
+            r.reach(h);
+            run(made);
+            EXPECT_EQ(editors.log.eventEditorsMade - before, r.madeAnew) << r.what << ", then " << operation;
+            EXPECT_EQ(made->IsModified(), 0) << r.what << ", then " << operation;
+            char* bytes = nullptr;
+            int length = 0;
+            made->GetData(&bytes, &length);
+            EXPECT_EQ(QByteArray(bytes, length),
+                      operation == std::string_view("Reset")
+                          ? qor::actiondoc::write(qor::actiondoc::emptyChartImage(),
+                                                  qor::actiondoc::emptyEventsImage())
+                          : doc)
+                << r.what << ", then " << operation;
+            delete[] bytes;
+            made->Release();
+        }
+    }
+
+    // Editors made anew are untouched again.
+    QTest::keyClick(chart()->GetCWnd(), Qt::Key_Delete);
+    const int before = editors.log.eventEditorsMade;
+    action->Reset();
+    action->Reset();
+    EXPECT_EQ(editors.log.eventEditorsMade, before + 1);
 }
 
 TEST_F(RobotActionHostTest, RefusedDocumentsLeaveTheActionAsItWas)
@@ -128,6 +204,39 @@ TEST_F(RobotActionHostTest, RefusedDocumentsLeaveTheActionAsItWas)
     const QByteArray other = qor::actiondoc::write(chartWithBoxes(5), qor::actiondoc::emptyEventsImage());
     EXPECT_FALSE(action->SetData(other.constData(), int(other.size())));
     EXPECT_EQ(data(), before);
+}
+
+// The document's checked parts: loaded as they are given, without a second check; an editor that
+// refuses them leaves the action as it was.
+TEST_F(RobotActionHostTest, CheckedPartsLoadAsGivenAndARefusalLeavesTheActionAsItWas)
+{
+    chart()->image = chartWithBoxes(2);
+    events()->image = eventsWith({0}, chartWithBoxes(1));
+    const QByteArray before = data();
+    ASSERT_EQ(action->IsModified(), 1);
+
+    const QByteArray other = chartWithBoxes(5);
+    const QByteArray otherEvents = eventsWith({1}, chartWithBoxes(1));
+    editors.log.chartRefusals = 1;
+    EXPECT_FALSE(action->SetDocumentParts(other.constData(), int(other.size()), otherEvents.constData(),
+                                          int(otherEvents.size())));
+    EXPECT_EQ(data(), before);
+    EXPECT_EQ(action->IsModified(), 1);
+    EXPECT_EQ(chart()->host, &host->chartCallback());
+
+    // Handler images the document reader refuses (three handlers announced, none there) but the
+    // event editor takes: the whole document is refused, the parts handed over are not checked.
+    QByteArray unread(8, '\0');
+    qToLittleEndian(uint32_t(8), unread.data());
+    qToLittleEndian(uint32_t(3), unread.data() + 4);
+    const QByteArray whole = qor::actiondoc::write(other, unread);
+    ASSERT_NE(qor::actiondoc::check(whole.constData(), whole.size()), qor::actiondoc::ReadError::None);
+    EXPECT_FALSE(action->SetData(whole.constData(), int(whole.size())));
+    EXPECT_EQ(data(), before);
+    EXPECT_TRUE(action->SetDocumentParts(other.constData(), int(other.size()), unread.constData(),
+                                         int(unread.size())));
+    EXPECT_EQ(data(), whole);
+    EXPECT_EQ(action->IsModified(), 0);
 }
 
 TEST_F(RobotActionHostTest, ResetStartsFreshEditorsThatKeepTheViewAndTheSession)

@@ -15,7 +15,6 @@
 class IFlowChartHost;
 class IQORFlowChartUI;
 class IQORMotionEditor;
-class CIQORSocketSession;
 
 namespace qor::flow
 {
@@ -47,11 +46,6 @@ public:
 
     void setHost(IFlowChartHost* host) { m_host = host; }
     IFlowChartHost* host() const { return m_host; }
-    void setRobotSession(CIQORSocketSession* session)
-    {
-        m_session = session;
-        m_session2 = session;
-    }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -62,9 +56,6 @@ private:
     QPointer<CQORFlowChartDialog> m_chart;
     QPointer<CQORModuleLinkDialog> m_bar;
     IFlowChartHost* m_host = nullptr;
-    // Kept as given, never read here: only the motion editor sends through the session.
-    CIQORSocketSession* m_session = nullptr;
-    CIQORSocketSession* m_session2 = nullptr;
 };
 
 } // namespace qor::flow

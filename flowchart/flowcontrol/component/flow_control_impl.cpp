@@ -26,10 +26,9 @@ CQORFlowControlImpl::~CQORFlowControlImpl()
     delete m_dialog.data();
 }
 
-bool CQORFlowControlImpl::Create(QWidget* parent, int reserved)
+bool CQORFlowControlImpl::Create(QWidget* parent, int)
 {
     if (m_dialog) return false;
-    m_reserved = reserved;
     auto* dialog = new CQORFlowControlDialogImpl(parent);
     {
         CQORDllAutolockRes guard; // dialog 16000 and what it holds are this library's
@@ -130,10 +129,9 @@ bool CQORFlowControlImpl::Drop(const char* data, int length, const QPoint* scree
 
 void CQORFlowControlImpl::SetRobotSession(CIQORSocketSession* session)
 {
-    m_session = session;
-    if (!m_dialog) return;
-    m_dialog->setRobotSession(session);
-    if (IQORMotionEditor* editor = m_dialog->motionEditor()) editor->SetRobotSession(session);
+    // Only the motion editor sends through the session.
+    if (IQORMotionEditor* editor = m_dialog ? m_dialog->motionEditor() : nullptr)
+        editor->SetRobotSession(session);
 }
 
 void CQORFlowControlImpl::SetMotionFolderKey(const QString& key)

@@ -44,8 +44,6 @@ private:
     ~CQORFlowControlImpl();
 
     QPointer<CQORFlowControlDialogImpl> m_dialog;
-    int m_reserved = 0;                      // kept, never read
-    CIQORSocketSession* m_session = nullptr; // kept; only the motion editor uses it
 };
 
 } // namespace qor::flow
