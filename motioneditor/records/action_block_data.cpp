@@ -46,6 +46,46 @@ bool appendWithFreeIds(List& list, List& read)
     return moved;
 }
 
+// The index of the entry with that id, or -1.
+template <class Entries> int indexOfId(const Entries& entries, int id)
+{
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i]->id == id) return int(i);
+    return -1;
+}
+
+// The entry with that id, or null.
+template <class Entries> auto findById(const Entries& entries, int id) -> decltype(entries.front().get())
+{
+    int i = indexOfId(entries, id);
+    return i < 0 ? nullptr : entries[size_t(i)].get();
+}
+
+// Reads count entries, each behind its own length, into out; an empty one is skipped. False
+// when the count cannot fit, an entry runs past the record or its own reader refuses it.
+template <class T> bool readEntries(ByteReader& r, int32_t count, std::vector<std::unique_ptr<T>>& out)
+{
+    // Every entry takes at least its 4-byte length.
+    if (count > 0 && size_t(count) > r.remaining() / 4) return false;
+    for (int32_t i = 0; i < count; ++i) {
+        ByteReader entry;
+        if (!r.nested(entry)) return false;
+        if (entry.remaining() == 0) continue;
+        auto e = std::make_unique<T>();
+        if (!e->SetData(entry.cursor(), int(entry.remaining()))) return false;
+        out.push_back(std::move(e));
+    }
+    return true;
+}
+
+// The whole record.
+template <class Record> QByteArray recordBytes(const Record& record)
+{
+    ByteWriter w;
+    record.write(w);
+    return w.take();
+}
+
 // A count, then each entry behind its own length.
 template <class Entries>
 void writeEntries(ByteWriter& w, const Entries& entries)
@@ -139,9 +179,7 @@ void CActionBlockGroupManager::write(ByteWriter& w) const
 
 QByteArray CActionBlockGroupManager::toBytes() const
 {
-    ByteWriter w;
-    write(w);
-    return w.take();
+    return recordBytes(*this);
 }
 
 bool CActionBlockGroupManager::GetData(char** data, int* len) const
@@ -161,21 +199,8 @@ bool CActionBlockGroupManager::SetData(const char* data, int len)
     if (!r.u32(total) || total != uint32_t(len) || !r.i32(newId) || !r.i32(start) || !r.i32(end) ||
         !r.utf16(name, kRecordNameUnits) || !r.i32(count))
         return false;
-    // Every entry takes at least its 4-byte length.
-    if (count > 0 && size_t(count) > r.remaining() / 4)
-        return false;
     std::vector<std::unique_ptr<CActionBlockData>> read;
-    for (int32_t i = 0; i < count; ++i) {
-        ByteReader entry;
-        if (!r.nested(entry))
-            return false;
-        if (entry.remaining() == 0)
-            continue;
-        auto block = std::make_unique<CActionBlockData>();
-        if (!block->SetData(entry.cursor(), int(entry.remaining())))
-            return false;
-        read.push_back(std::move(block));
-    }
+    if (!readEntries(r, count, read)) return false;
     id = newId;
     startTime = start;
     endTime = end;
@@ -204,16 +229,12 @@ bool CActionBlockGroupManager::AddBlock(CActionBlockData* block)
 
 int CActionBlockGroupManager::BlockIndex(int blockId) const
 {
-    for (size_t i = 0; i < blocks_.size(); ++i)
-        if (blocks_[i]->id == blockId)
-            return int(i);
-    return -1;
+    return indexOfId(blocks_, blockId);
 }
 
 CActionBlockData* CActionBlockGroupManager::FindBlock(int blockId) const
 {
-    int i = BlockIndex(blockId);
-    return i < 0 ? nullptr : blocks_[size_t(i)].get();
+    return findById(blocks_, blockId);
 }
 
 int CActionBlockGroupManager::NewBlockId() const
@@ -253,9 +274,7 @@ void CActionBlockDataManager::write(ByteWriter& w) const
 
 QByteArray CActionBlockDataManager::toBytes() const
 {
-    ByteWriter w;
-    write(w);
-    return w.take();
+    return recordBytes(*this);
 }
 
 bool CActionBlockDataManager::GetData(char** data, int* len) const
@@ -271,22 +290,9 @@ bool CActionBlockDataManager::SetData(const char* data, int len)
     ByteReader r(data, size_t(len));
     uint32_t total = 0;
     int32_t count = 0;
-    if (!r.u32(total) || total != uint32_t(len) || !r.i32(count))
-        return false;
-    if (count > 0 && size_t(count) > r.remaining() / 4)
-        return false;
+    if (!r.u32(total) || total != uint32_t(len) || !r.i32(count)) return false;
     std::vector<std::unique_ptr<CActionBlockGroupManager>> read;
-    for (int32_t i = 0; i < count; ++i) {
-        ByteReader entry;
-        if (!r.nested(entry))
-            return false;
-        if (entry.remaining() == 0)
-            continue;
-        auto group = std::make_unique<CActionBlockGroupManager>();
-        if (!group->SetData(entry.cursor(), int(entry.remaining())))
-            return false;
-        read.push_back(std::move(group));
-    }
+    if (!readEntries(r, count, read)) return false;
     // As AddGroup one by one (a group whose id is taken is dropped), with one sort at the end:
     // a stable sort of the list with the new groups behind it places them as the sort after
     // each add would.
@@ -335,16 +341,12 @@ void CActionBlockDataManager::SortGroups()
 
 int CActionBlockDataManager::FindGroupIndex(int groupId) const
 {
-    for (size_t i = 0; i < groups_.size(); ++i)
-        if (groups_[i]->id == groupId)
-            return int(i);
-    return -1;
+    return indexOfId(groups_, groupId);
 }
 
 CActionBlockGroupManager* CActionBlockDataManager::FindGroup(int groupId) const
 {
-    int i = FindGroupIndex(groupId);
-    return i < 0 ? nullptr : groups_[size_t(i)].get();
+    return findById(groups_, groupId);
 }
 
 int CActionBlockDataManager::NewGroupId() const
