@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace
 {
 struct Caption {
@@ -46,6 +48,16 @@ constexpr int kHiddenAtStart[] = {
     CDeviceInfoDlg::IDC_BUTTON_ENTER_FASTBOOT_MODE, CDeviceInfoDlg::IDC_BUTTON_RESTART,
     CDeviceInfoDlg::IDC_BTN_OPEN_CHARGE_PLAY,
 };
+
+// The version and firmware buttons the page lays out.
+constexpr int kBoardButtons[] = {
+    CDeviceInfoDlg::IDC_BUTTON_HEAD_VER,
+    CDeviceInfoDlg::IDC_BUTTON_UPDATE_HEAD_SOFTS,
+    CDeviceInfoDlg::IDC_BUTTON_CHES_VER,
+    CDeviceInfoDlg::IDC_BUTTON_UPDATE_CHES_SOFTS,
+};
+// A caption's room beyond its text: the button's frame and a margin on each side.
+constexpr int kCaptionRoom = 12;
 
 // The tool buttons a silent enter-fastboot makes usable and restart disables.
 constexpr int kFastbootButtons[] = {
@@ -117,6 +129,14 @@ void CDeviceInfoDlg::OnInitDialog()
         if (auto* b = qobject_cast<QAbstractButton*>(item(c.id))) b->setText(language_loadstringa(c.name));
     for (int id : kHiddenAtStart)
         if (QWidget* w = item(id)) w->hide();
+    // The board buttons share one width, widened where a caption needs more than the template's.
+    int width = 0;
+    for (int id : kBoardButtons)
+        if (QPushButton* b = button(id))
+            width =
+                std::max({width, b->width(), b->fontMetrics().horizontalAdvance(b->text()) + kCaptionRoom});
+    for (int id : kBoardButtons)
+        if (QPushButton* b = button(id)) b->resize(width, b->height());
     // Usable once the robot is in fastboot mode.
     setToolButtonsEnabled(false);
 
@@ -168,19 +188,35 @@ void CDeviceInfoDlg::OnSize(int cx, int cy)
         group->setGeometry(0, -6, cx, cy + 6);
         group->show();
     }
-    const struct {
+    struct Place {
         int id;
         int x, y;
-    } places[] = {{IDC_BUTTON_HEAD_VER, 12, 15},
-                  {IDC_BUTTON_UPDATE_HEAD_SOFTS, w + 22, 15},
-                  {IDC_BUTTON_CHES_VER, 12, h + 30},
-                  {IDC_BUTTON_UPDATE_CHES_SOFTS, w + 22, h + 30}};
-    for (const auto& p : places) {
+    };
+    const Place pairs[] = {{IDC_BUTTON_HEAD_VER, 12, 15},
+                           {IDC_BUTTON_UPDATE_HEAD_SOFTS, w + 22, 15},
+                           {IDC_BUTTON_CHES_VER, 12, h + 30},
+                           {IDC_BUTTON_UPDATE_CHES_SOFTS, w + 22, h + 30}};
+    // A pane too narrow for two buttons side by side (the docked pane often is) stacks them, so
+    // that no button is cut off at its edge.
+    const Place stacked[] = {{IDC_BUTTON_HEAD_VER, 12, 15},
+                             {IDC_BUTTON_UPDATE_HEAD_SOFTS, 12, h + 30},
+                             {IDC_BUTTON_CHES_VER, 12, 2 * h + 45},
+                             {IDC_BUTTON_UPDATE_CHES_SOFTS, 12, 3 * h + 60}};
+    const bool sideBySide = cx >= 2 * w + 22 + kSideMargin;
+    for (const Place& p : sideBySide ? pairs : stacked) {
         if (QWidget* b = item(p.id)) {
             b->setGeometry(p.x, p.y, w, h);
             b->show();
         }
     }
+}
+
+QSize CDeviceInfoDlg::minimumSizeHint() const
+{
+    // One column of board buttons: the pane is never made narrower than that.
+    const QPushButton* chestUpgrade = m_headUpgrade ? button(IDC_BUTTON_UPDATE_CHES_SOFTS) : nullptr;
+    if (!chestUpgrade) return QDialog::minimumSizeHint();
+    return {12 + chestUpgrade->width() + kSideMargin, 0};
 }
 
 void CDeviceInfoDlg::OnBnClickedHeadVer()

@@ -50,6 +50,8 @@ public:
     static constexpr UINT kTimerProgressMs = 25000;
     // How long the busy bar stays after a tool command ended.
     static constexpr DWORD kToolFinishPauseMs = 500;
+    // Room kept right of the board buttons, as on their left.
+    static constexpr int kSideMargin = 12;
 
     explicit CDeviceInfoDlg(QWidget* parent = nullptr);
     ~CDeviceInfoDlg() override;
@@ -62,8 +64,11 @@ public:
     void SetEvents(IShowOrvelInfoEvent* events) { m_events = events; }
     void SetTransferQueue(CDownloadListDlg* queue);
 
-    // Lays the group box and the four board buttons out for a client size of cx by cy.
+    // Lays the group box and the four board buttons out for a client size of cx by cy: two by
+    // two where two fit side by side, else one above the other.
     void OnSize(int cx, int cy);
+    // As wide as one column of board buttons.
+    QSize minimumSizeHint() const override;
 
     void OnBnClickedHeadVer();
     void OnBnClickedChestVer();

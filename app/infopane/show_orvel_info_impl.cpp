@@ -154,6 +154,11 @@ void CShowOrvelInfoImpl::resizeEvent(QResizeEvent* event)
     if (m_tabs) m_tabs->setGeometry(rect());
 }
 
+QSize CShowOrvelInfoImpl::minimumSizeHint() const
+{
+    return m_tabs ? m_tabs->minimumSizeHint() : QDialog::minimumSizeHint();
+}
+
 void CShowOrvelInfoImpl::Release()
 {
     delete this;

@@ -101,6 +101,8 @@ public:
     bool hasReaper();
     // Sessions in the two lists now.
     int sessionCount();
+    // The tab control's: a docked pane is never narrower than its pages' controls.
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -2,7 +2,9 @@
 // built for (QOR_SCREEN_TAG), in both languages: a motion box with all five layers opened on the
 // chart, and each data layer clicked in turn so that its panel shows below the layers. Every
 // button, edit and label of a panel lies inside what the panel shows and holds its whole text.
+// The online-info pane's device page shows its buttons whole, also in the narrowest pane.
 // Pictures go to build/screenshots/startup/ for a person to look at.
+#include "app/infopane/show_orvel_info.h"
 #include "app/orvel_robot_view.h"
 #include "app/pane_layout.h"
 #include "common/flowchart.h"
@@ -28,6 +30,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include <cstdio>
@@ -284,6 +288,59 @@ TEST_P(EditorPanelsInTheMainWindow, EachOptionPanelShowsItsControlsWholeBelowThe
                         QTest::mouseClick(b, Qt::LeftButton);
             }
         }
+    }
+}
+
+// The online-info pane as the program makes it, with the robot logged in: the user picks the
+// device information tab; its board buttons stand whole inside the pane as the program starts on
+// this screen, and still when the user drags the pane to its narrowest.
+TEST_P(EditorPanelsInTheMainWindow, MendedDevicePageButtonsStandWholeInTheNarrowPane)
+{
+    const int language = GetParam();
+    const char* tag = language == 1 ? "chs" : "eng";
+    factories.onlineInfo = CreateShowOrvelInfo;
+    writeConfig("[Config]\nLanguage=" + QByteArray::number(language) + "\n");
+    ASSERT_TRUE(start());
+    CMainFrame* frame = app->mainFrame();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    QDockWidget* dock = frame->pane(qor::kPaneOnlineInfo);
+    ASSERT_TRUE(dock && dock->widget());
+    frame->components().onlineInfo()->EnableRobotPanel(true);
+    auto* tabs = dock->widget()->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    ASSERT_EQ(tabs->currentIndex(), 1);
+    QWidget* page = tabs->currentWidget();
+    const QStringList buttons = {
+        language_loadstringa("IDC_BUTTON_HEAD_VER"), language_loadstringa("IDC_BUTTON_UPDATE_HEAD_SOFTS"),
+        language_loadstringa("IDC_BUTTON_CHES_VER"), language_loadstringa("IDC_BUTTON_UPDATE_CHES_SOFTS")};
+
+    for (const char* width : {"", "-narrowest"}) {
+        SCOPED_TRACE(width);
+        if (*width) {
+            frame->resizeDocks({dock}, {1}, Qt::Horizontal);
+            QTest::qWait(50);
+            ASSERT_LT(dock->width(), 160);
+        }
+        QStringList shown;
+        for (auto* b : page->findChildren<QPushButton*>())
+            if (b->isVisible()) shown << b->text();
+        shown.sort();
+        QStringList expected = buttons;
+        expected.sort();
+        EXPECT_EQ(shown, expected);
+        const QStringList faults = clippedControls(page);
+        EXPECT_TRUE(faults.isEmpty())
+            << dock->width() << ": " << qPrintable(faults.join(QStringLiteral("\n")));
+        QTest::qWait(50);
+        const QString dir = QStringLiteral(QOR_SCREENSHOT_DIR);
+        ASSERT_TRUE(QDir().mkpath(dir));
+        const QString file =
+            QStringLiteral("%1/main-window-online-device-%2-%3%4.png")
+                .arg(dir, QLatin1String(tag), QLatin1String(QOR_SCREEN_TAG), QLatin1String(width));
+        ASSERT_TRUE(frame->grab().save(file));
+        std::printf("screenshot: %s\n", qPrintable(file));
     }
 }
 

@@ -167,8 +167,11 @@ TEST_F(DeviceInfoTest, SizeChangeLaysTheBoardButtonsOutInTheGroupAndLeavesTheHid
 {
     QWidget* restart = page->item(CDeviceInfoDlg::IDC_BUTTON_RESTART);
     const QRect restartBefore = restart->geometry();
+    // The template's size, wider where a caption needs it; one width for the four.
     const QSize button = page->button(CDeviceInfoDlg::IDC_BUTTON_UPDATE_CHES_SOFTS)->size();
-    EXPECT_EQ(button, qor::dluToPixels(QRect(0, 0, 57, 14)).size());
+    const QSize templated = qor::dluToPixels(QRect(0, 0, 57, 14)).size();
+    EXPECT_EQ(button.height(), templated.height());
+    EXPECT_GE(button.width(), templated.width());
 
     page->resize(320, 500);
     const int w = button.width(), h = button.height();
@@ -185,11 +188,40 @@ TEST_F(DeviceInfoTest, SizeChangeLaysTheBoardButtonsOutInTheGroupAndLeavesTheHid
         QPushButton* b = page->button(p.id);
         EXPECT_EQ(b->geometry(), QRect(p.at, button));
         EXPECT_TRUE(b->isVisible());
+        EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 6, b->width()) << qPrintable(b->text());
         // The group box under them takes no clicks.
         EXPECT_EQ(page->childAt(b->geometry().center()), b);
     }
     EXPECT_EQ(restart->geometry(), restartBefore);
     EXPECT_FALSE(restart->isVisible());
+}
+
+TEST_F(DeviceInfoTest, MendedAPageTooNarrowForTwoButtonsStacksThemWholeAndSaysHowNarrowItMayGo)
+{
+    const QSize button = page->button(CDeviceInfoDlg::IDC_BUTTON_UPDATE_CHES_SOFTS)->size();
+    const int w = button.width(), h = button.height();
+    // Two side by side need both, the gap and a margin on each side.
+    for (int cx : {2 * w + 33, w + 24}) {
+        SCOPED_TRACE(cx);
+        page->resize(cx, 400);
+        const struct {
+            int id;
+            QPoint at;
+        } places[] = {{CDeviceInfoDlg::IDC_BUTTON_HEAD_VER, {12, 15}},
+                      {CDeviceInfoDlg::IDC_BUTTON_UPDATE_HEAD_SOFTS, {12, h + 30}},
+                      {CDeviceInfoDlg::IDC_BUTTON_CHES_VER, {12, 2 * h + 45}},
+                      {CDeviceInfoDlg::IDC_BUTTON_UPDATE_CHES_SOFTS, {12, 3 * h + 60}}};
+        for (const auto& p : places) {
+            SCOPED_TRACE(p.id);
+            QPushButton* b = page->button(p.id);
+            EXPECT_EQ(b->geometry(), QRect(p.at, button));
+            EXPECT_TRUE(page->rect().contains(b->geometry()));
+            EXPECT_EQ(page->childAt(b->geometry().center()), b);
+        }
+    }
+    page->resize(2 * w + 34, 400);
+    EXPECT_EQ(page->button(CDeviceInfoDlg::IDC_BUTTON_UPDATE_HEAD_SOFTS)->pos(), QPoint(w + 22, 15));
+    EXPECT_EQ(page->minimumSizeHint().width(), w + 24);
 }
 
 TEST_F(DeviceInfoTest, SizeChangeBeforeTheControlsExistChangesNothing)
@@ -203,8 +235,10 @@ TEST_F(DeviceInfoTest, SizeChangeBeforeTheControlsExistChangesNothing)
 
     // Made afterwards, the controls stand where the template puts them until the next change.
     ASSERT_TRUE(early.Create(&parent));
-    EXPECT_EQ(early.button(CDeviceInfoDlg::IDC_BUTTON_HEAD_VER)->geometry(),
-              qor::dluToPixels(QRect(8, 144, 57, 14)));
+    const QRect templated = qor::dluToPixels(QRect(8, 144, 57, 14));
+    const QRect made = early.button(CDeviceInfoDlg::IDC_BUTTON_HEAD_VER)->geometry();
+    EXPECT_EQ(made.topLeft(), templated.topLeft());
+    EXPECT_EQ(made.height(), templated.height());
     EXPECT_FALSE(early.Create(&parent)); // one window only
 }
 
