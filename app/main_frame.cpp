@@ -38,7 +38,7 @@ QString text(const char* name)
     return GetLanguageMangr()->GetText(QLatin1String(name));
 }
 
-// Commands with a handler here or in the application; the others wait for theirs.
+// Commands with a handler here or in the application; the others show disabled.
 bool handled(UINT id)
 {
     static const UINT ids[] = {CMainFrame::ID_FILE_NEW,

@@ -177,7 +177,7 @@ TEST_F(Screenshot, MainWindowInChineseAndEnglish)
         EXPECT_EQ(frame->size().width(), frame->screen()->availableGeometry().width());
         for (const qor::PaneSpec& p : qor::kPanes)
             EXPECT_TRUE(frame->pane(p.id)->isVisible()) << p.id;
-        // The view and its motor panel are in their panes; the others wait for their issues.
+        // The 3D view and its motor panel sit in their panes.
         EXPECT_NE(frame->pane(qor::kPane3dView)->widget(), nullptr);
         EXPECT_NE(frame->pane(qor::kPaneMotorPanel)->widget(), nullptr);
         // On a 1280 pixel screen the panes start at 160 and 288 pixels; the motor panel needs
