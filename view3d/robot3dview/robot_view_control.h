@@ -56,7 +56,8 @@ public:
     virtual bool GetMotorAngles(char** data, int* length) = 0;
     // A pose set by hand: each pair turns its motor at once, then the pose is reported.
     virtual void SetMotorAngles(const char* data, int length, int timeMs) = 0;
-    // Selects the motor, shows it and the angle, turns it at once; nothing is reported.
+    // Selects the motor, shows it and the angle, turns it at once; nothing is reported. The
+    // slider and the step buttons are disabled until a motor of the table is selected.
     virtual void SetMotorAngle(int motorId, int angle) = 0;
     // Each pair turns its motor at once; nothing is reported.
     virtual void ShowMotorAngles(const char* data, int length, int timeMs) = 0;
@@ -65,7 +66,7 @@ public:
     // The selected motor's angle box and slider show angle.
     virtual void ShowAngle(int angle) = 0;
     // The buttons that read from the robot (head, arms, legs, all, power-down) are enabled only
-    // while a robot is connected; false at creation.
+    // while a robot is connected (power-down also needs a selected motor); false at creation.
     virtual void SetRobotConnected(bool connected) = 0;
 
 protected:

@@ -140,6 +140,7 @@ bool CQORRobotViewControlImpl::Create(QWidget* parent, IQORRobotViewControlNotif
         return LRESULT(0);
     });
     m_hwnd = mw->hwnd();
+    enableMotorControls();
     LayoutControls();
     if (parent) w->show();
     return true;
@@ -171,6 +172,7 @@ bool CQORRobotViewControlImpl::LoadMotors(const QString& path)
         }
         m_itemList.push_back(it);
     }
+    enableMotorControls();
     return true;
 }
 
@@ -239,6 +241,7 @@ void CQORRobotViewControlImpl::SetMotorAngle(int motorId, int angle)
     if (auto* e = qobject_cast<QLineEdit*>(qor::GetDlgItem(m_window, IDC_MOTOR_ID)))
         e->setText(QString::number(motorId));
     m_selected = motorId;
+    enableMotorControls();
     ShowAngle(angle);
     if (CQORRobotMotorItemDialog* it = item(motorId)) it->ApplyAngle(angle);
 }
@@ -273,8 +276,19 @@ void CQORRobotViewControlImpl::SetRobotConnected(bool connected)
 
 void CQORRobotViewControlImpl::enableRobotButton(int buttonId)
 {
+    // Power-down reads the chosen motor: without one it would do nothing.
+    const bool needsMotor = buttonId == IDC_POWER_DOWN;
     if (QWidget* b = qor::GetDlgItem(m_window, buttonId))
-        b->setEnabled(m_robotConnected && !m_pausedButtons.count(buttonId));
+        b->setEnabled(m_robotConnected && !m_pausedButtons.count(buttonId) &&
+                      (!needsMotor || selectedItem()));
+}
+
+void CQORRobotViewControlImpl::enableMotorControls()
+{
+    const bool chosen = selectedItem() != nullptr;
+    for (int id : {IDC_SLIDER, IDC_STEP_DOWN, IDC_STEP_UP})
+        if (QWidget* c = qor::GetDlgItem(m_window, id)) c->setEnabled(chosen);
+    enableRobotButton(IDC_POWER_DOWN);
 }
 
 void CQORRobotViewControlImpl::readBack(int buttonId, UINT_PTR timerId, const std::vector<int>& motorIds)

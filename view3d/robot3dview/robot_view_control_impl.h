@@ -76,8 +76,11 @@ private:
     void onTimer(UINT_PTR id);
     void onSliderMoved(int value);
     void showInSlider(int angle);
-    // A button that asks the robot: enabled while a robot is connected and its pause is over.
+    // A button that asks the robot: enabled while a robot is connected and its pause is over
+    // (power-down also needs a chosen motor).
     void enableRobotButton(int buttonId);
+    // The slider and the step buttons act on the chosen motor: enabled once there is one.
+    void enableMotorControls();
 
     std::map<int, std::unique_ptr<CQORRobotMotorItemDialog>> m_items;
     std::vector<CQORRobotMotorItemDialog*> m_itemList; // ascending id order

@@ -280,6 +280,44 @@ TEST_F(ControlPanel, ReadButtonsAreDisabledWhileNoRobotIsConnected_LookedActive)
     EXPECT_TRUE(button(Panel::IDC_READ_HEAD)->isEnabled());
 }
 
+TEST_F(ControlPanel, MendedMotorControlsAreDisabledUntilAMotorOfTheTableIsChosen_LookedActive)
+{
+    create();
+    allowRotations();
+    panel->SetRobotConnected(true);
+    const int motorControls[] = {Panel::IDC_SLIDER, Panel::IDC_STEP_DOWN, Panel::IDC_STEP_UP,
+                                 Panel::IDC_POWER_DOWN};
+    auto enabled = [&] {
+        std::vector<bool> states;
+        for (int id : motorControls)
+            states.push_back(control(id)->isEnabled());
+        return states;
+    };
+    const std::vector<bool> none(4, false), all(4, true);
+    EXPECT_EQ(enabled(), none);
+    // The user's clicks and keys reach nothing.
+    EXPECT_CALL(notify, OnMotorAngleChanged(_, _, _)).Times(0);
+    EXPECT_CALL(notify, OnReadMotorAngle(_)).Times(0);
+    QTest::mouseClick(button(Panel::IDC_STEP_UP), Qt::LeftButton);
+    QTest::mouseClick(button(Panel::IDC_POWER_DOWN), Qt::LeftButton);
+    QTest::mouseClick(slider(), Qt::LeftButton, {}, QPoint(slider()->width() - 4, slider()->height() / 2));
+    EXPECT_EQ(slider()->value(), 120);
+    // A motor that is not in the table is shown, but nothing acts on it.
+    panel->SetMotorAngle(33, 10);
+    EXPECT_EQ(enabled(), none);
+    ::testing::Mock::VerifyAndClearExpectations(&notify);
+    allowRotations();
+
+    panel->SetMotorAngle(5, 100);
+    EXPECT_EQ(enabled(), all);
+    EXPECT_CALL(notify, OnMotorAngleChanged(5, 101, 0));
+    QTest::mouseClick(button(Panel::IDC_STEP_UP), Qt::LeftButton);
+    // Power-down still asks the robot only while one is connected.
+    panel->SetRobotConnected(false);
+    EXPECT_FALSE(control(Panel::IDC_POWER_DOWN)->isEnabled());
+    EXPECT_TRUE(control(Panel::IDC_SLIDER)->isEnabled());
+}
+
 TEST_F(ControlPanel, ReadButtonsAskForTheirMotorsAndPauseForASecond)
 {
     create();

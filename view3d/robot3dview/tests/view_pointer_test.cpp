@@ -23,6 +23,9 @@ TEST_F(View3dPointer, DraggingTheHeadTurnsItsMotorAndReportsEvery200msUntilTheRe
 {
     open();
     qor::testing::ManualClock clock;
+    QWidget* slider = qor::GetDlgItem(panel()->GetCWnd(), Panel::IDC_SLIDER);
+    ASSERT_NE(slider, nullptr);
+    EXPECT_FALSE(slider->isEnabled()) << "no motor chosen yet";
     const QPoint head = inWindow("Sphere022", {0.0f, 4.6f, 0.0f});
     ASSERT_TRUE(drawnAt(head));
     input.moveTo(onScreen(head));
@@ -51,6 +54,7 @@ TEST_F(View3dPointer, DraggingTheHeadTurnsItsMotorAndReportsEvery200msUntilTheRe
     }
     EXPECT_EQ(panelText(Panel::IDC_MOTOR_ID), QStringLiteral("19"));
     EXPECT_EQ(panelText(Panel::IDC_ANGLE), QStringLiteral("90"));
+    EXPECT_TRUE(slider->isEnabled()) << "the drag chose the head's motor";
     EXPECT_EQ(angleOf(19), 90);
 
     input.release(Button::Left);
