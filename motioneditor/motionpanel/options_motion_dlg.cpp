@@ -25,6 +25,7 @@
 #include <QResizeEvent>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <array>
@@ -60,6 +61,20 @@ int textWidthNeeded(const QWidget* control)
                2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
     }
     return 0;
+}
+
+// How much lower a label's text stands than the dialog font puts it: a line holding glyphs of a
+// fallback font (Chinese text) takes that font's taller ascent, which lowers its baseline below
+// that of the edit beside it, whose line keeps the dialog font's.
+int baselineDrop(const QLabel* label)
+{
+    if (!label || label->text().isEmpty()) return 0;
+    QTextLayout layout(label->text(), label->font());
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid()) return 0;
+    return std::max(0, qRound(line.ascent()) - label->fontMetrics().ascent());
 }
 
 } // namespace
@@ -304,9 +319,14 @@ void COptionsMotionDlg::OnSize(int cx, int cy)
     place(IDC_BTN_DELETE, l.del);
     place(IDC_BTN_INSERT, l.insert);
     place(IDC_BTN_MODIFY, l.modify);
-    place(IDC_STATIC_RUN_TIME, l.runLabel);
+    // A label raised by its text's drop (its bottom stays) reads on its edit's line.
+    const auto placeLabel = [&](int id, QRect r) {
+        r.setTop(r.top() - baselineDrop(qobject_cast<QLabel*>(qor::GetDlgItem(m_window, id))));
+        place(id, r);
+    };
+    placeLabel(IDC_STATIC_RUN_TIME, l.runLabel);
     place(IDC_EDIT_RUN_TIME, l.runEdit);
-    place(IDC_STATIC_STOP_TIME, l.stopLabel);
+    placeLabel(IDC_STATIC_STOP_TIME, l.stopLabel);
     place(IDC_EDIT_STOP_TIME, l.stopEdit);
     place(IDC_BTN_VIEW, l.view);
 }

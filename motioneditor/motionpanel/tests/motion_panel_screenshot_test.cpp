@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -90,6 +91,58 @@ TEST_F(MotionPanelScreenshot, GridModeWithTwentyMotorFramesInChineseAndEnglish)
         panel->FrameGrid()->SelectFrameRow(3);
         expectCaptionsFit();
         save(file);
+    }
+}
+
+// The first and last rows of r in image that hold ink (dark pixels); (-1, -1) when none do.
+std::pair<int, int> inkRows(const QImage& image, const QRect& r)
+{
+    int first = -1, last = -1;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 100) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+    return {first, last};
+}
+
+TEST_F(MotionPanelScreenshot, MendedTimeLabelsStandOnTheLineOfTheirEditsInBothLanguages)
+{
+    for (int language : {qor::kLanguageChinese, qor::kLanguageEnglish}) {
+        SCOPED_TRACE(language);
+        folder.useLanguage(language);
+        panel->Release();
+        panel = new COptionsMotionDlg;
+        ASSERT_TRUE(panel->Create(&host, &events));
+        events.setPanel(panel);
+        QWidget* window = panel->GetCWnd();
+        window->setGeometry(0, 0, 1100, 330);
+        window->show();
+        show();
+        for (const auto& [labelId, editId] :
+             {std::pair{COptionsMotionDlg::IDC_STATIC_RUN_TIME, COptionsMotionDlg::IDC_EDIT_RUN_TIME},
+              std::pair{COptionsMotionDlg::IDC_STATIC_STOP_TIME, COptionsMotionDlg::IDC_EDIT_STOP_TIME}}) {
+            auto* label = qobject_cast<QLabel*>(qor::GetDlgItem(window, labelId));
+            auto* edit = qobject_cast<QLineEdit*>(qor::GetDlgItem(window, editId));
+            ASSERT_TRUE(label && edit);
+            SCOPED_TRACE(label->text().toStdString());
+            ASSERT_EQ(edit->text(), QStringLiteral("10"));
+            // A capital put before the label's text (where it stands) marks its baseline, as the
+            // edit's digits mark the edit's: both end on the baseline.
+            label->setText(QStringLiteral("H") + label->text());
+            const QImage shot = window->grab().toImage();
+            QRect capital = label->geometry();
+            capital.setWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("H")));
+            const std::pair<int, int> labelInk = inkRows(shot, capital);
+            // Inside the edit's frame.
+            const std::pair<int, int> editInk = inkRows(shot, edit->geometry().adjusted(3, 3, -3, -3));
+            ASSERT_GE(labelInk.first, 0);
+            ASSERT_GE(editInk.first, 0);
+            EXPECT_NEAR(labelInk.second, editInk.second, 1);
+            EXPECT_NEAR(labelInk.first, editInk.first, 1);
+        }
     }
 }
 
