@@ -1,5 +1,6 @@
 #include "app/templatetree/tree_dialogs.h"
 
+#include "app/templatetree/builtin_names.h"
 #include "uibase/autolock_res.h"
 #include "uibase/helpers.h"
 #include "uibase/language.h"
@@ -260,9 +261,11 @@ LRESULT CQORTreeCtrlDialog::OnTemplateDropped(const QString& path, const QPoint*
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) return 1;
     file.close();
-    if (m_events)
-        m_events->OnTemplateChosen(bytes.constData(), static_cast<int32_t>(bytes.size()), screenPoint,
-                                   folderAndFileOf(path));
+    if (m_events) {
+        const DroppedTemplate dropped = droppedAsShown(path, bytes);
+        m_events->OnTemplateChosen(dropped.bytes.constData(), static_cast<int32_t>(dropped.bytes.size()),
+                                   screenPoint, dropped.folderAndFile);
+    }
     return 1;
 }
 

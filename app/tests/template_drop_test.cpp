@@ -242,7 +242,8 @@ class TemplateDropOnMotion : public ShippedTemplateDrop, public ::testing::WithP
 {
 };
 
-TEST_P(TemplateDropOnMotion, TheTreeShowsTheBlockGroupsForAnOpenMotionBoxAndOneDraggedOntoItsLayerLandsThere)
+TEST_P(TemplateDropOnMotion,
+       MendedTheTreeShowsTheBlockGroupsForAnOpenMotionBoxAndOneDraggedOntoItsLayerLandsThereAsShown)
 {
     const int language = GetParam();
     // A document with one motion box "walk" (node 7), opened from the command line.
@@ -297,10 +298,46 @@ TEST_P(TemplateDropOnMotion, TheTreeShowsTheBlockGroupsForAnOpenMotionBoxAndOneD
     EXPECT_TRUE(frame->screen()->grabWindow(0).save(
         dir + QStringLiteral("/main-window-motion-box-open-%1.png").arg(language == 1 ? "zh" : "en")));
 
+    // The group takes the name the tree shows ("敬礼" in the Chinese program).
+    const QString shown = salute->text(0);
+    EXPECT_EQ(shown, language_loadstringa("IDS_TEMPLATE_MOTIONLAYER_ACTION_SALUTE"));
     ASSERT_NO_FATAL_FAILURE(dragTo(salute, target));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !motionGroups(flow, 7).isEmpty(); }));
-    EXPECT_EQ(motionGroups(flow, 7), QStringList{"Salute"});
+    EXPECT_EQ(motionGroups(flow, 7), QStringList{shown});
     EXPECT_TRUE(flow->IsModified());
+}
+
+TEST_P(TemplateDropOnMotion, MendedABuiltInMotionBoxDroppedOnTheChartIsNamedAsTheTreeShowsIt)
+{
+    const int language = GetParam();
+    ASSERT_NO_FATAL_FAILURE(copyShippedTemplates());
+    writeConfig("[Config]\nLanguage=" + QByteArray::number(language) + "\n");
+    ASSERT_TRUE(start());
+    ASSERT_NO_FATAL_FAILURE(showProgram());
+    IQORFlowControl* chart = app->mainFrame()->view()->action()->GetFlowControl();
+    ASSERT_NE(chart, nullptr);
+    QWidget* canvas = qor::GetDlgItem(chart->GetCWnd(), 100);
+    ASSERT_NE(canvas, nullptr);
+    const QStringList before = boxNames(chart);
+
+    // "Wave" of the basic set, shown under its text ("挥手" in the Chinese program).
+    QTreeWidgetItem* wave = builtInItem("basic", "Wave");
+    ASSERT_NE(wave, nullptr);
+    const QString shown = wave->text(0);
+    EXPECT_EQ(shown, language_loadstringa("IDS_TEMPLATE_FLOWLAYER_BASIC_WAVE"));
+    ASSERT_NO_FATAL_FAILURE(dragTo(wave, canvas->mapToGlobal(canvas->rect().center())));
+    QStringList after = before;
+    after << shown;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxNames(chart).size() == after.size(); }));
+    EXPECT_EQ(boxNames(chart), after);
+
+    // A built-in If still becomes a box of its kind under the kind's own name.
+    QTreeWidgetItem* ifItem = builtInItem("logic", "If");
+    ASSERT_NE(ifItem, nullptr);
+    ASSERT_NO_FATAL_FAILURE(dragTo(ifItem, canvas->mapToGlobal(canvas->rect().center() + QPoint(0, 120))));
+    after << QStringLiteral("If logic");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxNames(chart).size() == after.size(); }));
+    EXPECT_EQ(boxNames(chart), after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TemplateDropOnMotion, ::testing::Values(2, 1),
