@@ -91,8 +91,7 @@ void FrameComponents::setConnected(bool connected)
 QWidget* FrameComponents::paneWindow(int paneId, QWidget* frame)
 {
     switch (paneId) {
-    case qor::kPane3dView:
-    {
+    case qor::kPane3dView: {
         const bool fresh = !m_view3d;
         if (fresh) m_view3d = make(m_factories.view3d);
         if (m_view3d && !m_view3d->GetCWnd()) {
@@ -107,8 +106,7 @@ QWidget* FrameComponents::paneWindow(int paneId, QWidget* frame)
         return m_view3d ? m_view3d->GetControlPanelWnd() : nullptr;
     case qor::kPaneOnlineInfo:
         return m_onlineInfo ? m_onlineInfo->GetWnd() : nullptr;
-    case qor::kPaneTemplateTree:
-    {
+    case qor::kPaneTemplateTree: {
         const bool fresh = !m_tree;
         if (fresh) m_tree = make(m_factories.tree);
         if (m_tree && !m_tree->GetWnd()) m_tree->Create(frame, &m_events);

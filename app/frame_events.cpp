@@ -23,7 +23,8 @@ void CMainFrameEvents::OnConnectionLost()
     if (m_services) m_services->OnConnectionLost();
 }
 
-bool CMainFrameEvents::OnTemplateChosen(const char* data, int32_t length, const QPoint* screenPoint, QString path)
+bool CMainFrameEvents::OnTemplateChosen(const char* data, int32_t length, const QPoint* screenPoint,
+                                        QString path)
 {
     return m_services ? m_services->OnTemplateChosen(data, length, screenPoint, path) : true;
 }

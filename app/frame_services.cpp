@@ -35,7 +35,8 @@ UINT FrameServices::presenceMessage()
 }
 
 FrameServices::FrameServices(QWidget* frame, FrameComponents& components, Hooks hooks)
-    : m_frame(frame), m_frameWnd(components.frameWindow()), m_components(components), m_hooks(std::move(hooks))
+    : m_frame(frame), m_frameWnd(components.frameWindow()), m_components(components),
+      m_hooks(std::move(hooks))
 {
 }
 
@@ -48,9 +49,12 @@ FrameServices::~FrameServices()
 void FrameServices::takeMessages()
 {
     qor::MessageWindow* window = qor::messageWindow(m_frame);
-    window->on(WM_MSG_CONNECT_ROBOT_CLICKED, [this](WPARAM w, LPARAM l) { return OnConnectRobotClicked(w, l); });
-    window->on(WM_MSG_DOWNLOAD_APK_CLICKED, [this](WPARAM w, LPARAM l) { return OnDownloadApkClicked(w, l); });
-    window->on(WM_MSG_UNINSTALL_APP_CLICKED, [this](WPARAM w, LPARAM l) { return OnUninstallAppClicked(w, l); });
+    window->on(WM_MSG_CONNECT_ROBOT_CLICKED,
+               [this](WPARAM w, LPARAM l) { return OnConnectRobotClicked(w, l); });
+    window->on(WM_MSG_DOWNLOAD_APK_CLICKED,
+               [this](WPARAM w, LPARAM l) { return OnDownloadApkClicked(w, l); });
+    window->on(WM_MSG_UNINSTALL_APP_CLICKED,
+               [this](WPARAM w, LPARAM l) { return OnUninstallAppClicked(w, l); });
     window->on(presenceMessage(), [this](WPARAM w, LPARAM l) { return onPresenceOnUiThread(w, l); });
 }
 
@@ -93,8 +97,8 @@ void FrameServices::OnMenuLogout()
     qor::KillTimer(m_frameWnd, kTimerRemoteControl);
     if (ILogin* login = m_components.login()) {
         login->Logout();
-        events.OnLoginChanged(language_loadstringa("ID_MAINMENU_LOGIN"), language_loadstringa("ID_MENU_LOGIN"),
-                              FALSE);
+        events.OnLoginChanged(language_loadstringa("ID_MAINMENU_LOGIN"),
+                              language_loadstringa("ID_MENU_LOGIN"), FALSE);
     }
     if (m_hooks.loginChanged) m_hooks.loginChanged();
 }
@@ -153,7 +157,8 @@ LRESULT FrameServices::OnDownloadApkClicked(WPARAM, LPARAM url)
     if (!m_components.remoteControl()) {
         qor::PostMessage(m_frameWnd, WM_MSG_SESSION_STATUS, SESSION_APP_STATUS, kAppStatusNoRemoteRobot);
         // Otherwise the library's download button would do nothing the user can see.
-        qor::AfxMessageBox(language_loadstringa("ID_TEXT_APP_NEEDS_REMOTE_ROBOT"), MB_OK | MB_ICONINFORMATION);
+        qor::AfxMessageBox(language_loadstringa("ID_TEXT_APP_NEEDS_REMOTE_ROBOT"),
+                           MB_OK | MB_ICONINFORMATION);
     } else if (CIQORSocketSession* s = m_components.session()) {
         s->InstallApp(text ? *text : QString());
     }
@@ -191,7 +196,8 @@ LRESULT FrameServices::onPresenceOnUiThread(WPARAM presence, LPARAM address)
 
 void FrameServices::OnConnectionLost()
 {
-    if (m_components.events().loggedIn()) qor::SetTimer(m_frameWnd, kTimerConnectionLost, kTimerConnectionLostMs);
+    if (m_components.events().loggedIn())
+        qor::SetTimer(m_frameWnd, kTimerConnectionLost, kTimerConnectionLostMs);
 }
 
 void FrameServices::OnConnectSession(const QString& text, int number)

@@ -39,9 +39,9 @@ public:
     static constexpr UINT kStartControlPauseMs = 500;
 
     struct Hooks {
-        std::function<void()> disconnect;       // the Disconnect command
-        std::function<IRobotAction*()> action;  // the active view's action-editing component
-        std::function<void()> loginChanged;     // the logged-in flag changed (command states)
+        std::function<void()> disconnect;      // the Disconnect command
+        std::function<IRobotAction*()> action; // the active view's action-editing component
+        std::function<void()> loginChanged;    // the logged-in flag changed (command states)
     };
 
     FrameServices(QWidget* frame, FrameComponents& components, Hooks hooks);

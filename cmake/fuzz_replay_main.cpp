@@ -23,8 +23,7 @@ int main(int argc, char** argv)
         std::filesystem::path p(argv[i]);
         if (std::filesystem::is_directory(p)) {
             for (const auto& e : std::filesystem::recursive_directory_iterator(p))
-                if (e.is_regular_file())
-                    count += runFile(e.path());
+                if (e.is_regular_file()) count += runFile(e.path());
         } else if (std::filesystem::exists(p)) {
             count += runFile(p);
         }

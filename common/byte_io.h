@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <cstring>
 
-namespace qor::records {
+namespace qor::records
+{
 
-class ByteWriter {
+class ByteWriter
+{
 public:
     void u8(uint8_t v)
     {
@@ -90,7 +92,8 @@ private:
     QByteArray buf_;
 };
 
-class ByteReader {
+class ByteReader
+{
 public:
     ByteReader() = default;
     ByteReader(const char* data, size_t size) : p_(data), size_(data ? size : 0) {}
@@ -103,15 +106,13 @@ public:
 
     bool u8(uint8_t& v)
     {
-        if (remaining() < 1)
-            return false;
+        if (remaining() < 1) return false;
         v = uint8_t(p_[pos_++]);
         return true;
     }
     bool u32(uint32_t& v)
     {
-        if (remaining() < 4)
-            return false;
+        if (remaining() < 4) return false;
         const auto* b = reinterpret_cast<const unsigned char*>(p_ + pos_);
         v = uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
         pos_ += 4;
@@ -120,15 +121,13 @@ public:
     bool i32(int32_t& v)
     {
         uint32_t u;
-        if (!u32(u))
-            return false;
+        if (!u32(u)) return false;
         v = int32_t(u);
         return true;
     }
     bool utf16(char16_t* units, size_t count)
     {
-        if (count > remaining() / 2)
-            return false;
+        if (count > remaining() / 2) return false;
         for (size_t i = 0; i < count; ++i) {
             const auto* b = reinterpret_cast<const unsigned char*>(p_ + pos_ + 2 * i);
             units[i] = char16_t(b[0] | (b[1] << 8));
@@ -138,24 +137,21 @@ public:
     }
     bool bytes(QByteArray& out, size_t n)
     {
-        if (n > remaining())
-            return false;
+        if (n > remaining()) return false;
         out = QByteArray(p_ + pos_, qsizetype(n));
         pos_ += n;
         return true;
     }
     bool skip(size_t n)
     {
-        if (n > remaining())
-            return false;
+        if (n > remaining()) return false;
         pos_ += n;
         return true;
     }
     // The next n bytes as a reader of their own; the cursor moves past them.
     bool sub(size_t n, ByteReader& out)
     {
-        if (n > remaining())
-            return false;
+        if (n > remaining()) return false;
         out = ByteReader(p_ + pos_, n);
         pos_ += n;
         return true;
@@ -189,8 +185,7 @@ inline char* newArrayCopy(const QByteArray& bytes, int* len)
 {
     char* out = new char[size_t(bytes.size())];
     std::memcpy(out, bytes.constData(), size_t(bytes.size()));
-    if (len)
-        *len = int(bytes.size());
+    if (len) *len = int(bytes.size());
     return out;
 }
 
@@ -199,8 +194,7 @@ inline char* newArrayCopy(const QByteArray& bytes, int* len)
 inline void setFixedText(char16_t* field, size_t units, const QString& text)
 {
     size_t n = std::min(units, size_t(text.size()));
-    if (n > 0 && n < size_t(text.size()) && QChar::isHighSurrogate(text.at(qsizetype(n - 1)).unicode()))
-        --n;
+    if (n > 0 && n < size_t(text.size()) && QChar::isHighSurrogate(text.at(qsizetype(n - 1)).unicode())) --n;
     for (size_t i = 0; i < units; ++i)
         field[i] = i < n ? char16_t(text.at(qsizetype(i)).unicode()) : u'\0';
 }
@@ -214,4 +208,4 @@ inline QString fixedText(const char16_t* field, size_t units)
     return QString(reinterpret_cast<const QChar*>(field), qsizetype(n));
 }
 
-}  // namespace qor::records
+} // namespace qor::records

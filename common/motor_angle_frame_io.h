@@ -7,7 +7,8 @@
 
 #include <QByteArray>
 
-namespace qor::records {
+namespace qor::records
+{
 
 inline QByteArray writeMotorAngleFrame(const MotorAngleFrame& frame)
 {
@@ -34,8 +35,7 @@ inline bool GetMotorAngleFrameData(const MotorAngleFrame& frame, char** data, in
 inline bool readMotorAngleFrame(const char* data, int len, MotorAngleFrame* frame)
 {
     frame->pairs.clear();
-    if (!data || len <= 4)
-        return false;
+    if (!data || len <= 4) return false;
     ByteReader r(data, size_t(len));
     r.skip(4);
     size_t count = size_t(len - 4) / 8;
@@ -47,4 +47,4 @@ inline bool readMotorAngleFrame(const char* data, int len, MotorAngleFrame* fram
     return true;
 }
 
-}  // namespace qor::records
+} // namespace qor::records

@@ -41,10 +41,10 @@ struct WifiConnectRequest {
 constexpr UINT WM_MSG_SESSION_STATUS = WM_USER + 100; // 1124
 
 enum SessionStatus : WPARAM {
-    SESSION_CONNECTING = 1,       // lParam 0: a connect attempt begins
-    SESSION_LOGGED_IN = 2,        // lParam 0: the robot accepted the login
-    SESSION_DISCONNECTED = 3,     // lParam a DisconnectReason; not raised by Disconnect()
-    SESSION_LOGIN_REFUSED = 4,    // lParam the robot's login result (TCP session; else 0): the session has ended
+    SESSION_CONNECTING = 1,    // lParam 0: a connect attempt begins
+    SESSION_LOGGED_IN = 2,     // lParam 0: the robot accepted the login
+    SESSION_DISCONNECTED = 3,  // lParam a DisconnectReason; not raised by Disconnect()
+    SESSION_LOGIN_REFUSED = 4, // lParam the robot's login result (TCP session; else 0): the session has ended
     SESSION_APP_LIST_CHANGED = 7, // lParam 0 (XMPP session)
     SESSION_APP_STATUS = 8,       // lParam the app status value (XMPP session)
     SESSION_VERSION_TEXT = 9,     // lParam a new QString*: the receiver deletes it, also when empty

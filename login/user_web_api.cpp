@@ -71,7 +71,8 @@ UserReply post(const QString& url, const std::string& body)
 {
     char* reply = nullptr;
     uint32_t size = 0;
-    const int ok = CHttpOper::HttpRequest(url, &reply, &g_http, body.c_str(), &size, nullptr, &t_lastHttpStatus);
+    const int ok =
+        CHttpOper::HttpRequest(url, &reply, &g_http, body.c_str(), &size, nullptr, &t_lastHttpStatus);
     UserReply read = ReadUserReply(ok ? reply : nullptr, ok ? size : 0);
     std::free(reply);
     return read;

@@ -5,17 +5,20 @@
 
 #include <mutex>
 
-namespace qor {
-namespace {
+namespace qor
+{
+namespace
+{
 std::mutex g_mutex;
 QString g_override;
 
 QString executableDir()
 {
-    static const QString dir = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+    static const QString dir =
+        QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
     return dir;
 }
-}  // namespace
+} // namespace
 
 QString programDir()
 {
@@ -23,9 +26,15 @@ QString programDir()
     return g_override.isEmpty() ? executableDir() : g_override;
 }
 
-QString programPath(const QString& relative) { return programDir() + QLatin1Char('/') + relative; }
+QString programPath(const QString& relative)
+{
+    return programDir() + QLatin1Char('/') + relative;
+}
 
-QString configIniPath() { return programPath(QStringLiteral("Robot/Config.ini")); }
+QString configIniPath()
+{
+    return programPath(QStringLiteral("Robot/Config.ini"));
+}
 
 void setProgramDirForTesting(const QString& dir)
 {
@@ -33,4 +42,4 @@ void setProgramDirForTesting(const QString& dir)
     g_override = dir.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
 }
 
-}  // namespace qor
+} // namespace qor

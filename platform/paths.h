@@ -5,7 +5,8 @@
 
 #include <QString>
 
-namespace qor {
+namespace qor
+{
 
 // Absolute, with "/" separators and no trailing "/".
 QOR_PLATFORM_EXPORT QString programDir();
@@ -17,4 +18,4 @@ QOR_PLATFORM_EXPORT QString configIniPath();
 // Tests point the program folder elsewhere; an empty path restores the executable's folder.
 QOR_PLATFORM_EXPORT void setProgramDirForTesting(const QString& dir);
 
-}  // namespace qor
+} // namespace qor

@@ -10,7 +10,8 @@
 #include <string>
 #include <string_view>
 
-namespace qor {
+namespace qor
+{
 
 // Characters CP936 cannot hold become '?'.
 QOR_PLATFORM_EXPORT std::string toAnsi(const QString& s);
@@ -29,4 +30,4 @@ QOR_PLATFORM_EXPORT void copyToFixed(char16_t* field, size_t units, const QStrin
 // Reads a field of `units` units up to its first terminator (or the whole field when none).
 QOR_PLATFORM_EXPORT QString fromFixed(const char16_t* field, size_t units);
 
-}  // namespace qor
+} // namespace qor

@@ -86,7 +86,8 @@ bool isEventsImage(const QByteArray& events)
     for (const qor::events::ImageEntry& entry : image->entries) {
         if (entry.type != qor::events::Infrared && entry.type != qor::events::Sonar) return false;
         if (entry.record.isEmpty()) continue;
-        const auto handler = qor::events::readHandlerRecord(entry.record.constData(), int(entry.record.size()));
+        const auto handler =
+            qor::events::readHandlerRecord(entry.record.constData(), int(entry.record.size()));
         if (!handler) return false;
         if (!handler->threshold.isEmpty() &&
             !qor::events::readThresholdRecord(handler->threshold.constData(), int(handler->threshold.size())))

@@ -23,13 +23,13 @@ constexpr int kFixedSize = 20;
 
 enum class ReadError {
     None,
-    TooShort,     // fewer bytes than the fixed words
-    TotalLength,  // the first word is not the number of bytes
-    Tag,          // not "QACT"
-    Version,      // a version this program does not read
-    InnerLength,  // F does not fit, or E does not end the document
-    ChartImage,   // the chart is refused by its reader
-    EventsImage,  // the event handlers are refused by their reader
+    TooShort,    // fewer bytes than the fixed words
+    TotalLength, // the first word is not the number of bytes
+    Tag,         // not "QACT"
+    Version,     // a version this program does not read
+    InnerLength, // F does not fit, or E does not end the document
+    ChartImage,  // the chart is refused by its reader
+    EventsImage, // the event handlers are refused by their reader
 };
 
 struct Parts {

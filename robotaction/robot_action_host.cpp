@@ -268,8 +268,10 @@ void RobotActionHost::GetData(char** data, int* length)
     }
     char* out = new char[size_t(doc.size())];
     std::memcpy(out, doc.constData(), size_t(doc.size()));
-    if (data) *data = out;
-    else delete[] out;
+    if (data)
+        *data = out;
+    else
+        delete[] out;
     if (length) *length = int(doc.size());
 }
 

@@ -26,9 +26,10 @@ QString rememberedFolder(const QString& kind)
 
 void remember(const FileDialogOptions& options, FileDialogKind kind, const QStringList& chosen)
 {
-    if (options.rememberAs.isEmpty() || g_profile.isEmpty() || chosen.isEmpty() || chosen[0].isEmpty()) return;
-    const QString folder =
-        kind == FileDialogKind::Folder ? QFileInfo(chosen[0]).absoluteFilePath() : QFileInfo(chosen[0]).absolutePath();
+    if (options.rememberAs.isEmpty() || g_profile.isEmpty() || chosen.isEmpty() || chosen[0].isEmpty())
+        return;
+    const QString folder = kind == FileDialogKind::Folder ? QFileInfo(chosen[0]).absoluteFilePath()
+                                                          : QFileInfo(chosen[0]).absolutePath();
     QSettings profile(g_profile, QSettings::IniFormat);
     profile.setValue(kProfileGroup + QLatin1Char('/') + options.rememberAs, folder);
 }
@@ -87,7 +88,8 @@ void setFileDialogProfile(const QString& iniPath)
 
 QString startFolderOf(const FileDialogOptions& options)
 {
-    if (!options.initialFolder.isEmpty() && QFileInfo(options.initialFolder).isDir()) return options.initialFolder;
+    if (!options.initialFolder.isEmpty() && QFileInfo(options.initialFolder).isDir())
+        return options.initialFolder;
     const QString last = rememberedFolder(options.rememberAs);
     if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
     return QDir::homePath();

@@ -187,7 +187,8 @@ void CDlgActInfoPanel::SetActData(const ActItemData& item)
         this,
         [id, user] {
             Detail detail;
-            detail.ok = QueryActionDetail(g_actUpdateMangr.HttpOper(), id, user, detail.praiseCount, detail.praised);
+            detail.ok =
+                QueryActionDetail(g_actUpdateMangr.HttpOper(), id, user, detail.praiseCount, detail.praised);
             // Asked as the service expects; the view shows no collection state.
             FindCollect(g_actUpdateMangr.HttpOper(), id, user);
             return detail;

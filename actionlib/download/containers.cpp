@@ -76,14 +76,15 @@ void CAppLibPanelContainer::Layout()
 // container.
 static void relayReturn(CColorPanel* container)
 {
-    qor::messageWindow(container)->on(WM_MSG_ACTLIB_ACTINFO_RETURN_CLICKED, [container](WPARAM w, LPARAM) -> LRESULT {
-        QObject* owner = container->GetOwner();
-        QObject* to = owner ? owner : container->parentWidget();
-        if (to)
-            qor::PostMessage(qor::windowHandle(to), WM_MSG_ACTLIB_ACTINFO_RETURN_CLICKED, w,
-                             reinterpret_cast<LPARAM>(static_cast<QWidget*>(container)));
-        return 0;
-    });
+    qor::messageWindow(container)->on(
+        WM_MSG_ACTLIB_ACTINFO_RETURN_CLICKED, [container](WPARAM w, LPARAM) -> LRESULT {
+            QObject* owner = container->GetOwner();
+            QObject* to = owner ? owner : container->parentWidget();
+            if (to)
+                qor::PostMessage(qor::windowHandle(to), WM_MSG_ACTLIB_ACTINFO_RETURN_CLICKED, w,
+                                 reinterpret_cast<LPARAM>(static_cast<QWidget*>(container)));
+            return 0;
+        });
 }
 
 int CActInfoPanelContainer::OnCreate()
@@ -201,8 +202,10 @@ int CActDownloadContainerMangr::OnCreate()
     qor::MessageWindow* w = qor::messageWindow(this);
     w->on(WM_MSG_COLORBTN_CLICK, [this](WPARAM, LPARAM l) -> LRESULT {
         auto* b = reinterpret_cast<CColorButton*>(l);
-        if (b == m_pTabDownloaded) SwitchTab(0);
-        else if (b == m_pTabInstalled) SwitchTab(1);
+        if (b == m_pTabDownloaded)
+            SwitchTab(0);
+        else if (b == m_pTabInstalled)
+            SwitchTab(1);
         return 0;
     });
     w->on(WM_MSG_UPDATE_APK_LIST, [this](WPARAM, LPARAM) -> LRESULT {

@@ -52,8 +52,8 @@ int CDlgActDownloadedBar::OnCreate()
 {
     m_pSelectAll = new CMyButton;
     m_pSelectAll->Create(this, kSelectAllId);
-    m_pSelectAll->SetImages(g_sImagesDir + QStringLiteral("uncheck.png"), g_sImagesDir + QStringLiteral("check.png"),
-                            QSize(30, 30), 1, 0xFFFFFFFFu);
+    m_pSelectAll->SetImages(g_sImagesDir + QStringLiteral("uncheck.png"),
+                            g_sImagesDir + QStringLiteral("check.png"), QSize(30, 30), 1, 0xFFFFFFFFu);
     m_pSelectAll->SetMode(kButtonToggle);
     m_pSelectAll->SetText(language_loadstringa("ID_UPDATEACT_ACTLIST_BTN_SELECTALL_TEXT"), &m_font,
                           RGB(0x46, 0x46, 0x46));

@@ -126,8 +126,8 @@ void CLocalActUnit::CreateCheckbox()
     if (m_pCheckbox) return;
     m_pCheckbox = new CMyButton;
     m_pCheckbox->Create(this, kCheckboxId);
-    m_pCheckbox->SetImages(g_sImagesDir + QStringLiteral("uncheck.png"), g_sImagesDir + QStringLiteral("check.png"),
-                           QSize(30, 30), 1, 0xFFFFFFFFu);
+    m_pCheckbox->SetImages(g_sImagesDir + QStringLiteral("uncheck.png"),
+                           g_sImagesDir + QStringLiteral("check.png"), QSize(30, 30), 1, 0xFFFFFFFFu);
     m_pCheckbox->SetMode(kButtonToggle);
 }
 
@@ -187,7 +187,8 @@ void CLocalActUnit::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton) {
         OnBnClickedTextActionlibActUnit();
         if (GetForwardClicks())
-            PostToOwner(WM_LBUTTONUP, reinterpret_cast<WPARAM>(parentWidget()), reinterpret_cast<LPARAM>(this));
+            PostToOwner(WM_LBUTTONUP, reinterpret_cast<WPARAM>(parentWidget()),
+                        reinterpret_cast<LPARAM>(this));
         event->accept();
         return;
     }

@@ -20,7 +20,6 @@ class CIMGViewCtrl;
 class CMyButton;
 class CStaticEx;
 
-
 class QOR_CONTRACT_EXPORT CLocalActUnit : public CColorPanel
 {
 public:

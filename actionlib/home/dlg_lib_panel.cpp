@@ -256,7 +256,8 @@ void CDlgActLibPanel::QueryFirst()
 
 void CDlgActLibPanel::query(int sortKind, int actionType)
 {
-    g_actUpdateMangr.RunQuery(new CActQueryTask(&g_actUpdateMangr, sortKind, actionType, 1, 20, NewQueryToken()));
+    g_actUpdateMangr.RunQuery(
+        new CActQueryTask(&g_actUpdateMangr, sortKind, actionType, 1, 20, NewQueryToken()));
 }
 
 LRESULT CDlgActLibPanel::OnActListQuery(WPARAM sortKind, LPARAM actionType)

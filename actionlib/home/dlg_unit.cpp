@@ -226,10 +226,12 @@ void CDlgUnitBase::ResizeCtrls()
     const int third = h / 3;
     // Whole lines of the description down to the tile's bottom edge, at least one: no line is
     // cut in half, also where its characters come from a higher font than its own.
-    const int line = LineHeightOf(m_pDesc->GetText(), m_font, std::max(1, QFontMetrics(m_font).lineSpacing()));
+    const int line =
+        LineHeightOf(m_pDesc->GetText(), m_font, std::max(1, QFontMetrics(m_font).lineSpacing()));
     const auto descHeight = [&](int top) { return std::max(1, (h - 2 - top) / line) * line; };
     // The name label at least one line of its text high, the description under it.
-    const int nameH = std::max(third, LineHeightOf(m_pName->GetText(), g_fontLib, QFontMetrics(g_fontLib).height()));
+    const int nameH =
+        std::max(third, LineHeightOf(m_pName->GetText(), g_fontLib, QFontMetrics(g_fontLib).height()));
     QRect right;
     if (m_pCheckbox) {
         const int cw = kCheckSize;

@@ -61,7 +61,11 @@ QOR_REGISTER(WM_MSG_INSTALL_APK_RESULT);
 
 std::span<const RegisteredName> LibraryRegisteredNames()
 {
-#define QOR_ENTRY(name) RegisteredName{qor::msgname::name, &name}
+#define QOR_ENTRY(name)                                                                                      \
+    RegisteredName                                                                                           \
+    {                                                                                                        \
+        qor::msgname::name, &name                                                                            \
+    }
     static const std::array table{
         QOR_ENTRY(NOTIFY_MSG_ACTLIB_QUERYLIST_SEND),
         QOR_ENTRY(NOTIFY_MSG_APPLIB_QUERYLIST_SEND),

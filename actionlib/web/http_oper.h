@@ -45,7 +45,8 @@ public:
     static int HttpRequest(const QString& url, char** reply, CHttpOper* oper, const char* body,
                            uint32_t* replySize, QString* errorText, int* httpStatus = nullptr)
     {
-        return HttpRequest(url, reply, oper, VerbPost, body, replySize, errorText, nullptr, nullptr, httpStatus);
+        return HttpRequest(url, reply, oper, VerbPost, body, replySize, errorText, nullptr, nullptr,
+                           httpStatus);
     }
 
     // Test-only: shortens the connect time-out and the receive time-out (the longest a request

@@ -5,7 +5,6 @@
 #include "actionlib/widgets/widget_owner.h"
 #include "platform/message.h"
 
-
 CPictureEx::CPictureEx(QWidget* parent) : QLabel(parent)
 {
     setAlignment(Qt::AlignCenter);

@@ -31,8 +31,8 @@ class CActionListDialog : public QDialog
 
 public:
     static constexpr UINT kTemplateId = 102;
-    static constexpr int IDC_LIST = 10029, IDC_CHECK_ALL = 10209, IDC_SHOW_TRANSFERS = 10026, IDC_DELETE = 10016,
-                         IDC_EXPORT = 10030, IDC_REFRESH = 10031;
+    static constexpr int IDC_LIST = 10029, IDC_CHECK_ALL = 10209, IDC_SHOW_TRANSFERS = 10026,
+                         IDC_DELETE = 10016, IDC_EXPORT = 10030, IDC_REFRESH = 10031;
     static constexpr UINT_PTR kTimerPlay = 145;
     static constexpr UINT kPlayPauseMs = 1000;
     // More checked actions than this ask before they are exported.

@@ -76,7 +76,9 @@ QString ConnectionHub::disconnectText(LPARAM reason) const
     case DISCONNECT_SILENCE:
         return language_loadstringa("IDS_STRING_ROBOT_SILENT");
     default:
-        return QStringLiteral("Socket disconnect, error code: %1,GetlastErrorCode: %2").arg(reason).arg(errno);
+        return QStringLiteral("Socket disconnect, error code: %1,GetlastErrorCode: %2")
+            .arg(reason)
+            .arg(errno);
     }
 }
 
@@ -87,7 +89,8 @@ bool ConnectionHub::linkActive() const
 
 QString ConnectionHub::stateText() const
 {
-    const QString robot = m_components.loopbackAddress() + QLatin1Char(':') + QString::number(kRobotCommandPort);
+    const QString robot =
+        m_components.loopbackAddress() + QLatin1Char(':') + QString::number(kRobotCommandPort);
     switch (m_state) {
     case LinkState::Idle:
         return QString();

@@ -66,7 +66,8 @@ void AnnouncingEvents::ConnectWifi(QString text1, QString text2, QString text3, 
     if (m_target) m_target->ConnectWifi(text1, text2, text3, flag);
 }
 
-void AnnouncingEvents::RequestSendFile(QString folder, QString fileName, int32_t fileSize, int32_t messageType)
+void AnnouncingEvents::RequestSendFile(QString folder, QString fileName, int32_t fileSize,
+                                       int32_t messageType)
 {
     m_record.add(AnnouncedFiles::ActionFile, folder, fileName);
     if (m_target) m_target->RequestSendFile(folder, fileName, fileSize, messageType);
@@ -164,7 +165,8 @@ QString receivePath(const QString& actionsFolder, const QString& robotPath)
     // they go below the actions folder as they stand there.
     QString path = slashes(robotPath);
     qsizetype lead = 0;
-    while (lead < path.size() && path[lead] == u'/') ++lead;
+    while (lead < path.size() && path[lead] == u'/')
+        ++lead;
     path.remove(0, lead);
     if (path.isEmpty() || path.endsWith(u'/')) return QString();
     for (const QString& part : path.split(u'/')) {

@@ -70,8 +70,10 @@ public:
     void PlayAction(QString actionName) override;
     void DeleteAction(QString actionName) override;
     void RequestActionList() override;
-    void RequestSendHeadFirmware(QString folder, QString fileName, int32_t fileSize, int32_t messageType) override;
-    void RequestSendChestFirmware(QString folder, QString fileName, int32_t fileSize, int32_t messageType) override;
+    void RequestSendHeadFirmware(QString folder, QString fileName, int32_t fileSize,
+                                 int32_t messageType) override;
+    void RequestSendChestFirmware(QString folder, QString fileName, int32_t fileSize,
+                                  int32_t messageType) override;
     void OnUnused9(QString text1, QString text2, int32_t value1, int32_t value2) override;
     void QueryHeadVersion() override;
     void QueryChestVersion() override;

@@ -222,8 +222,8 @@ void CShowOrvelInfoImpl::startPush(const FileSendTarget& target, bool firmware)
     TransferRow row;
     row.fromRobot = false;
     // Only a file announced for this kind of push is read: the robot names it, it never picks it.
-    const QString path = m_announced.take(firmware ? AnnouncedFiles::Firmware : AnnouncedFiles::ActionFile,
-                                          target.filePath);
+    const QString path =
+        m_announced.take(firmware ? AnnouncedFiles::Firmware : AnnouncedFiles::ActionFile, target.filePath);
     if (path.isEmpty() || m_closing) {
         row.fileName = QDir::cleanPath(slashes(target.filePath));
         row.state = TRANSFER_FAILED;
@@ -272,17 +272,15 @@ void CShowOrvelInfoImpl::StartFetchFile(FileFetchSource* source)
     CIQORFileUpLoadSession* session = nullptr;
     if (!m_factories.receive || !m_factories.receive(&session)) session = nullptr;
     const bool started =
-        session && session->Start(source->address.toLocal8Bit().constData(), source->port, kSessionTimeout, this,
-                                  m_hwnd, row.fileName.toUtf8().constData(), source->fileSize);
+        session && session->Start(source->address.toLocal8Bit().constData(), source->port, kSessionTimeout,
+                                  this, m_hwnd, row.fileName.toUtf8().constData(), source->fileSize);
     if (!keep(started, session, m_receiveSessions, row)) {
         row.state = TRANSFER_FAILED;
         putRow(row, false);
     }
 }
 
-void CShowOrvelInfoImpl::ShowWifiList(std::vector<WifiInfo>)
-{
-}
+void CShowOrvelInfoImpl::ShowWifiList(std::vector<WifiInfo>) {}
 
 void CShowOrvelInfoImpl::AbortTransfers()
 {
@@ -306,14 +304,13 @@ void CShowOrvelInfoImpl::OnSendProgress(QString fileName, int bytesDone, float k
     putRow({fileName, kbps, bytesDone, state, false, fileSize}, false);
 }
 
-void CShowOrvelInfoImpl::OnReceiveProgress(QString fileName, int bytesDone, float kbps, int fileSize, int state)
+void CShowOrvelInfoImpl::OnReceiveProgress(QString fileName, int bytesDone, float kbps, int fileSize,
+                                           int state)
 {
     putRow({fileName, kbps, bytesDone, state, true, fileSize}, false);
 }
 
-void CShowOrvelInfoImpl::OnTransferText(QString)
-{
-}
+void CShowOrvelInfoImpl::OnTransferText(QString) {}
 
 void CShowOrvelInfoImpl::putRow(const TransferRow& row, bool add)
 {
@@ -335,7 +332,8 @@ void CShowOrvelInfoImpl::failStalled(const TransferRow& row)
 }
 
 template <class Session>
-bool CShowOrvelInfoImpl::keep(bool started, Session* session, std::list<Session*>& list, const TransferRow& row)
+bool CShowOrvelInfoImpl::keep(bool started, Session* session, std::list<Session*>& list,
+                              const TransferRow& row)
 {
     if (started) {
         QORAutoLock lock(&m_sessionLock);
@@ -381,8 +379,10 @@ void CShowOrvelInfoImpl::releaseSessions()
         std::list<CIQORFileUpLoadSession*> receives;
         pushes.swap(m_pushSessions);
         receives.swap(m_receiveSessions);
-        for (CIQORFileDownloadSession* s : pushes) s->Release();
-        for (CIQORFileUpLoadSession* s : receives) s->Release();
+        for (CIQORFileDownloadSession* s : pushes)
+            s->Release();
+        for (CIQORFileUpLoadSession* s : receives)
+            s->Release();
         m_watch.clear();
         // A start that came after the reaper was stopped made another with its session.
         std::lock_guard reaperLock(m_reaperMutex);

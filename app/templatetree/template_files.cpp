@@ -21,8 +21,8 @@ EntryLister& lister()
 EntryLister defaultEntryLister()
 {
     return [](const QString& folder) {
-        return QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                          QDir::Unsorted);
+        return QDir(folder).entryInfoList(
+            QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
     };
 }
 

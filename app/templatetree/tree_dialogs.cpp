@@ -33,7 +33,8 @@ QIcon itemIcon()
 void setIcons(QTreeWidgetItem* item, const QIcon& icon)
 {
     item->setIcon(0, icon);
-    for (int i = 0; i < item->childCount(); ++i) setIcons(item->child(i), icon);
+    for (int i = 0; i < item->childCount(); ++i)
+        setIcons(item->child(i), icon);
 }
 
 bool isEnterOrEsc(QKeyEvent* e)
@@ -141,8 +142,8 @@ void CNewAddTreeDialog::ShowNewMotionTree(int expandChild)
 bool CNewAddTreeDialog::SaveCommandBoxTemplate(char* data, int32_t length, const QString& name)
 {
     const std::unique_ptr<char[]> owned(data);
-    if (!writeTemplateFile(QLatin1String(kNewFlowDir) + QLatin1String("/motion"), name, QStringLiteral(".abc"),
-                           data, length))
+    if (!writeTemplateFile(QLatin1String(kNewFlowDir) + QLatin1String("/motion"), name,
+                           QStringLiteral(".abc"), data, length))
         return false;
     ShowNewFlowTree();
     return true;
@@ -166,7 +167,8 @@ bool CNewAddTreeDialog::isFlowSetItemPath(const QString& path)
     // Only the file name loses its extension: the program folder may hold dots of its own.
     const qsizetype dot = path.lastIndexOf(u'.');
     const QString base = dot > path.lastIndexOf(u'/') ? path.left(dot) : path;
-    return base.endsWith(QLatin1String("/Layer/newFlow")) || base.endsWith(QLatin1String("/Layer/newFlow/motion"));
+    return base.endsWith(QLatin1String("/Layer/newFlow")) ||
+           base.endsWith(QLatin1String("/Layer/newFlow/motion"));
 }
 
 LRESULT CNewAddTreeDialog::OnTemplateDrop(const QString& path, const QPoint* screenPoint)
@@ -192,17 +194,18 @@ CQORTreeCtrlDialog::CQORTreeCtrlDialog()
     m_newPage = new CNewAddTreeDialog(this);
     // Both tabs stay in view in a narrow pane: slim tabs, and text shortened rather than scrolled
     // away when even those do not fit (the whole text is the tab's tooltip).
-    m_tabs->tabBar()->setStyleSheet(QStringLiteral(
-        "QTabBar::tab { padding: 3px 5px; margin-right: 1px; border: 1px solid palette(mid);"
-        " border-bottom: none; border-top-left-radius: 3px; border-top-right-radius: 3px;"
-        " background: palette(button); }"
-        "QTabBar::tab:selected { background: palette(base); }"
-        "QTabBar::tab:!selected { margin-top: 2px; }"));
+    m_tabs->tabBar()->setStyleSheet(
+        QStringLiteral("QTabBar::tab { padding: 3px 5px; margin-right: 1px; border: 1px solid palette(mid);"
+                       " border-bottom: none; border-top-left-radius: 3px; border-top-right-radius: 3px;"
+                       " background: palette(button); }"
+                       "QTabBar::tab:selected { background: palette(base); }"
+                       "QTabBar::tab:!selected { margin-top: 2px; }"));
     m_tabs->setUsesScrollButtons(false);
     m_tabs->setElideMode(Qt::ElideRight);
     for (const char* name : {"IDS_ACTIONTREE_DEFAULTACTION", "IDS_ACTIONTREE_NEWACTION"}) {
         const QString text = language_loadstringa(name);
-        const int index = m_tabs->addTab(m_tabs->count() == 0 ? static_cast<QWidget*>(m_defPage) : m_newPage, text);
+        const int index =
+            m_tabs->addTab(m_tabs->count() == 0 ? static_cast<QWidget*>(m_defPage) : m_newPage, text);
         m_tabs->setTabToolTip(index, text);
     }
     m_tabs->setCurrentIndex(1);
@@ -218,7 +221,8 @@ bool CQORTreeCtrlDialog::SaveCommandBoxFile(char* data, int32_t length, const ch
 
 bool CQORTreeCtrlDialog::SaveActionFile(char* data, int32_t length, const char16_t* name, int32_t layerType)
 {
-    return m_newPage->SaveActionTemplate(data, length, name ? QString::fromUtf16(name) : QString(), layerType);
+    return m_newPage->SaveActionTemplate(data, length, name ? QString::fromUtf16(name) : QString(),
+                                         layerType);
 }
 
 bool CQORTreeCtrlDialog::Create(QWidget* parent, ITreeNavigationEvent* events)

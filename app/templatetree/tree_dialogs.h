@@ -11,7 +11,6 @@
 class QTabWidget;
 class QToolButton;
 
-
 class CQORTreeCtrlDialog;
 
 // What the two pages share: a template tree filled from a folder.

@@ -35,8 +35,9 @@ Qt::CursorShape CXTreeCtrl::cursorFor(int targetId, const QString& rootText)
 {
     switch (targetId) {
     case kFlowChartId:
-        return rootText == QLatin1String("newFlow") || rootText == QLatin1String("FlowLayer") ? Qt::CrossCursor
-                                                                                              : Qt::ForbiddenCursor;
+        return rootText == QLatin1String("newFlow") || rootText == QLatin1String("FlowLayer")
+                   ? Qt::CrossCursor
+                   : Qt::ForbiddenCursor;
     case kRecycleButtonId:
         return Qt::WhatsThisCursor;
     case kLayerAreaId:
@@ -157,7 +158,8 @@ void CXTreeCtrl::endDrag()
     m_dragging = false;
     viewport()->releaseMouse();
     delete m_dragImage;
-    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
     m_cursor = Qt::ArrowCursor;
 }
 

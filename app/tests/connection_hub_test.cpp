@@ -227,7 +227,8 @@ TEST_F(HubAgainstRobot, LostLinkIsRetriedAtPausesDoublingToTenSecondsUntilDiscon
     ASSERT_TRUE(sim.start(options)) << sim.lastError().toStdString();
     clock.advance(10000);
     ASSERT_TRUE(qor::pumpingWait(
-        [&] { return !hub->reconnectPending() && hub->linkState() == ConnectionHub::LinkState::Connected; }, 20000));
+        [&] { return !hub->reconnectPending() && hub->linkState() == ConnectionHub::LinkState::Connected; },
+        20000));
     EXPECT_EQ(sim.waitFor({{"event", "frame"}, {"type", RMT_ACTION_LIST}}).size(), 1);
 
     // The next loss starts again at 1 s.

@@ -50,8 +50,9 @@ QString shownStart(qor::RobotActionHost* host, int tab)
 TEST_F(DocumentWithEditors, ADocumentOpenedFromTheCommandLineShowsItsChartsFromTheStartAsTheMenusOpen)
 {
     ASSERT_TRUE(QDir().mkpath(path("acts")));
-    writeFile(path("acts/wide.qor"),
-              qor::actiondoc::write(wideChart(), qor::testing::eventsWith({qor::events::Sonar}, wideChart())));
+    writeFile(
+        path("acts/wide.qor"),
+        qor::actiondoc::write(wideChart(), qor::testing::eventsWith({qor::events::Sonar}, wideChart())));
     const int chartTab = qor::RobotActionHost::ChartTab, eventsTab = qor::RobotActionHost::EventsTab;
 
     // Opened before the window first shows (and the handler's chart before its tab first shows).

@@ -223,8 +223,8 @@ TEST_F(Document, AFileTheComponentRefusesAfterTheCheckLeavesANewUntitledAction)
 {
     ASSERT_TRUE(startProgram());
     writeFile(path("acts/good.qor"), richDocument());
-    writeFile(path("acts/other.qor"), qor::actiondoc::write(qor::testing::chartWithBoxes(5),
-                                                            qor::actiondoc::emptyEventsImage()));
+    writeFile(path("acts/other.qor"),
+              qor::actiondoc::write(qor::testing::chartWithBoxes(5), qor::actiondoc::emptyEventsImage()));
     ASSERT_TRUE(app->OpenDocumentFile(path("acts/good.qor")));
     editors.log.chartRefusals = 1;
     const size_t before = boxes.count();
@@ -403,7 +403,8 @@ TEST_F(Document, RecreationEmptiesTheWorkingFoldersWithoutFollowingLinks)
     EXPECT_TRUE(QDir(program("Music")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System));
     EXPECT_TRUE(QFileInfo::exists(program("Robot/ActionList/Motion1/Group1/Frame1.bmp")));
     view.create();
-    EXPECT_TRUE(QDir(program("Robot/ActionList")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System));
+    EXPECT_TRUE(
+        QDir(program("Robot/ActionList")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System));
     EXPECT_FALSE(QFileInfo::exists(program("actlib/InstalledApk.xml")));
     EXPECT_EQ(readFile(path("outside/precious.mp3")), QByteArray("precious"));
 }
@@ -433,8 +434,8 @@ TEST_F(Document, ACopyIntoItsOwnSourceOrBelowItCopiesNothing)
     writeFile(path("src/sub/b.wav"), "b");
     ASSERT_TRUE(QFile::link(path("src"), path("srclink")));
     const std::map<QString, QByteArray> before = filesUnder(path("src"));
-    for (const QString& destination :
-         {path("src"), path("src/"), path("src/sub"), path("src/new/deeper"), path("srclink/sub"), path("src/../src")}) {
+    for (const QString& destination : {path("src"), path("src/"), path("src/sub"), path("src/new/deeper"),
+                                       path("srclink/sub"), path("src/../src")}) {
         EXPECT_EQ(qor::copyFolderTree(path("src"), destination), 1) << destination.toStdString();
         EXPECT_EQ(filesUnder(path("src")), before) << destination.toStdString();
     }

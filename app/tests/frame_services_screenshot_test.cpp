@@ -76,11 +76,13 @@ TEST_F(FrameServicesScreenshot, LoginMenuLoggedOutAndLoggedInInChineseAndEnglish
     for (const auto& [language, suffix] : cases) {
         CMainFrame* frame = startShown(language);
         ASSERT_NE(frame, nullptr);
-        ASSERT_NO_FATAL_FAILURE(shootLoginMenu(frame, QStringLiteral("login-menu-logged-out-%1.png").arg(suffix)));
+        ASSERT_NO_FATAL_FAILURE(
+            shootLoginMenu(frame, QStringLiteral("login-menu-logged-out-%1.png").arg(suffix)));
         // As the login component reports a phone login.
         frame->components().events().OnLoginChanged(QStringLiteral("8613800138000"),
                                                     language_loadstringa("ID_TEXT_ACTDOWNLOAD"), TRUE);
-        ASSERT_NO_FATAL_FAILURE(shootLoginMenu(frame, QStringLiteral("login-menu-logged-in-%1.png").arg(suffix)));
+        ASSERT_NO_FATAL_FAILURE(
+            shootLoginMenu(frame, QStringLiteral("login-menu-logged-in-%1.png").arg(suffix)));
         EXPECT_TRUE(frame->commandActions(kCommandLogout).value(0)->isEnabled());
         closeFrame();
     }

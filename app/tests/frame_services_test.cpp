@@ -163,7 +163,8 @@ TEST_F(FrameServicesTest, LogoutIsEnabledOnlyWhileLoggedIn)
     EXPECT_FALSE(command(kCommandLogout)->isEnabled());
     logIn();
     EXPECT_TRUE(command(kCommandLogout)->isEnabled());
-    EXPECT_EQ(loginMenu(), QStringList({"8613800138000", text("ID_TEXT_ACTDOWNLOAD"), text("ID_MENU_DOWNLOAD")}));
+    EXPECT_EQ(loginMenu(),
+              QStringList({"8613800138000", text("ID_TEXT_ACTDOWNLOAD"), text("ID_MENU_DOWNLOAD")}));
     command(kCommandLogout)->trigger();
     EXPECT_FALSE(command(kCommandLogout)->isEnabled());
     EXPECT_TRUE(command(kCommandLogin)->isEnabled());
@@ -171,7 +172,8 @@ TEST_F(FrameServicesTest, LogoutIsEnabledOnlyWhileLoggedIn)
 }
 
 // Mended: the logout item was captioned "Download", next to "Action downloads".
-class LogoutCaptionTest : public FrameServicesTest, public ::testing::WithParamInterface<std::pair<int, const char*>>
+class LogoutCaptionTest : public FrameServicesTest,
+                          public ::testing::WithParamInterface<std::pair<int, const char*>>
 {
 };
 
@@ -240,7 +242,8 @@ TEST_F(FrameServicesTest, ARemoteRobotChosenStartsControlTwiceThenLogsOutAfterSe
     clock.advance(FrameServices::kStartControlPauseMs - 1);
     EXPECT_EQ(session().callsOf("StartControl").size(), 1u);
     clock.advance(1);
-    EXPECT_EQ(session().operations(), (std::vector<std::string>{"SetRobotId", "StartControl", "StartControl"}));
+    EXPECT_EQ(session().operations(),
+              (std::vector<std::string>{"SetRobotId", "StartControl", "StartControl"}));
 
     EXPECT_CALL(loginMock(fakes), Logout()).WillOnce(Return(1));
     expectLogoutWithTipAfter(kTimerRemoteControlMs);
@@ -265,11 +268,9 @@ TEST_F(FrameServicesTest, OnlyAnOfflineReportOfTheSelectedRobotDisconnects)
         int presence;
         const char* address;
     } ignored[] = {
-        {kRobotPresenceOffline, "12@robots.example"},  // begins with "1", but is robot 12
-        {kRobotPresenceOffline, "10@robots.example"},
-        {kRobotPresenceOffline, "21@robots.example"},
-        {kRobotPresenceOffline, "@robots.example"},
-        {kRobotPresenceFree, "1@robots.example"},
+        {kRobotPresenceOffline, "12@robots.example"}, // begins with "1", but is robot 12
+        {kRobotPresenceOffline, "10@robots.example"}, {kRobotPresenceOffline, "21@robots.example"},
+        {kRobotPresenceOffline, "@robots.example"},   {kRobotPresenceFree, "1@robots.example"},
         {kRobotPresenceBusy, "1@robots.example/res"},
     };
     for (const auto& r : ignored) {
@@ -337,9 +338,11 @@ TEST_F(FrameServicesTest, AppRequestsFreeTheirStringsAndSendNothingToTheRobot)
     session().clearCalls();
     for (int i = 0; i < 3; ++i) {
         auto* url = new QString(QStringLiteral("http://127.0.0.1:8081/download/apps/app-%1.apk").arg(i));
-        EXPECT_EQ(qor::SendMessage(frameWnd(), WM_MSG_DOWNLOAD_APK_CLICKED, 0, reinterpret_cast<LPARAM>(url)), 0);
+        EXPECT_EQ(qor::SendMessage(frameWnd(), WM_MSG_DOWNLOAD_APK_CLICKED, 0, reinterpret_cast<LPARAM>(url)),
+                  0);
         auto* name = new QString(QStringLiteral("App %1").arg(i));
-        EXPECT_EQ(qor::SendMessage(frameWnd(), WM_MSG_UNINSTALL_APP_CLICKED, 0, reinterpret_cast<LPARAM>(name)), 0);
+        EXPECT_EQ(
+            qor::SendMessage(frameWnd(), WM_MSG_UNINSTALL_APP_CLICKED, 0, reinterpret_cast<LPARAM>(name)), 0);
     }
     // A request that came without its string.
     qor::SendMessage(frameWnd(), WM_MSG_DOWNLOAD_APK_CLICKED, 0, 0);
@@ -361,7 +364,8 @@ TEST_F(FrameServicesTest, MendedAnInstallWithoutARemoteRobotSaysWhy)
     EXPECT_EQ(boxes.count(), 1u);
     // Uninstalling asks for no box: the installed-app list exists only with a robot.
     auto* name = new QString(QStringLiteral("App 1"));
-    EXPECT_EQ(qor::SendMessage(frameWnd(), WM_MSG_UNINSTALL_APP_CLICKED, 0, reinterpret_cast<LPARAM>(name)), 0);
+    EXPECT_EQ(qor::SendMessage(frameWnd(), WM_MSG_UNINSTALL_APP_CLICKED, 0, reinterpret_cast<LPARAM>(name)),
+              0);
     EXPECT_EQ(boxes.count(), 1u);
 }
 
@@ -448,10 +452,14 @@ protected:
         QString error;
         ASSERT_TRUE(sim->start(&error)) << error.toStdString();
         const QString ini = configPath();
-        ASSERT_TRUE(qor::WritePrivateProfileString(QStringLiteral("Config"), QStringLiteral("Language"), QStringLiteral("2"), ini));
-        ASSERT_TRUE(qor::WritePrivateProfileString(QStringLiteral("Config"), QStringLiteral("Server"), sim->userServer(), ini));
-        ASSERT_TRUE(qor::WritePrivateProfileString(QStringLiteral("ActionLibrary"), QStringLiteral("Host"), address, ini));
-        ASSERT_TRUE(qor::WritePrivateProfileString(QStringLiteral("ActionLibrary"), QStringLiteral("Scheme"), QStringLiteral("http"), ini));
+        ASSERT_TRUE(qor::WritePrivateProfileString(QStringLiteral("Config"), QStringLiteral("Language"),
+                                                   QStringLiteral("2"), ini));
+        ASSERT_TRUE(qor::WritePrivateProfileString(QStringLiteral("Config"), QStringLiteral("Server"),
+                                                   sim->userServer(), ini));
+        ASSERT_TRUE(qor::WritePrivateProfileString(QStringLiteral("ActionLibrary"), QStringLiteral("Host"),
+                                                   address, ini));
+        ASSERT_TRUE(qor::WritePrivateProfileString(QStringLiteral("ActionLibrary"), QStringLiteral("Scheme"),
+                                                   QStringLiteral("http"), ini));
     }
     void TearDown() override
     {
@@ -484,7 +492,8 @@ protected:
     }
     static std::string bodyOf(const Json::Value& request)
     {
-        return QByteArray::fromBase64(QByteArray::fromStdString(request["body_base64"].asString())).toStdString();
+        return QByteArray::fromBase64(QByteArray::fromStdString(request["body_base64"].asString()))
+            .toStdString();
     }
 
     std::unique_ptr<qor::testing::WebSimProcess> sim;
@@ -511,7 +520,8 @@ TEST_F(FrameServicesOnline, LoginThenTheLibraryWindowThenLogout)
     ASSERT_TRUE(dialogSeen);
     ASSERT_EQ(requestsTo("/qor/user/login").size(), 1u);
     EXPECT_TRUE(events().loggedIn());
-    EXPECT_EQ(loginMenu(), QStringList({"8613800138000", text("ID_TEXT_ACTDOWNLOAD"), text("ID_MENU_DOWNLOAD")}));
+    EXPECT_EQ(loginMenu(),
+              QStringList({"8613800138000", text("ID_TEXT_ACTDOWNLOAD"), text("ID_MENU_DOWNLOAD")}));
     EXPECT_TRUE(command(kCommandLogout)->isEnabled());
 
     // Now the login command runs the library window modally; its app requests reach the frame.
@@ -523,8 +533,8 @@ TEST_F(FrameServicesOnline, LoginThenTheLibraryWindowThenLogout)
         library = dlg;
         // An app panel's install request, which the window relays to its owner.
         auto* url = new QString(QStringLiteral("http://example.invalid/app.apk"));
-        EXPECT_TRUE(
-            qor::PostMessage(qor::windowHandle(dlg), WM_MSG_DOWNLOAD_APK_CLICKED, 0, reinterpret_cast<LPARAM>(url)));
+        EXPECT_TRUE(qor::PostMessage(qor::windowHandle(dlg), WM_MSG_DOWNLOAD_APK_CLICKED, 0,
+                                     reinterpret_cast<LPARAM>(url)));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !statusPosts.empty(); }, 20000));
         dlg->reject();
     });

@@ -93,8 +93,8 @@ TEST_F(InfoPaneScreenshot, MainWindowWithThePaneDockedAndTheQueueDuringATransfer
     RobotSim::Options o;
     o.host = qor::testing::freshLoopbackAddress();
     o.port = 6100;
-    o.state = {{"actions", QJsonArray{"wave", QStringLiteral("挥手问好"), "dance_2024", QStringLiteral("太极拳第一式"),
-                                      "kungfu", "bow"}},
+    o.state = {{"actions", QJsonArray{"wave", QStringLiteral("挥手问好"), "dance_2024",
+                                      QStringLiteral("太极拳第一式"), "kungfu", "bow"}},
                {"transfer_ports", "each"}};
     ASSERT_TRUE(sim.start(o)) << sim.lastError().toStdString();
     ON_CALL(detection, Forward(_, _)).WillByDefault(Return(kUsbResultOk));

@@ -154,7 +154,8 @@ TEST_F(MainFrame, EachPaneIsNamedAsItsViewPanesItem_NamesDiffered)
         CMainFrame* f = startIn(language);
         ASSERT_NE(f, nullptr);
         for (const qor::PaneSpec& p : qor::kPanes)
-            EXPECT_EQ(f->pane(p.id)->windowTitle(), menuCommand(p.toggleCommand)->text()) << language << " " << p.id;
+            EXPECT_EQ(f->pane(p.id)->windowTitle(), menuCommand(p.toggleCommand)->text())
+                << language << " " << p.id;
         closeAndExit();
     }
 }
@@ -407,7 +408,8 @@ TEST_F(MainFrame, MendedDisconnectIsOfferedWhileAFirstConnectKeepsFailingAndStop
     qor::SendMessage(wnd, WM_MSG_SESSION_STATUS, SESSION_CONNECTING, 0);
     EXPECT_TRUE(enabled(kCommandDisconnect)) << "a connect attempt can be stopped";
     EXPECT_FALSE(enabled(kCommandStopPlay));
-    EXPECT_TRUE(f->statusBar()->currentMessage().startsWith(text("IDS_STRING_STATUS_CONNECTING").section("%1", 0, 0)))
+    EXPECT_TRUE(
+        f->statusBar()->currentMessage().startsWith(text("IDS_STRING_STATUS_CONNECTING").section("%1", 0, 0)))
         << f->statusBar()->currentMessage().toStdString();
     qor::SendMessage(wnd, WM_MSG_SESSION_STATUS, SESSION_DISCONNECTED, DISCONNECT_LOGIN_TIMEOUT);
     EXPECT_FALSE(f->components().connected());

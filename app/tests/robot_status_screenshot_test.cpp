@@ -118,12 +118,13 @@ TEST_F(RobotStatusScreenshot, StatusBarInEveryStateOfTheLinkInChineseAndEnglish)
 
         // Lost: the robot closes the connection (once the login it leaves unanswered has come);
         // the next attempt waits its second.
-        ASSERT_FALSE(sim.waitFor({{"event", "frame"}, {"type", RMT_LOGIN}, {"login", QJsonValue()}}).isEmpty());
+        ASSERT_FALSE(
+            sim.waitFor({{"event", "frame"}, {"type", RMT_LOGIN}, {"login", QJsonValue()}}).isEmpty());
         ASSERT_TRUE(sim.misbehave("close"));
         ASSERT_TRUE(reach(ConnectionHub::LinkState::Retrying));
-        EXPECT_EQ(bar->currentMessage(),
-                  text("IDS_STRING_STATUS_LOST")
-                      .arg(text("IDS_STRING_CONNECTIONINTERRUPTTED"), text("IDS_STRING_RECONNECTING").arg(1)));
+        EXPECT_EQ(bar->currentMessage(), text("IDS_STRING_STATUS_LOST")
+                                             .arg(text("IDS_STRING_CONNECTIONINTERRUPTTED"),
+                                                  text("IDS_STRING_RECONNECTING").arg(1)));
         save(frame, QStringLiteral("status-lost-%1.png").arg(suffix));
 
         // Connected: the robot answers again and the attempt logs in.

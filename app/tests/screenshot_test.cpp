@@ -260,7 +260,8 @@ TEST_F(Screenshot, ConnectDialogAndDevicePopupsInChineseAndEnglish)
 
 TEST_F(Screenshot, TransferQueueWithRowsInEveryStateInChineseAndEnglish)
 {
-    const std::tuple<int, const char*> cases[] = {{qor::kLanguageChinese, "chs"}, {qor::kLanguageEnglish, "eng"}};
+    const std::tuple<int, const char*> cases[] = {{qor::kLanguageChinese, "chs"},
+                                                  {qor::kLanguageEnglish, "eng"}};
     const QString dir = QStringLiteral(QOR_SCREENSHOT_DIR) + "/";
     QDir().mkpath(dir);
     for (const auto& [language, suffix] : cases) {
@@ -280,8 +281,8 @@ TEST_F(Screenshot, TransferQueueWithRowsInEveryStateInChineseAndEnglish)
             {"/home/user/Actions/dance/music.mp3", 3, 90000, 300000, 0, false},
             {"/home/user/ActionStudio/Actions/kungfu.qor", 1, 2048, 64000, 816, true},
             {"/home/user/ActionStudio/Actions/bow.qor", -1, 1000, 5000, 0, true},
-            {"/home/user/ActionStudio/Actions/sdcard/actions/dance.qor", CDownloadListDlg::kStateTimedOut, 16000,
-             60000, 0, true},
+            {"/home/user/ActionStudio/Actions/sdcard/actions/dance.qor", CDownloadListDlg::kStateTimedOut,
+             16000, 60000, 0, true},
         };
         for (const Row& r : rows) {
             TransferRow t;
@@ -307,12 +308,13 @@ TEST_F(Screenshot, TransferQueueWithRowsInEveryStateInChineseAndEnglish)
 
 TEST_F(Screenshot, ActionListPageWithChineseAndEnglishNamesInBothLanguages)
 {
-    const std::tuple<int, const char*> cases[] = {{qor::kLanguageChinese, "chs"}, {qor::kLanguageEnglish, "eng"}};
+    const std::tuple<int, const char*> cases[] = {{qor::kLanguageChinese, "chs"},
+                                                  {qor::kLanguageEnglish, "eng"}};
     const QString dir = QStringLiteral(QOR_SCREENSHOT_DIR) + "/";
     QDir().mkpath(dir);
-    const std::list<QString> names = {"wave",         "走路",    "dance_2024",   "挥手问好", "kungfu",
-                                      "俯卧撑",       "bow",     "太极拳第一式", "Say hello", "踢球",
-                                      "stand up slowly", "跳舞"};
+    const std::list<QString> names = {
+        "wave", "走路",         "dance_2024", "挥手问好", "kungfu",          "俯卧撑",
+        "bow",  "太极拳第一式", "Say hello",  "踢球",     "stand up slowly", "跳舞"};
     for (const auto& [language, suffix] : cases) {
         m_folder.useLanguage(language);
         QWidget pane;

@@ -52,7 +52,8 @@ QStringList boxNames(IQORFlowControl* chart)
     chart->GetData(&data, &length);
     const std::unique_ptr<char[]> owned(data);
     qor::records::FlowChartRecords records;
-    if (!data || !records.readImage(data, length) || records.pages().empty()) return {QStringLiteral("<unreadable>")};
+    if (!data || !records.readImage(data, length) || records.pages().empty())
+        return {QStringLiteral("<unreadable>")};
     QStringList names;
     for (const auto& box : records.pages().front()->boxes)
         names << box->nameText();
@@ -81,7 +82,10 @@ protected:
         g_sServer.clear();
     }
 
-    QByteArray shippedTemplate() const { return readFile(m_realProgramDir + "/Layer/FlowLayer/basic/Wave.abc"); }
+    QByteArray shippedTemplate() const
+    {
+        return readFile(m_realProgramDir + "/Layer/FlowLayer/basic/Wave.abc");
+    }
 
     void pressOn(CXTreeCtrl* tree, QTreeWidgetItem* item)
     {
@@ -161,7 +165,8 @@ QStringList motionGroups(IQORFlowControl* chart, int32_t nodeId)
     chart->GetData(&data, &length);
     const std::unique_ptr<char[]> owned(data);
     qor::records::FlowChartRecords records;
-    const qor::records::CBaseBlock* box = data && records.readImage(data, length) ? records.findBox(nodeId) : nullptr;
+    const qor::records::CBaseBlock* box =
+        data && records.readImage(data, length) ? records.findBox(nodeId) : nullptr;
     if (!box) return {QStringLiteral("<no box>")};
     const QByteArray timeline = box->boxData();
     qor::records::TimelineImage image;
@@ -181,7 +186,8 @@ protected:
     void copyShippedTemplates()
     {
         for (const char* set : {"Layer/FlowLayer", "Layer/motionLayer"}) {
-            QDirIterator it(m_realProgramDir + "/" + QLatin1String(set), QDir::Files, QDirIterator::Subdirectories);
+            QDirIterator it(m_realProgramDir + "/" + QLatin1String(set), QDir::Files,
+                            QDirIterator::Subdirectories);
             while (it.hasNext()) {
                 const QString from = it.next();
                 const QString to = m_folder.path(QDir(m_realProgramDir).relativeFilePath(from));
@@ -222,8 +228,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(pressOn(tree, item));
         clock.advance(qor::templatetree::kDragDelayMs);
         input.moveTo(target);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tree->isDragging() && tree->dragCursor() == Qt::CrossCursor; }))
-            << "the drag never reached a place that takes it";
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return tree->isDragging() && tree->dragCursor() == Qt::CrossCursor;
+        })) << "the drag never reached a place that takes it";
         input.release(Button::Left);
         m_held = false;
         ASSERT_TRUE(QTest::qWaitFor([&] { return !tree->isDragging(); }));
@@ -383,8 +390,8 @@ QPoint markerOf(QGraphicsView* canvas, int32_t nodeId, int32_t pointId)
         if (item->type() != ChartPointItem::Type) continue;
         auto* point = static_cast<ChartPointItem*>(item);
         auto* node = item->parentItem();
-        if (node && node->type() == ChartNodeItem::Type && static_cast<ChartNodeItem*>(node)->nodeId() == nodeId &&
-            point->pointId() == pointId)
+        if (node && node->type() == ChartNodeItem::Type &&
+            static_cast<ChartNodeItem*>(node)->nodeId() == nodeId && point->pointId() == pointId)
             return canvas->mapFromScene(item->sceneBoundingRect().center());
     }
     return QPoint(-1, -1);

@@ -93,7 +93,8 @@ CDownloadListDlg::CDownloadListDlg(QWidget* parent) : QDialog(parent)
     createColumns();
     m_rows = new RowIndex(m_list->GetListModel(), kColName, this);
     if (QPushButton* start = button(IDC_START_CHOSEN)) start->setEnabled(false);
-    if (QPushButton* add = button(IDC_ADD_FILE)) connect(add, &QPushButton::clicked, this, &CDownloadListDlg::OnAddFile);
+    if (QPushButton* add = button(IDC_ADD_FILE))
+        connect(add, &QPushButton::clicked, this, &CDownloadListDlg::OnAddFile);
     if (QPushButton* clear = button(IDC_CLEAR_CHOSEN))
         connect(clear, &QPushButton::clicked, this, &CDownloadListDlg::OnClearChosen);
     if (QPushButton* close = button(IDC_CLOSE)) connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -136,7 +137,8 @@ void CDownloadListDlg::setCaptions()
     QPushButton* add = button(IDC_ADD_FILE);
     if (all && add) {
         const int room = add->x() - all->x() - 4;
-        all->resize(std::clamp(all->sizeHint().width(), all->width(), std::max(room, all->width())), all->height());
+        all->resize(std::clamp(all->sizeHint().width(), all->width(), std::max(room, all->width())),
+                    all->height());
     }
 }
 

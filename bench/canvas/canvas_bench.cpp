@@ -50,7 +50,8 @@ struct LargePage {
         for (int i = 0; i + 1 < kNodes; ++i)
             connections += model.connectPoints(0, {ids[i], out(ids[i]), ids[i + 1], in(ids[i + 1])});
         for (int i = 0; connections < 600 && i + kColumns < kNodes; i += 3)
-            connections += model.connectPoints(0, {ids[i], out(ids[i]), ids[i + kColumns], in(ids[i + kColumns])});
+            connections +=
+                model.connectPoints(0, {ids[i], out(ids[i]), ids[i + kColumns], in(ids[i + kColumns])});
     }
     void paint()
     {
@@ -79,7 +80,8 @@ void BM_PaintPage(benchmark::State& state)
     for (auto _ : state)
         p.paint();
     state.counters["connections"] = double(p.model.activePage()->connections().size());
-    state.counters["frames_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames_per_s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PaintPage)->Arg(100)->Arg(25)->Unit(benchmark::kMillisecond);
 
@@ -89,8 +91,8 @@ void BM_WheelStep(benchmark::State& state)
     p.model.setZoomPercent(0, 50);
     int delta = 120;
     for (auto _ : state) {
-        QWheelEvent wheel(QPointF(600, 400), QPointF(600, 400), {}, {0, delta}, Qt::NoButton, {}, Qt::NoScrollPhase,
-                          false);
+        QWheelEvent wheel(QPointF(600, 400), QPointF(600, 400), {}, {0, delta}, Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
         QApplication::sendEvent(p.canvas.viewport(), &wheel);
         p.paint();
         delta = -delta; // 50 % and 60 % in turn
@@ -133,7 +135,8 @@ void BM_OpenChart(benchmark::State& state)
     const ChartPage* shown = model.activePage();
     if (!shown || int(shown->nodes().size()) != items + 2 || int(shown->connections().size()) != items - 1)
         state.SkipWithError("the page lacks nodes or connections");
-    if (!canvas.pageScene(0) || canvas.nodeRect(items).isEmpty()) state.SkipWithError("the scene lacks nodes");
+    if (!canvas.pageScene(0) || canvas.nodeRect(items).isEmpty())
+        state.SkipWithError("the scene lacks nodes");
     state.SetItemsProcessed(int64_t(state.iterations()) * items);
 }
 BENCHMARK(BM_OpenChart)->ArgName("items")->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);

@@ -100,14 +100,16 @@ void BM_OpenDocument(benchmark::State& state)
         view.create();
         COrvelRobotDoc doc;
         doc.setView(&view);
-        const QByteArray bytes = qor::actiondoc::write(qor::testing::chartWithBoxes(boxes),
-                                                       qor::testing::eventsWith({0, 1}, qor::testing::chartWithBoxes(boxes / 2)));
+        const QByteArray bytes =
+            qor::actiondoc::write(qor::testing::chartWithBoxes(boxes),
+                                  qor::testing::eventsWith({0, 1}, qor::testing::chartWithBoxes(boxes / 2)));
         const QString path = folder.scratchPath(QStringLiteral("walk.qor"));
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) std::abort();
         f.close();
         for (auto _ : state) {
-            if (doc.OnOpenDocument(path) != COrvelRobotDoc::OpenResult::Opened) state.SkipWithError("open failed");
+            if (doc.OnOpenDocument(path) != COrvelRobotDoc::OpenResult::Opened)
+                state.SkipWithError("open failed");
         }
         if (view.documentBytes().isEmpty()) state.SkipWithError("no document after the open");
         view.releaseAction();

@@ -93,8 +93,8 @@ void BM_PictureRunPerFrame(benchmark::State& state)
             panel->SetData(&data, 1); // the run, then the picture list from the files
         }
         // Seconds per frame ("9.8m" is 9.8 ms).
-        state.counters["s_per_frame"] = benchmark::Counter(double(state.iterations()) * kFrames,
-                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        state.counters["s_per_frame"] = benchmark::Counter(
+            double(state.iterations()) * kFrames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
         state.counters["viewport"] = w * 10000 + h;
     }
     panel->Release();

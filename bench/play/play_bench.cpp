@@ -91,8 +91,8 @@ void playTicks(benchmark::State& state, int ticks)
         manager->SetRobot3dView(&view);
         manager->StartPlay(1, nullptr);
         // The window thread handles the positions meanwhile, as in the editor.
-        const bool done =
-            qor::pumpingWait([&] { return view.times().size() > size_t(ticks); }, DWORD(ticks) * kMsPerCell + 60000);
+        const bool done = qor::pumpingWait([&] { return view.times().size() > size_t(ticks); },
+                                           DWORD(ticks) * kMsPerCell + 60000);
         manager->StopPlay();
         manager->Release();
         if (!done) {

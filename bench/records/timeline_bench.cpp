@@ -7,14 +7,15 @@
 
 using namespace qor::records;
 
-namespace {
+namespace
+{
 
 constexpr int kGroups = 100;
 constexpr int kBlocksPerGroup = 100;
 
 TimelineImage makeTimeline()
 {
-    TimelineImage t;  // ruler + motion
+    TimelineImage t; // ruler + motion
     MotorAngleFrame pose;
     for (uint32_t id = 1; id <= uint32_t(kRobotMotorCount); ++id)
         pose.pairs.push_back({id, int32_t(90 + id)});
@@ -67,6 +68,6 @@ void BM_ReadTimeline10kBlocks(benchmark::State& state)
 }
 BENCHMARK(BM_ReadTimeline10kBlocks)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -116,7 +116,10 @@ QGraphicsProxyWidget* ChartCanvas::windowProxy(int nodeId) const
     return item ? item->proxy : nullptr;
 }
 
-qreal ChartCanvas::scale() const { return transform().m11(); }
+qreal ChartCanvas::scale() const
+{
+    return transform().m11();
+}
 
 void ChartCanvas::clearPages()
 {
@@ -283,7 +286,8 @@ void ChartCanvas::removeConnection(int pageId, const ChartConnection& c)
     PageItems* p = items(pageId);
     if (!p) return;
     auto& cs = p->connections;
-    auto it = std::find_if(cs.begin(), cs.end(), [&](ChartConnectionItem* i) { return i->connection() == c; });
+    auto it =
+        std::find_if(cs.begin(), cs.end(), [&](ChartConnectionItem* i) { return i->connection() == c; });
     if (it == cs.end()) return;
     const bool syncing = std::exchange(m_syncing, true);
     delete *it;
@@ -299,7 +303,10 @@ void ChartCanvas::setPageWindowsVisible(int pageId, bool visible)
         if (item->proxy) item->proxy->setVisible(visible);
 }
 
-void ChartCanvas::nodeItemMoved(int pageId, int nodeId) { updateConnectionsOf(pageId, nodeId); }
+void ChartCanvas::nodeItemMoved(int pageId, int nodeId)
+{
+    updateConnectionsOf(pageId, nodeId);
+}
 
 void ChartCanvas::updateConnectionsOf(int pageId, int nodeId)
 {
@@ -441,7 +448,8 @@ void ChartCanvas::drawForeground(QPainter* painter, const QRectF&)
     const QRectF visible(viewport()->rect());
     const qreal s = scale();
     const auto [left, right] = terminalBarX(visible, qRound(entry->width() * s), qRound(exit->width() * s));
-    const QColor bar(GetRValue(kTerminalBarColour), GetGValue(kTerminalBarColour), GetBValue(kTerminalBarColour));
+    const QColor bar(GetRValue(kTerminalBarColour), GetGValue(kTerminalBarColour),
+                     GetBValue(kTerminalBarColour));
     painter->fillRect(QRectF(left, visible.top(), kTerminalBarWidth, visible.height()), bar);
     painter->fillRect(QRectF(right, visible.top(), kTerminalBarWidth, visible.height()), bar);
     painter->restore();

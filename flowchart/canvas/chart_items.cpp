@@ -16,15 +16,27 @@ namespace qor::flow
 
 namespace look
 {
-QColor background() { return QColor(255, 255, 255); }
-QColor selection() { return QColor(51, 122, 214); }
-QColor connection() { return QColor(90, 90, 90); }
+QColor background()
+{
+    return QColor(255, 255, 255);
+}
+QColor selection()
+{
+    return QColor(51, 122, 214);
+}
+QColor connection()
+{
+    return QColor(90, 90, 90);
+}
 } // namespace look
 
 namespace
 {
 
-QColor fromColorRef(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+QColor fromColorRef(COLORREF c)
+{
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
 QFont captionFont()
 {
@@ -52,7 +64,10 @@ ChartPointItem::ChartPointItem(const ChartPoint& point, QGraphicsItem* node)
     setAcceptedMouseButtons(Qt::NoButton);
 }
 
-int32_t ChartPointItem::nodeId() const { return static_cast<const ChartNodeItem*>(parentItem())->nodeId(); }
+int32_t ChartPointItem::nodeId() const
+{
+    return static_cast<const ChartNodeItem*>(parentItem())->nodeId();
+}
 
 ChartNodeItem::ChartNodeItem(ChartCanvas* canvas, int pageId, const ChartNode* node)
     : m_canvas(canvas), m_pageId(pageId), m_node(node)
@@ -150,7 +165,8 @@ void ChartNodeItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QW
     painter->drawText(band, Qt::AlignCenter | Qt::TextSingleLine, m_node->caption());
     if (m_node->id() >= 0 && (!m_node->points().empty() || m_node->window())) {
         painter->setPen(QPen(dark, 1));
-        painter->drawLine(QPointF(r.left() + 2, band.bottom() - 0.5), QPointF(r.right() - 2, band.bottom() - 0.5));
+        painter->drawLine(QPointF(r.left() + 2, band.bottom() - 0.5),
+                          QPointF(r.right() - 2, band.bottom() - 0.5));
     }
 
     const qreal zoom = m_canvas->model()->findPage(m_pageId)->zoomPercent();
@@ -159,14 +175,16 @@ void ChartNodeItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QW
         const QRectF row = p->rect();
         const bool out = p->pointType() == kPointOut;
         const QPointF c(out ? r.width() : 0, row.center().y());
-        const QRectF marker(c.x() - look::kMarker / 2, c.y() - look::kMarker / 2, look::kMarker, look::kMarker);
+        const QRectF marker(c.x() - look::kMarker / 2, c.y() - look::kMarker / 2, look::kMarker,
+                            look::kMarker);
         painter->fillRect(marker, isSelected() ? look::selection() : dark);
         if (zoom >= ChartCanvas::kCaptionZoomPercent) {
             const ChartPoint* point = m_node->findPoint(p->pointId());
             const QRectF text(look::kPadding + look::kMarker / 2, row.top(),
                               r.width() - 2 * look::kPadding - look::kMarker, look::kRowHeight);
             painter->setPen(terminal ? QColor(255, 255, 255) : QColor(255, 255, 255));
-            painter->drawText(text, (out ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine,
+            painter->drawText(text,
+                              (out ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine,
                               point ? point->caption : QString());
         }
     }
@@ -192,8 +210,9 @@ void ChartConnectionItem::route(const ChartNodeItem* out, const ChartNodeItem* i
     if (!op || !ip) return;
     const QRectF outRect = out->mapRectToScene(out->bodyRect());
     const QRectF inRect = in->mapRectToScene(in->bodyRect());
-    const ConnectionEnds e = connectionEnds(outRect, out->mapToScene(op->rect().center()).y(), op->pointType(),
-                                            inRect, in->mapToScene(ip->rect().center()).y(), ip->pointType());
+    const ConnectionEnds e =
+        connectionEnds(outRect, out->mapToScene(op->rect().center()).y(), op->pointType(), inRect,
+                       in->mapToScene(ip->rect().center()).y(), ip->pointType());
     setPath(connectionPath(e.start, e.end));
 }
 

@@ -188,8 +188,8 @@ struct ConnectionHash {
     size_t operator()(const ChartConnection& c) const
     {
         size_t h = std::hash<int64_t>()((int64_t(c.outNode) << 32) ^ uint32_t(c.outPoint));
-        return h ^ (std::hash<int64_t>()((int64_t(c.inNode) << 32) ^ uint32_t(c.inPoint)) + 0x9e3779b97f4a7c15ULL +
-                    (h << 6) + (h >> 2));
+        return h ^ (std::hash<int64_t>()((int64_t(c.inNode) << 32) ^ uint32_t(c.inPoint)) +
+                    0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
     }
 };
 
@@ -228,7 +228,8 @@ void ChartModel::buildPage(ChartPage& page, const FlowPageRecord* rec)
     nodes.reserve(page.m_nodes.size());
     for (const auto& n : page.m_nodes)
         nodes.emplace(n->id(), n.get());
-    std::unordered_set<ChartConnection, ConnectionHash> present(page.m_connections.begin(), page.m_connections.end());
+    std::unordered_set<ChartConnection, ConnectionHash> present(page.m_connections.begin(),
+                                                                page.m_connections.end());
     const auto node = [&](int32_t id) -> const ChartNode* {
         const auto it = nodes.find(id);
         return it == nodes.end() ? nullptr : it->second;

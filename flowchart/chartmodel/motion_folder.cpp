@@ -11,7 +11,8 @@ namespace qor::flow
 
 QString motionFolderPath(int32_t nodeId, const QString& chartKey)
 {
-    return GetFileNameFromExePath(QStringLiteral("Robot/ActionList/") + qor::motionBoxFolderName(chartKey, nodeId));
+    return GetFileNameFromExePath(QStringLiteral("Robot/ActionList/") +
+                                  qor::motionBoxFolderName(chartKey, nodeId));
 }
 
 void emptyMotionFolder(int32_t nodeId, const QString& chartKey)

@@ -5,8 +5,8 @@
 // Every change of selection stores the chart of the handler left (when the editor hands one out)
 // and shows the new handler's chart in a freshly made flow-chart editor: made by the factory,
 // created as a child of the dialog, then given the handler's motion folder key, the 3D view, the
-// host and the session in that order, then its chart. The editor left tells the host that its open motion box, if any, closed
-// as it is released, so drops reach the new chart.
+// host and the session in that order, then its chart. The editor left tells the host that its open motion
+// box, if any, closed as it is released, so drops reach the new chart.
 //
 // Rules: user-interface thread only. The switcher owns the flow-chart editor and releases it;
 // the handlers, the 3D view, the host and the session are the caller's.

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-namespace qor::records {
+namespace qor::records
+{
 
 CBaseBlock::CBaseBlock()
 {
@@ -55,19 +56,17 @@ bool CBaseBlock::SetRawData(const char* data, int length)
 {
     ByteReader r(data, size_t(length > 0 ? length : 0));
     uint32_t total = 0, listLen = 0, dataLen = 0;
-    if (!r.u32(total) || total != uint32_t(length) || !r.u32(listLen))
-        return false;
+    if (!r.u32(total) || total != uint32_t(length) || !r.u32(listLen)) return false;
     CPortInfoManager newPorts;
     if (listLen != 0) {
         ByteReader list;
-        if (!r.sub(listLen, list) || !newPorts.SetRawData(list.cursor(), int(list.remaining())))
-            return false;
+        if (!r.sub(listLen, list) || !newPorts.SetRawData(list.cursor(), int(list.remaining()))) return false;
     }
     int32_t nx, ny, nid, ntype, nsub;
     char16_t nname[kTextUnits], ndesc[kTextUnits];
     QByteArray ndata;
-    if (!r.i32(nx) || !r.i32(ny) || !r.utf16(nname, kTextUnits) || !r.utf16(ndesc, kTextUnits) || !r.i32(nid) ||
-        !r.i32(ntype) || !r.i32(nsub) || !r.u32(dataLen) || !r.bytes(ndata, dataLen))
+    if (!r.i32(nx) || !r.i32(ny) || !r.utf16(nname, kTextUnits) || !r.utf16(ndesc, kTextUnits) ||
+        !r.i32(nid) || !r.i32(ntype) || !r.i32(nsub) || !r.u32(dataLen) || !r.bytes(ndata, dataLen))
         return false;
     ports = std::move(newPorts);
     x = nx;
@@ -92,8 +91,7 @@ void CBaseBlock::SetBoxData(const char* bytes, int len)
 void CBaseBlock::GetBoxData(char** bytes, int* len) const
 {
     *len = int(data_.size());
-    if (!data_.isEmpty())
-        *bytes = newArrayCopy(data_, nullptr);
+    if (!data_.isEmpty()) *bytes = newArrayCopy(data_, nullptr);
 }
 
-}  // namespace qor::records
+} // namespace qor::records

@@ -3,9 +3,11 @@
 
 #include "flowchart/records/port_info.h"
 
-namespace qor::records {
+namespace qor::records
+{
 
-class CBaseBlock : public CRawData {
+class CBaseBlock : public CRawData
+{
 public:
     static constexpr size_t kTextUnits = 50;
     // Bytes after the port list: x, y, name, description, node id, type, sub-page id, data length.
@@ -37,16 +39,16 @@ public:
     QString descriptionText() const { return fixedText(description, kTextUnits); }
     void setDescriptionText(const QString& text) { setFixedText(description, kTextUnits, text); }
 
-    int32_t x = 0, y = 0;  // page coordinates of the node
+    int32_t x = 0, y = 0; // page coordinates of the node
     char16_t name[kTextUnits] = {};
     char16_t description[kTextUnits] = {};
-    int32_t nodeId = 0;     // unique over the chart's pages; 0: not yet given
-    int32_t type = Motion;  // BlockType
-    int32_t subPageId = 0;  // the page this box owns; 0: none
+    int32_t nodeId = 0;    // unique over the chart's pages; 0: not yet given
+    int32_t type = Motion; // BlockType
+    int32_t subPageId = 0; // the page this box owns; 0: none
     CPortInfoManager ports;
 
 private:
     QByteArray data_;
 };
 
-}  // namespace qor::records
+} // namespace qor::records

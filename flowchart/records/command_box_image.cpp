@@ -14,34 +14,32 @@
 #include <map>
 #include <set>
 
-namespace qor::records {
+namespace qor::records
+{
 
-namespace {
+namespace
+{
 
 constexpr int kHeadSize = 4 + kCommandBoxMarkerSize + 4 + 4;
 
 // A page read from an image, with the pages of its boxes in the order written.
 struct PageTree {
     FlowPageRecord page;
-    size_t ownerIndex = 0;  // the box of the parent page that owns this page
+    size_t ownerIndex = 0; // the box of the parent page that owns this page
     std::vector<PageTree> children;
 };
 
 // Reads a page and the pages below it; `depth` counts levels below the chart's top page.
 bool readPageTree(ByteReader& r, int depth, PageTree& out)
 {
-    if (depth > kMaxPageNesting)
-        return false;
+    if (depth > kMaxPageNesting) return false;
     ByteReader rec;
-    if (!r.nested(rec) || !out.page.SetRawData(rec.cursor(), int(rec.remaining())))
-        return false;
+    if (!r.nested(rec) || !out.page.SetRawData(rec.cursor(), int(rec.remaining()))) return false;
     for (size_t i = 0; i < out.page.boxes.size(); ++i) {
-        if (out.page.boxes[i]->subPageId == 0)
-            continue;
+        if (out.page.boxes[i]->subPageId == 0) continue;
         PageTree child;
         child.ownerIndex = i;
-        if (!readPageTree(r, depth + 1, child))
-            return false;
+        if (!readPageTree(r, depth + 1, child)) return false;
         out.children.push_back(std::move(child));
     }
     return true;
@@ -52,8 +50,7 @@ bool readPageTree(ByteReader& r, int depth, PageTree& out)
 void keepFreeIds(const PageTree& t, const std::set<int32_t>& taken, std::set<int32_t>& kept)
 {
     for (const auto& b : t.page.boxes)
-        if (!needsNewNodeId(b->nodeId) && !taken.count(b->nodeId))
-            kept.insert(b->nodeId);
+        if (!needsNewNodeId(b->nodeId) && !taken.count(b->nodeId)) kept.insert(b->nodeId);
     for (const auto& c : t.children)
         keepFreeIds(c, taken, kept);
 }
@@ -63,23 +60,21 @@ void keepFreeIds(const PageTree& t, const std::set<int32_t>& taken, std::set<int
 void renumberInnerIds(PageTree& t, std::set<int32_t>& claimable, std::set<int32_t>& used, int32_t& next)
 {
     std::map<int32_t, int32_t> moved;
-    std::set<int32_t> stayed;  // connections naming these mean the box that kept the id
+    std::set<int32_t> stayed; // connections naming these mean the box that kept the id
     for (const auto& b : t.page.boxes) {
         const int32_t old = b->nodeId;
         if (!needsNewNodeId(old) && claimable.erase(old)) {
-            stayed.insert(old);  // the first box with a kept id has it
+            stayed.insert(old); // the first box with a kept id has it
             continue;
         }
         next = smallestFree(used, next);
         b->nodeId = next;
         used.insert(next);
-        if (!needsNewNodeId(old) && !stayed.count(old))
-            moved.emplace(old, next);
+        if (!needsNewNodeId(old) && !stayed.count(old)) moved.emplace(old, next);
     }
     auto follow = [&](int32_t& node) {
         auto it = moved.find(node);
-        if (it != moved.end())
-            node = it->second;
+        if (it != moved.end()) node = it->second;
     };
     for (auto& c : t.page.connections) {
         follow(c.outNode);
@@ -89,7 +84,7 @@ void renumberInnerIds(PageTree& t, std::set<int32_t>& claimable, std::set<int32_
         renumberInnerIds(c, claimable, used, next);
 }
 
-}  // namespace
+} // namespace
 
 bool FlowChartRecords::isCommandBoxImage(const char* data, int len)
 {
@@ -106,8 +101,7 @@ QByteArray FlowChartRecords::writeCommandBox(int32_t pageId, int32_t nodeId) con
 {
     const FlowPageRecord* page = findPage(pageId);
     const CBaseBlock* box = page ? page->findBox(nodeId) : nullptr;
-    if (!box || (box->type != Motion && box->type != FlowChart))
-        return {};
+    if (!box || (box->type != Motion && box->type != FlowChart)) return {};
 
     ByteWriter w;
     qsizetype at = w.beginLength();
@@ -125,7 +119,8 @@ QByteArray FlowChartRecords::writeCommandBox(int32_t pageId, int32_t nodeId) con
             FlowPageRecord copy(p);
             std::vector<const FlowPageRecord*> subs;
             for (auto& b : copy.boxes) {
-                const FlowPageRecord* sub = b->subPageId != 0 && b->subPageId != p.id ? findPage(b->subPageId) : nullptr;
+                const FlowPageRecord* sub =
+                    b->subPageId != 0 && b->subPageId != p.id ? findPage(b->subPageId) : nullptr;
                 if (!sub || depth + 1 > kMaxPageNesting)
                     b->subPageId = 0;
                 else
@@ -154,8 +149,7 @@ QByteArray FlowChartRecords::writeCommandBox(int32_t pageId, int32_t nodeId) con
 int32_t FlowChartRecords::readCommandBox(const char* data, int len, int32_t pageId, int32_t x, int32_t y)
 {
     FlowPageRecord* target = findPage(pageId);
-    if (!target || !isCommandBoxImage(data, len))
-        return 0;
+    if (!target || !isCommandBoxImage(data, len)) return 0;
     ByteReader r(data, size_t(len));
     int32_t type = 0;
     r.skip(kHeadSize - 4);
@@ -163,8 +157,7 @@ int32_t FlowChartRecords::readCommandBox(const char* data, int len, int32_t page
 
     if (type == Logic || type == Voice) {
         uint32_t kind = 0;
-        if (!r.u32(kind))
-            return 0;
+        if (!r.u32(kind)) return 0;
         auto box = std::make_unique<CBaseBlock>();
         box->type = type;
         box->SetBoxData(emptyPayload(kind));
@@ -179,12 +172,10 @@ int32_t FlowChartRecords::readCommandBox(const char* data, int len, int32_t page
 
     ByteReader rec;
     auto box = std::make_unique<CBaseBlock>();
-    if (!r.nested(rec) || !box->SetRawData(rec.cursor(), int(rec.remaining())))
-        return 0;
+    if (!r.nested(rec) || !box->SetRawData(rec.cursor(), int(rec.remaining()))) return 0;
     PageTree tree;
     bool hasTree = type == FlowChart;
-    if (hasTree && !readPageTree(r, pageDepth(pageId) + 1, tree))
-        return 0;
+    if (hasTree && !readPageTree(r, pageDepth(pageId) + 1, tree)) return 0;
 
     // Everything fitted: from here on the chart changes. Every box id of the chart is taken;
     // an inner box keeps its stored id only when it is free, so a sub-chart pasted into its own
@@ -194,8 +185,7 @@ int32_t FlowChartRecords::readCommandBox(const char* data, int len, int32_t page
         for (const auto& b : p->boxes)
             taken.insert(b->nodeId);
     std::set<int32_t> kept;
-    if (hasTree)
-        keepFreeIds(tree, taken, kept);
+    if (hasTree) keepFreeIds(tree, taken, kept);
     std::set<int32_t> used = usedNodeIds(pages_);
     used.insert(kept.begin(), kept.end());
     int32_t id = smallestFree(used, 1);
@@ -223,4 +213,4 @@ int32_t FlowChartRecords::readCommandBox(const char* data, int len, int32_t page
     return id;
 }
 
-}  // namespace qor::records
+} // namespace qor::records

@@ -7,16 +7,19 @@
 #include <set>
 #include <unordered_map>
 
-namespace qor::records {
+namespace qor::records
+{
 
-namespace {
+namespace
+{
 
 using PageList = std::vector<std::unique_ptr<FlowPageRecord>>;
 
 // Keeps the sub-page links of a page list a forest rooted at page 0 (and at pages nobody owns):
 // a link to a missing page, page 0, the box's own page or a page already owned is dropped.
 // False when the nesting runs deeper than the bound.
-class LinkChecker {
+class LinkChecker
+{
 public:
     explicit LinkChecker(const PageList& pages)
     {
@@ -27,22 +30,18 @@ public:
     bool run(const PageList& pages)
     {
         placed_.insert(0);
-        if (!walk(byId_.at(0), 0))
-            return false;
+        if (!walk(byId_.at(0), 0)) return false;
         // Pages no box reaches from page 0: first those no box names at all, then what is left
         // (pages that only name each other in a ring).
         std::set<int32_t> named;
         for (const auto& p : pages)
             for (const auto& b : p->boxes)
-                if (b->subPageId != 0 && b->subPageId != p->id)
-                    named.insert(b->subPageId);
+                if (b->subPageId != 0 && b->subPageId != p->id) named.insert(b->subPageId);
         for (int pass = 0; pass < 2; ++pass) {
             for (const auto& p : pages) {
-                if (placed_.count(p->id) || (pass == 0 && named.count(p->id)))
-                    continue;
+                if (placed_.count(p->id) || (pass == 0 && named.count(p->id))) continue;
                 placed_.insert(p->id);
-                if (!walk(p.get(), 0))
-                    return false;
+                if (!walk(p.get(), 0)) return false;
             }
         }
         return true;
@@ -53,18 +52,15 @@ private:
     {
         for (const auto& b : page->boxes) {
             int32_t s = b->subPageId;
-            if (s == 0)
-                continue;
+            if (s == 0) continue;
             auto it = byId_.find(s);
             if (s == page->id || it == byId_.end() || placed_.count(s)) {
                 b->subPageId = 0;
                 continue;
             }
-            if (depth + 1 > kMaxPageNesting)
-                return false;
+            if (depth + 1 > kMaxPageNesting) return false;
             placed_.insert(s);
-            if (!walk(it->second, depth + 1))
-                return false;
+            if (!walk(it->second, depth + 1)) return false;
         }
         return true;
     }
@@ -73,7 +69,7 @@ private:
     std::set<int32_t> placed_;
 };
 
-}  // namespace
+} // namespace
 
 FlowChartRecords::FlowChartRecords()
 {
@@ -92,8 +88,7 @@ void FlowChartRecords::newChart()
 FlowPageRecord* FlowChartRecords::findPage(int32_t pageId) const
 {
     for (const auto& p : pages_)
-        if (p->id == pageId)
-            return p.get();
+        if (p->id == pageId) return p.get();
     return nullptr;
 }
 
@@ -121,13 +116,11 @@ CBaseBlock* FlowChartRecords::findBox(int32_t nodeId, FlowPageRecord** page) con
 {
     for (const auto& p : pages_) {
         if (CBaseBlock* b = p->findBox(nodeId)) {
-            if (page)
-                *page = p.get();
+            if (page) *page = p.get();
             return b;
         }
     }
-    if (page)
-        *page = nullptr;
+    if (page) *page = nullptr;
     return nullptr;
 }
 
@@ -135,22 +128,17 @@ std::vector<int32_t> FlowChartRecords::nestedPages(int32_t pageId) const
 {
     std::vector<int32_t> out;
     std::vector<std::pair<const FlowPageRecord*, int>> stack;
-    if (const FlowPageRecord* p = findPage(pageId))
-        stack.push_back({p, 0});
+    if (const FlowPageRecord* p = findPage(pageId)) stack.push_back({p, 0});
     // Depth first in box order; the depth bound also stops a ring made by hand in memory.
     while (!stack.empty()) {
         auto [page, depth] = stack.back();
         stack.pop_back();
-        if (depth > 0)
-            out.push_back(page->id);
-        if (depth >= kMaxPageNesting)
-            continue;
+        if (depth > 0) out.push_back(page->id);
+        if (depth >= kMaxPageNesting) continue;
         for (auto it = page->boxes.rbegin(); it != page->boxes.rend(); ++it) {
             int32_t s = (*it)->subPageId;
-            if (s == 0 || s == page->id)
-                continue;
-            if (const FlowPageRecord* sub = findPage(s))
-                stack.push_back({sub, depth + 1});
+            if (s == 0 || s == page->id) continue;
+            if (const FlowPageRecord* sub = findPage(s)) stack.push_back({sub, depth + 1});
         }
     }
     return out;
@@ -169,11 +157,9 @@ int FlowChartRecords::pageDepth(int32_t pageId) const
                     owner = p.get();
                     break;
                 }
-            if (owner)
-                break;
+            if (owner) break;
         }
-        if (!owner)
-            return depth;
+        if (!owner) return depth;
         pageId = owner->id;
         ++depth;
     }
@@ -183,10 +169,8 @@ int FlowChartRecords::pageDepth(int32_t pageId) const
 int32_t FlowChartRecords::addBox(int32_t pageId, std::unique_ptr<CBaseBlock> box)
 {
     FlowPageRecord* page = findPage(pageId);
-    if (!page || !box || (box->type == FlowChart && pageDepth(pageId) >= kMaxPageNesting))
-        return 0;
-    if (needsNewNodeId(box->nodeId))
-        box->nodeId = nextNodeId();
+    if (!page || !box || (box->type == FlowChart && pageDepth(pageId) >= kMaxPageNesting)) return 0;
+    if (needsNewNodeId(box->nodeId)) box->nodeId = nextNodeId();
     box->subPageId = 0;
     if (box->type == FlowChart) {
         auto sub = std::make_unique<FlowPageRecord>(nextPageId());
@@ -204,12 +188,11 @@ RemovedBoxTree FlowChartRecords::removeBox(int32_t nodeId)
     RemovedBoxTree out;
     FlowPageRecord* page = nullptr;
     CBaseBlock* box = findBox(nodeId, &page);
-    if (!box)
-        return out;
+    if (!box) return out;
     out.removed = true;
-    if (box->type == Motion)
-        out.motionBoxes.push_back(nodeId);
-    if (box->type == FlowChart && box->subPageId != 0 && box->subPageId != page->id && findPage(box->subPageId)) {
+    if (box->type == Motion) out.motionBoxes.push_back(nodeId);
+    if (box->type == FlowChart && box->subPageId != 0 && box->subPageId != page->id &&
+        findPage(box->subPageId)) {
         out.pages.push_back(box->subPageId);
         for (int32_t p : nestedPages(box->subPageId))
             out.pages.push_back(p);
@@ -217,17 +200,18 @@ RemovedBoxTree FlowChartRecords::removeBox(int32_t nodeId)
     std::set<int32_t> gone(out.pages.begin(), out.pages.end());
     for (int32_t p : out.pages)
         for (const auto& b : findPage(p)->boxes)
-            if (b->type == Motion)
-                out.motionBoxes.push_back(b->nodeId);
+            if (b->type == Motion) out.motionBoxes.push_back(b->nodeId);
 
     auto& conns = page->connections;
-    conns.erase(std::remove_if(conns.begin(), conns.end(),
-                               [&](const CPortConnetMap& c) { return c.outNode == nodeId || c.inNode == nodeId; }),
-                conns.end());
+    conns.erase(
+        std::remove_if(conns.begin(), conns.end(),
+                       [&](const CPortConnetMap& c) { return c.outNode == nodeId || c.inNode == nodeId; }),
+        conns.end());
     auto& boxes = page->boxes;
     boxes.erase(std::find_if(boxes.begin(), boxes.end(), [&](const auto& b) { return b.get() == box; }));
-    pages_.erase(std::remove_if(pages_.begin(), pages_.end(), [&](const auto& p) { return gone.count(p->id) > 0; }),
-                 pages_.end());
+    pages_.erase(
+        std::remove_if(pages_.begin(), pages_.end(), [&](const auto& p) { return gone.count(p->id) > 0; }),
+        pages_.end());
     return out;
 }
 
@@ -266,21 +250,18 @@ bool FlowChartRecords::readImage(const char* data, int len)
     std::set<int32_t> ids;
     for (uint32_t i = 0; i < count; ++i) {
         ByteReader entry;
-        if (!r.nested(entry))
-            return refuse();
+        if (!r.nested(entry)) return refuse();
         auto page = std::make_unique<FlowPageRecord>();
         if (!page->SetRawData(entry.cursor(), int(entry.remaining())) || !ids.insert(page->id).second)
             return refuse();
         read.push_back(std::move(page));
     }
-    if (!ids.count(0))
-        return refuse();
-    if (!LinkChecker(read).run(read))
-        return refuse();
+    if (!ids.count(0)) return refuse();
+    if (!LinkChecker(read).run(read)) return refuse();
 
     // The terminals own -1 and -2; a box carrying one of them, or none, gets a free id.
     std::set<int32_t> used = usedNodeIds(read);
-    int32_t next = 1;  // ids only get taken, so the next free one never moves down
+    int32_t next = 1; // ids only get taken, so the next free one never moves down
     for (const auto& p : read) {
         for (const auto& b : p->boxes) {
             if (needsNewNodeId(b->nodeId)) {
@@ -298,16 +279,14 @@ bool FlowChartRecords::readImage(const char* data, int len)
 void settleLogicBox(CBaseBlock& box)
 {
     uint32_t kind = 0;
-    if ((box.type != Logic && box.type != Voice) || !payloadKind(box.boxData(), &kind))
-        return;
+    if ((box.type != Logic && box.type != Voice) || !payloadKind(box.boxData(), &kind)) return;
     auto addNamed = [&](PortDirection dir, const char* name) {
         box.ports.AddPort(CPortInfo(box.ports.NextPortId(), dir, Named, QString::fromLatin1(name)));
     };
     if (box.type == Voice) {
         if (kind == Input) {
             box.setNameText(QStringLiteral("Voice input"));
-            if (box.boxData().size() < 9)
-                box.SetBoxData(VoicePayload{}.toBytes());
+            if (box.boxData().size() < 9) box.SetBoxData(VoicePayload{}.toBytes());
         } else if (kind == Discern) {
             box.setNameText(QStringLiteral("Voice discern"));
         }
@@ -346,4 +325,4 @@ void settleLogicBox(CBaseBlock& box)
     }
 }
 
-}  // namespace qor::records
+} // namespace qor::records

@@ -11,7 +11,8 @@
 #include <memory>
 #include <vector>
 
-namespace qor::records {
+namespace qor::records
+{
 
 // Sub-charts nest at most this deep below a page; deeper images are refused.
 constexpr int kMaxPageNesting = 64;
@@ -30,7 +31,8 @@ struct RemovedBoxTree {
     std::vector<int32_t> motionBoxes;
 };
 
-class FlowChartRecords {
+class FlowChartRecords
+{
 public:
     // A new chart.
     FlowChartRecords();
@@ -93,4 +95,4 @@ private:
 // whose data is not a payload, are left alone.
 void settleLogicBox(CBaseBlock& box);
 
-}  // namespace qor::records
+} // namespace qor::records

@@ -1,6 +1,7 @@
 #include "flowchart/records/flow_page.h"
 
-namespace qor::records {
+namespace qor::records
+{
 
 FlowPageRecord::FlowPageRecord(const FlowPageRecord& other)
     : CRawData(), id(other.id), ports(other.ports), connections(other.connections)
@@ -83,26 +84,22 @@ bool FlowPageRecord::SetRawData(const char* data, int length)
     if (connPart.remaining() != 0 && connPart.peekU32(connFirst) && connFirst == connPart.remaining()) {
         bool ok = readListRecord(connPart, false, [&](ByteReader e) {
             CPortConnetMap c;
-            if (!c.SetRawData(e.cursor(), int(e.remaining())))
-                return false;
+            if (!c.SetRawData(e.cursor(), int(e.remaining()))) return false;
             newConnections.push_back(c);
             return true;
         });
-        if (!ok)
-            return false;
+        if (!ok) return false;
     }
 
     std::vector<std::unique_ptr<CBaseBlock>> newBoxes;
     if (boxPart.remaining() != 0) {
         bool ok = readListRecord(boxPart, true, [&](ByteReader e) {
             auto box = std::make_unique<CBaseBlock>();
-            if (!box->SetRawData(e.cursor(), int(e.remaining())))
-                return false;
+            if (!box->SetRawData(e.cursor(), int(e.remaining()))) return false;
             newBoxes.push_back(std::move(box));
             return true;
         });
-        if (!ok)
-            return false;
+        if (!ok) return false;
     }
 
     id = int32_t(pageId);
@@ -115,9 +112,8 @@ bool FlowPageRecord::SetRawData(const char* data, int length)
 CBaseBlock* FlowPageRecord::findBox(int32_t nodeId) const
 {
     for (const auto& b : boxes)
-        if (b->nodeId == nodeId)
-            return b.get();
+        if (b->nodeId == nodeId) return b.get();
     return nullptr;
 }
 
-}  // namespace qor::records
+} // namespace qor::records

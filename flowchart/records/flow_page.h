@@ -7,13 +7,15 @@
 #include <memory>
 #include <vector>
 
-namespace qor::records {
+namespace qor::records
+{
 
 // Node ids of a page's two terminals; no box may carry them.
 constexpr int32_t kEntryTerminalId = -1;
 constexpr int32_t kExitTerminalId = -2;
 
-class FlowPageRecord : public CRawData {
+class FlowPageRecord : public CRawData
+{
 public:
     FlowPageRecord() = default;
     explicit FlowPageRecord(int32_t pageId) : id(pageId) {}
@@ -32,10 +34,10 @@ public:
     CBaseBlock* findBox(int32_t nodeId) const;
     void addBox(std::unique_ptr<CBaseBlock> box) { boxes.push_back(std::move(box)); }
 
-    int32_t id = 0;  // stored as u32
+    int32_t id = 0; // stored as u32
     CPortInfoManager ports;
     std::vector<CPortConnetMap> connections;
     std::vector<std::unique_ptr<CBaseBlock>> boxes;
 };
 
-}  // namespace qor::records
+} // namespace qor::records

@@ -2,9 +2,11 @@
 
 #include "platform/text.h"
 
-namespace qor::records {
+namespace qor::records
+{
 
-namespace {
+namespace
+{
 
 void writeText(ByteWriter& w, const QString& text)
 {
@@ -17,8 +19,7 @@ bool readText(ByteReader& r, QString& text)
 {
     uint32_t n = 0;
     QByteArray bytes;
-    if (!r.u32(n) || !r.bytes(bytes, n))
-        return false;
+    if (!r.u32(n) || !r.bytes(bytes, n)) return false;
     text = qor::fromAnsi(std::string_view(bytes.constData(), size_t(bytes.size())));
     return true;
 }
@@ -30,8 +31,7 @@ bool openPayload(ByteReader& r, int len, uint32_t* kind)
     return len >= 8 && r.u32(total) && total == uint32_t(len) && r.u32(*kind);
 }
 
-template <class Body>
-QByteArray writePayload(uint32_t kind, Body&& body)
+template <class Body> QByteArray writePayload(uint32_t kind, Body&& body)
 {
     ByteWriter w;
     qsizetype at = w.beginLength();
@@ -41,7 +41,7 @@ QByteArray writePayload(uint32_t kind, Body&& body)
     return w.take();
 }
 
-}  // namespace
+} // namespace
 
 bool payloadKind(const QByteArray& data, uint32_t* kind)
 {
@@ -106,18 +106,14 @@ bool SwitchPayload::read(const char* data, int len)
 {
     ByteReader r(data, size_t(len > 0 ? len : 0));
     uint32_t kind = 0;
-    if (!openPayload(r, len, &kind) || kind != Switch)
-        return false;
+    if (!openPayload(r, len, &kind) || kind != Switch) return false;
     QStringList read;
     while (!r.atEnd()) {
         uint32_t n = 0;
-        if (!r.peekU32(n))
-            return false;
-        if (int32_t(n) < 1)
-            break;
+        if (!r.peekU32(n)) return false;
+        if (int32_t(n) < 1) break;
         QString text;
-        if (!readText(r, text))
-            return false;
+        if (!readText(r, text)) return false;
         read.append(text);
     }
     cases = read;
@@ -133,10 +129,9 @@ bool VoicePayload::read(const char* data, int len)
 {
     ByteReader r(data, size_t(len > 0 ? len : 0));
     VoicePayload p;
-    if (!openPayload(r, len, &p.kind) || !readText(r, p.text))
-        return false;
+    if (!openPayload(r, len, &p.kind) || !readText(r, p.text)) return false;
     *this = p;
     return true;
 }
 
-}  // namespace qor::records
+} // namespace qor::records

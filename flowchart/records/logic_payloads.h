@@ -8,20 +8,24 @@
 #include <QString>
 #include <QStringList>
 
-namespace qor::records {
+namespace qor::records
+{
 
 // The kind word of a payload whose first word is its length (8 bytes or more); false otherwise.
 bool payloadKind(const QByteArray& data, uint32_t* kind);
 // True when the payload is longer than its 8-byte head.
-inline bool payloadHasSettings(const QByteArray& data) { return data.size() > 8; }
+inline bool payloadHasSettings(const QByteArray& data)
+{
+    return data.size() > 8;
+}
 // The 8-byte payload a box gets before any settings window exists: total 8 and the kind.
 QByteArray emptyPayload(uint32_t kind);
 
 // Readers return false, leaving the object unchanged, when the first word is not the length,
 // the kind is not theirs, or a text length runs past the end.
 struct IfPayload {
-    QString value = QStringLiteral("0");     // the compared value
-    QString operatorIndex = QStringLiteral("0");  // "0" to "5", or "-1"
+    QString value = QStringLiteral("0");         // the compared value
+    QString operatorIndex = QStringLiteral("0"); // "0" to "5", or "-1"
 
     QByteArray toBytes() const;
     bool read(const char* data, int len);
@@ -37,7 +41,7 @@ struct ForPayload {
 };
 
 struct SwitchPayload {
-    QStringList cases;  // in list order; there is no count word
+    QStringList cases; // in list order; there is no count word
 
     QByteArray toBytes() const;
     // Takes texts until the record is used up or a text length below 1 is met.
@@ -52,4 +56,4 @@ struct VoicePayload {
     bool read(const char* data, int len);
 };
 
-}  // namespace qor::records
+} // namespace qor::records

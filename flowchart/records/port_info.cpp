@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
-namespace qor::records {
+namespace qor::records
+{
 
-namespace {
+namespace
+{
 
 bool toNewArray(const QByteArray& bytes, char** data, unsigned* length)
 {
@@ -14,7 +16,7 @@ bool toNewArray(const QByteArray& bytes, char** data, unsigned* length)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 // ---- CPortInfo ----
 
@@ -52,14 +54,13 @@ bool CPortInfo::GetRawData(char** data, unsigned* length)
 
 bool CPortInfo::SetRawData(const char* data, int length)
 {
-    if (!data || length < kFixedSize)
-        return false;
+    if (!data || length < kFixedSize) return false;
     ByteReader r(data, size_t(length));
     CPortInfo p;
     uint32_t total = 0, extraLen = 0;
-    if (!r.u32(total) || total != uint32_t(length) || !r.i32(p.id) || !r.u8(p.direction) || !r.u32(p.reserved1) ||
-        !r.u32(p.role) || !r.u32(extraLen) || !r.bytes(p.extra, extraLen) || !r.u8(p.reserved2) ||
-        !r.utf16(p.name, kNameUnits))
+    if (!r.u32(total) || total != uint32_t(length) || !r.i32(p.id) || !r.u8(p.direction) ||
+        !r.u32(p.reserved1) || !r.u32(p.role) || !r.u32(extraLen) || !r.bytes(p.extra, extraLen) ||
+        !r.u8(p.reserved2) || !r.utf16(p.name, kNameUnits))
         return false;
     *this = p;
     return true;
@@ -96,13 +97,11 @@ bool CPortInfoManager::SetRawData(const char* data, int length)
     std::vector<CPortInfo> read;
     bool ok = readListRecord(ByteReader(data, size_t(length > 0 ? length : 0)), false, [&](ByteReader e) {
         CPortInfo p;
-        if (!p.SetRawData(e.cursor(), int(e.remaining())))
-            return false;
+        if (!p.SetRawData(e.cursor(), int(e.remaining()))) return false;
         read.push_back(p);
         return true;
     });
-    if (ok)
-        ports_ = std::move(read);
+    if (ok) ports_ = std::move(read);
     return ok;
 }
 
@@ -116,9 +115,9 @@ int CPortInfoManager::NextPortId() const
 
 bool CPortInfoManager::RemovePortByName(const QString& name)
 {
-    auto it = std::find_if(ports_.begin(), ports_.end(), [&](const CPortInfo& p) { return p.nameText() == name; });
-    if (it == ports_.end())
-        return false;
+    auto it =
+        std::find_if(ports_.begin(), ports_.end(), [&](const CPortInfo& p) { return p.nameText() == name; });
+    if (it == ports_.end()) return false;
     ports_.erase(it);
     return true;
 }
@@ -137,22 +136,21 @@ bool CPortInfoManager::RenamePort(const QString& name, const QString& newName)
 bool CPortInfoManager::RemovePortByRole(uint32_t role)
 {
     auto it = std::find_if(ports_.begin(), ports_.end(), [&](const CPortInfo& p) { return p.role == role; });
-    if (it == ports_.end())
-        return false;
+    if (it == ports_.end()) return false;
     ports_.erase(it);
     return true;
 }
 
 bool CPortInfoManager::HasPortNamed(const QString& name) const
 {
-    return std::any_of(ports_.begin(), ports_.end(), [&](const CPortInfo& p) { return p.nameText() == name; });
+    return std::any_of(ports_.begin(), ports_.end(),
+                       [&](const CPortInfo& p) { return p.nameText() == name; });
 }
 
 const CPortInfo* CPortInfoManager::FindPort(int32_t id) const
 {
     for (const auto& p : ports_)
-        if (p.id == id)
-            return &p;
+        if (p.id == id) return &p;
     return nullptr;
 }
 
@@ -179,11 +177,11 @@ bool CPortConnetMap::SetRawData(const char* data, int length)
     ByteReader r(data, size_t(length > 0 ? length : 0));
     uint32_t total = 0;
     CPortConnetMap c;
-    if (length < kSize || !r.u32(total) || total != uint32_t(length) || !r.i32(c.outNode) || !r.i32(c.outPort) ||
-        !r.i32(c.inNode) || !r.i32(c.inPort))
+    if (length < kSize || !r.u32(total) || total != uint32_t(length) || !r.i32(c.outNode) ||
+        !r.i32(c.outPort) || !r.i32(c.inNode) || !r.i32(c.inPort))
         return false;
     *this = c;
     return true;
 }
 
-}  // namespace qor::records
+} // namespace qor::records

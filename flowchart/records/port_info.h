@@ -10,7 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace qor::records {
+namespace qor::records
+{
 
 // 32-bit values in every record.
 enum BlockType : int32_t { Motion = 0, FlowChart = 1, Logic = 2, Voice = 4 };
@@ -20,10 +21,11 @@ enum PortDirection : uint8_t { In = 0, Out = 1 };
 enum PortRole : uint32_t { OnStart = 0, OnCancel = 1, OnStop = 2, Named = 3 };
 
 // One port of a box or page.
-class CPortInfo : public CRawData {
+class CPortInfo : public CRawData
+{
 public:
     static constexpr size_t kNameUnits = 20;
-    static constexpr int kFixedSize = 62;  // without extra data
+    static constexpr int kFixedSize = 62; // without extra data
 
     CPortInfo() = default;
     CPortInfo(int32_t portId, PortDirection dir, PortRole portRole, const QString& text = {});
@@ -37,17 +39,18 @@ public:
     // Cut to 20 units, no terminator when it fills the field.
     void setNameText(const QString& text) { setFixedText(name, kNameUnits, text); }
 
-    int32_t id = 0;  // unique within its box
+    int32_t id = 0; // unique within its box
     uint8_t direction = In;
     uint32_t reserved1 = 0;
     uint32_t role = OnStart;
-    QByteArray extra;  // always empty in this system; kept as read
+    QByteArray extra; // always empty in this system; kept as read
     uint8_t reserved2 = 0;
     char16_t name[kNameUnits] = {};
 };
 
 // The ports of a box or page, in list order.
-class CPortInfoManager : public CRawData {
+class CPortInfoManager : public CRawData
+{
 public:
     bool GetRawData(char** data, unsigned* length) override;
     bool SetRawData(const char* data, int length) override;
@@ -74,7 +77,8 @@ private:
 };
 
 // One drawn connection, 20 bytes. Port ids are those of the connection points.
-class CPortConnetMap : public CRawData {
+class CPortConnetMap : public CRawData
+{
 public:
     static constexpr int kSize = 20;
 
@@ -98,24 +102,18 @@ public:
 // Reads a list record (u32 total, u32 count, per element u32 length and the element). The reader
 // must cover exactly the list; each element is handed to `element`, which returns false to refuse
 // the list. Elements of length 0 are skipped when skipEmpty is set, else they refuse the list.
-template <class F>
-bool readListRecord(ByteReader list, bool skipEmpty, F&& element)
+template <class F> bool readListRecord(ByteReader list, bool skipEmpty, F&& element)
 {
     uint32_t total = 0, count = 0;
-    if (!list.u32(total) || total != list.remaining() + 4 || !list.u32(count))
-        return false;
-    if (count > list.remaining() / 4)
-        return false;
+    if (!list.u32(total) || total != list.remaining() + 4 || !list.u32(count)) return false;
+    if (count > list.remaining() / 4) return false;
     for (uint32_t i = 0; i < count; ++i) {
         ByteReader e;
-        if (!list.nested(e))
-            return false;
-        if (e.remaining() == 0 && skipEmpty)
-            continue;
-        if (!element(e))
-            return false;
+        if (!list.nested(e)) return false;
+        if (e.remaining() == 0 && skipEmpty) continue;
+        if (!element(e)) return false;
     }
     return true;
 }
 
-}  // namespace qor::records
+} // namespace qor::records

@@ -1,9 +1,11 @@
 // The base of every flow-chart record: writes itself into a new array and reads itself back.
 #pragma once
 
-namespace qor::records {
+namespace qor::records
+{
 
-class CRawData {
+class CRawData
+{
 public:
     virtual ~CRawData() = default;
     // The record in a new array that the caller frees with delete[]; true.
@@ -13,4 +15,4 @@ public:
     virtual bool SetRawData(const char* data, int length) = 0;
 };
 
-}  // namespace qor::records
+} // namespace qor::records

@@ -54,7 +54,8 @@ void CQORVerifyCodeDlg::Confirm()
     const QString url = UserServiceUrl(kUserPathVerifySms);
     const QString userName = PhoneUserName(m_ZoneCode, m_sPhone);
     m_request.Start<int>(
-        AccountRequest::Check, nullptr, {}, [url, userName, code](const AbandonFlag&) { return VerifySms(url, userName, code); },
+        AccountRequest::Check, nullptr, {},
+        [url, userName, code](const AbandonFlag&) { return VerifySms(url, userName, code); },
         [this, code](const int& result) {
             if (result != 1) {
                 m_pMessage->SetText(LoginText("ID_TEXT_VERIFYCODEERROR"));

@@ -152,7 +152,8 @@ TEST_F(LoginBusyTest, MendedAnHttpErrorIsShownWithItsStatus)
             type(dlg, CQORLoginImpl::IDC_EDIT_PHONE, QStringLiteral("13800138000"));
             type(dlg, CQORLoginImpl::IDC_EDIT_PASSWORD, QStringLiteral("demo123"));
             click(dlg, CQORLoginImpl::IDC_BTN_LOGIN);
-            EXPECT_EQ(status(dlg), text("ID_TEXT_REQUEST_HTTP_STATUS") + QLatin1Char(' ') + QString::number(code));
+            EXPECT_EQ(status(dlg),
+                      text("ID_TEXT_REQUEST_HTTP_STATUS") + QLatin1Char(' ') + QString::number(code));
             dlg->reject();
         }));
     }
@@ -217,14 +218,16 @@ TEST_F(LoginBusyTest, ARegistrationClosedWhileItsRequestsAreOutGoesSafely)
         accounttest::typeInto(page, CQORPhoneRegister::IDC_EDIT_PHONE, QStringLiteral("13900000001"));
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
         QCoreApplication::sendEvent(accounttest::field(page, CQORPhoneRegister::IDC_EDIT_PHONE), &out);
-        EXPECT_EQ(accounttest::label(page, CQORPhoneRegister::IDC_STATIC_PHONE), text("ID_TEXT_REQUEST_WAITING"));
+        EXPECT_EQ(accounttest::label(page, CQORPhoneRegister::IDC_STATIC_PHONE),
+                  text("ID_TEXT_REQUEST_WAITING"));
         EXPECT_TRUE(QTest::qWaitFor([&] { return requestCount() == 1; }, kLimitMs));
         accounttest::typeInto(page, CQORPhoneRegister::IDC_EDIT_PASSWORD, QStringLiteral("abc123"));
         accounttest::typeInto(page, CQORPhoneRegister::IDC_EDIT_REPEAT, QStringLiteral("abc123"));
         accounttest::typeInto(page, CQORPhoneRegister::IDC_EDIT_CODE, QStringLiteral("123456"));
         QTest::mouseClick(accounttest::item(page, CQORPhoneRegister::IDC_BTN_REGISTER), Qt::LeftButton);
         EXPECT_TRUE(QTest::qWaitFor([&] { return requestCount() == 2; }, kLimitMs));
-        auto* button = static_cast<CColorButton*>(accounttest::item(page, CQORPhoneRegister::IDC_BTN_REGISTER));
+        auto* button =
+            static_cast<CColorButton*>(accounttest::item(page, CQORPhoneRegister::IDC_BTN_REGISTER));
         EXPECT_EQ(button->GetText(), text("ID_TEXT_REQUEST_WAITING"));
         QTest::keyClick(dlg, Qt::Key_Escape);
     });

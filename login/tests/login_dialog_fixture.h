@@ -52,8 +52,8 @@ protected:
     QString configIni() const { return folder.path(QStringLiteral("Robot/Config.ini")); }
     QString config(const char* key) const
     {
-        return qor::GetPrivateProfileString(QStringLiteral("Config"), QLatin1String(key), QStringLiteral("<none>"),
-                                            configIni());
+        return qor::GetPrivateProfileString(QStringLiteral("Config"), QLatin1String(key),
+                                            QStringLiteral("<none>"), configIni());
     }
     void setConfig(const char* key, const QString& value)
     {
@@ -106,7 +106,8 @@ protected:
     std::string lastBody() const
     {
         const Json::Value last = sim->lastRequest();
-        return QByteArray::fromBase64(QByteArray::fromStdString(last["body_base64"].asString())).toStdString();
+        return QByteArray::fromBase64(QByteArray::fromStdString(last["body_base64"].asString()))
+            .toStdString();
     }
 
     std::unique_ptr<qor::testing::WebSimProcess> sim;

@@ -58,7 +58,8 @@ TEST_F(Screenshot, LoginDialogWaitingAndAfterAnHttpError)
         GTEST_SKIP() << "needs the xcb platform (run under Xvfb)";
     setConfig("phoneUser", QStringLiteral("13800138000"));
     EXPECT_CALL(events, OnLoginChanged(::testing::_, ::testing::_, TRUE)).Times(2);
-    for (const auto& [language, suffix] : {std::pair{qor::kLanguageEnglish, "en"}, {qor::kLanguageChinese, "zh"}}) {
+    for (const auto& [language, suffix] :
+         {std::pair{qor::kLanguageEnglish, "en"}, {qor::kLanguageChinese, "zh"}}) {
         folder.useLanguage(language);
         Json::Value error(Json::objectValue);
         error["status"] = 500;
@@ -71,7 +72,8 @@ TEST_F(Screenshot, LoginDialogWaitingAndAfterAnHttpError)
             click(dlg, CQORLoginImpl::IDC_BTN_LOGIN);
             save(dlg, QStringLiteral("login-http-error-") + QLatin1String(suffix));
             QTest::mouseClick(dlg->Control(CQORLoginImpl::IDC_BTN_LOGIN), Qt::LeftButton);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return dlg->IsBusy() && requestCount() == before + 2; }, 30000));
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return dlg->IsBusy() && requestCount() == before + 2; }, 30000));
             save(dlg, QStringLiteral("login-waiting-") + QLatin1String(suffix));
             EXPECT_TRUE(sim->releaseFault(held));
         }));

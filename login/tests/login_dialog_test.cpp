@@ -60,7 +60,8 @@ TEST_F(LoginDialogTest, ALongRememberedNameIsCutTo259Characters)
 TEST_F(LoginDialogTest, APhoneLoginPublishesTheUserAndRemembersThePhoneOnly)
 {
     setConfig("mailUser", QStringLiteral("old@example.com"));
-    EXPECT_CALL(events, OnLoginChanged(Eq(QStringLiteral("8613800138000")), Eq(text("ID_TEXT_ACTDOWNLOAD")), TRUE))
+    EXPECT_CALL(events,
+                OnLoginChanged(Eq(QStringLiteral("8613800138000")), Eq(text("ID_TEXT_ACTDOWNLOAD")), TRUE))
         .Times(1);
     EXPECT_TRUE(run([&](CQORLoginImpl* dlg) {
         type(dlg, CQORLoginImpl::IDC_EDIT_PHONE, QStringLiteral("13800138000"));
@@ -124,7 +125,8 @@ TEST_F(LoginDialogTest, InputErrorsSendNothing)
         SCOPED_TRACE(std::string(c.user) + " / " + c.password);
         EXPECT_FALSE(run([&](CQORLoginImpl* dlg) {
             if (c.mail) click(dlg, CQORLoginImpl::IDC_BTN_EMAILLOGIN);
-            type(dlg, c.mail ? CQORLoginImpl::IDC_EDIT_EMAIL : CQORLoginImpl::IDC_EDIT_PHONE, QLatin1String(c.user));
+            type(dlg, c.mail ? CQORLoginImpl::IDC_EDIT_EMAIL : CQORLoginImpl::IDC_EDIT_PHONE,
+                 QLatin1String(c.user));
             type(dlg, CQORLoginImpl::IDC_EDIT_ZONECODE, QLatin1String(c.zone));
             type(dlg, CQORLoginImpl::IDC_EDIT_PASSWORD, QLatin1String(c.password));
             click(dlg, CQORLoginImpl::IDC_BTN_LOGIN);
@@ -353,7 +355,8 @@ TEST_F(LoginDialogTest, RegistrationAndRecoveryEndTheDialogOnlyWhenTheySucceed)
         dialog.answer = IDOK;
         qor::testing::whenModalOpens<CQORLoginImpl>([&](CQORLoginImpl* dlg) {
             click(dlg, CQORLoginImpl::IDC_BTN_EMAILLOGIN);
-            EXPECT_TRUE(button == CQORLoginImpl::IDC_BTN_REGISTER ? dlg->RunRegistration() : dlg->RunPasswordRecovery());
+            EXPECT_TRUE(button == CQORLoginImpl::IDC_BTN_REGISTER ? dlg->RunRegistration()
+                                                                  : dlg->RunPasswordRecovery());
             EXPECT_EQ(edit(dlg, CQORLoginImpl::IDC_EDIT_EMAIL)->text(), QStringLiteral("new@example.com"));
             EXPECT_EQ(edit(dlg, CQORLoginImpl::IDC_EDIT_PASSWORD)->text(), QStringLiteral("fresh1"));
             EXPECT_TRUE(edit(dlg, CQORLoginImpl::IDC_EDIT_PHONE)->text().isEmpty());

@@ -106,7 +106,8 @@ TEST_F(RecoveryTest, CheckAccountShowsItsTextAndAsksForACodeOrMailOnlyForAKnownA
         EXPECT_TRUE(verifyOpened);
         dlg->reject();
     });
-    EXPECT_EQ(paths(*sim), (std::vector<std::string>{"/qor/user/check", "/qor/user/check", "/qor/system/getSmsCode"}));
+    EXPECT_EQ(paths(*sim),
+              (std::vector<std::string>{"/qor/user/check", "/qor/user/check", "/qor/system/getSmsCode"}));
     const Json::Value check = lastBodyTo(*sim, kUserPathCheck);
     EXPECT_EQ(check["userPhone"].asString(), "8613800001234");
 }

@@ -230,7 +230,8 @@ TEST_F(LoginHttpsTest, ALoginGoesThroughWithTheAuthorityOfTheSettings)
 
     // A relative path names a file beside Config.ini.
     ASSERT_TRUE(QFile::copy(certs.file("ca.pem"), folder.path("Robot/webca.pem")));
-    ASSERT_TRUE(folder.setConfig(QStringLiteral("Web"), QStringLiteral("CaFile"), QStringLiteral("webca.pem")));
+    ASSERT_TRUE(
+        folder.setConfig(QStringLiteral("Web"), QStringLiteral("CaFile"), QStringLiteral("webca.pem")));
     EXPECT_EQ(loginDemo(), 0);
 }
 

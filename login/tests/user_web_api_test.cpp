@@ -314,17 +314,18 @@ TEST_F(UserWebApiTest, MendedStatusAsATextReadsAsItsWord)
         const char* status; // the JSON value
         bool confirms;
     } cases[] = {
-        {R"("true")", true},   {R"("1")", true},     {R"("yes")", true},    {R"("ok")", true},
-        {R"("false")", false}, {R"("FALSE")", false}, {R"("0")", false},    {R"("")", false},
-        {"[1]", true},         {R"({"a":1})", true},  {"[]", false},        {"{}", false},
-        {"null", false},       {"true", true},        {"1", true},          {"0", false},
+        {R"("true")", true},   {R"("1")", true},      {R"("yes")", true}, {R"("ok")", true},
+        {R"("false")", false}, {R"("FALSE")", false}, {R"("0")", false},  {R"("")", false},
+        {"[1]", true},         {R"({"a":1})", true},  {"[]", false},      {"{}", false},
+        {"null", false},       {"true", true},        {"1", true},        {"0", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
         Json::Value more(Json::objectValue);
         more["body"] = std::string(R"({"status":)") + c.status + R"(,"info":"1003"})";
         ASSERT_GT(sim->addFault(QLatin1String(kUserPathRegister), QStringLiteral("json"), more), 0);
-        EXPECT_EQ(RegisterByEmail(UserServiceUrl(kUserPathRegister), "a@b.c", "abc123"), c.confirms ? 0 : 1003);
+        EXPECT_EQ(RegisterByEmail(UserServiceUrl(kUserPathRegister), "a@b.c", "abc123"),
+                  c.confirms ? 0 : 1003);
         ASSERT_GT(sim->addFault(QLatin1String(kUserPathResetMail), QStringLiteral("json"), more), 0);
         EXPECT_EQ(SendResetMail(UserServiceUrl(kUserPathResetMail), "a@b.c"), c.confirms ? 1 : 0);
     }

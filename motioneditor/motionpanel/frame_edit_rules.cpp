@@ -39,7 +39,8 @@ std::optional<int> cellValueFor(int column, int value)
         if (value > kMaxAngle) return std::nullopt;
         return value;
     }
-    if (column == kFrameGridRunColumn || column == kFrameGridStopColumn) return std::min(value, kMaxFrameTime);
+    if (column == kFrameGridRunColumn || column == kFrameGridStopColumn)
+        return std::min(value, kMaxFrameTime);
     return std::nullopt;
 }
 
@@ -59,7 +60,8 @@ int cellIntValue(const QString& text)
 std::optional<QByteArray> poseWithAngle(const QByteArray& pose, int pair, int angle)
 {
     MotorAngleFrame frame;
-    if (pair < 0 || !records::readMotorAngleFrame(pose.constData(), int(pose.size()), &frame)) return std::nullopt;
+    if (pair < 0 || !records::readMotorAngleFrame(pose.constData(), int(pose.size()), &frame))
+        return std::nullopt;
     if (size_t(pair) >= frame.pairs.size()) return std::nullopt;
     frame.pairs[size_t(pair)].angle = angle;
     return records::writeMotorAngleFrame(frame);
@@ -68,7 +70,8 @@ std::optional<QByteArray> poseWithAngle(const QByteArray& pose, int pair, int an
 std::optional<int> poseAngle(const QByteArray& pose, int pair)
 {
     MotorAngleFrame frame;
-    if (pair < 0 || !records::readMotorAngleFrame(pose.constData(), int(pose.size()), &frame)) return std::nullopt;
+    if (pair < 0 || !records::readMotorAngleFrame(pose.constData(), int(pose.size()), &frame))
+        return std::nullopt;
     if (size_t(pair) >= frame.pairs.size()) return std::nullopt;
     return frame.pairs[size_t(pair)].angle;
 }

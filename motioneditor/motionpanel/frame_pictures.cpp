@@ -23,8 +23,8 @@ bool saveFramePicture(const QImage& picture, const QString& path)
 {
     if (picture.isNull() || path.isEmpty()) return false;
     // RGB888 has no alpha, so the BMP writer gives 24 bits per pixel.
-    const QImage rgb = picture.format() == QImage::Format_RGB888 ? picture
-                                                                   : picture.convertToFormat(QImage::Format_RGB888);
+    const QImage rgb =
+        picture.format() == QImage::Format_RGB888 ? picture : picture.convertToFormat(QImage::Format_RGB888);
     return rgb.save(path, "BMP");
 }
 

@@ -1,6 +1,7 @@
 // The frame pictures of the motion layer, without windows: the 128 x 128 picture made from the 3D
 // view's pixels, the files "Robot/ActionList/<box folder>/Group<G>/Frame<F>.bmp" under the program
-// folder (the box folder "Motion<A>" or "<chart key>/Motion<A>", common/motion_pictures.h), the check that decides a picture run, and the event that paces a run.
+// folder (the box folder "Motion<A>" or "<chart key>/Motion<A>", common/motion_pictures.h), the check that
+// decides a picture run, and the event that paces a run.
 //
 // Rules: the file functions run on any thread but are used from the user-interface thread; a
 // folder that cannot be made or a file that cannot be written is not reported (the frame simply

@@ -14,8 +14,7 @@
 namespace qor::motion
 {
 
-LoadPicProcessDlg::LoadPicProcessDlg(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+LoadPicProcessDlg::LoadPicProcessDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setModal(true);
     qor::MessageWindow* window = qor::messageWindow(this);

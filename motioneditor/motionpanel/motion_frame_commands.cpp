@@ -46,10 +46,11 @@ void enable(QMenu* menu, UINT id, bool on)
 
 void COptionsMotionDlg::ConnectCommands()
 {
-    const std::pair<int, void (COptionsMotionDlg::*)()> buttons[] = {{IDC_BTN_ADD, &COptionsMotionDlg::OnAdd},
-                                                                     {IDC_BTN_DELETE, &COptionsMotionDlg::OnDelete},
-                                                                     {IDC_BTN_INSERT, &COptionsMotionDlg::OnInsert},
-                                                                     {IDC_BTN_MODIFY, &COptionsMotionDlg::OnModify}};
+    const std::pair<int, void (COptionsMotionDlg::*)()> buttons[] = {
+        {IDC_BTN_ADD, &COptionsMotionDlg::OnAdd},
+        {IDC_BTN_DELETE, &COptionsMotionDlg::OnDelete},
+        {IDC_BTN_INSERT, &COptionsMotionDlg::OnInsert},
+        {IDC_BTN_MODIFY, &COptionsMotionDlg::OnModify}};
     for (const auto& [id, command] : buttons)
         if (QPushButton* button = Button(id))
             connect(button, &QPushButton::clicked, this, [this, command = command] { (this->*command)(); });
@@ -273,7 +274,8 @@ void COptionsMotionDlg::MirrorCell(CMotionFrameGrid* from, int frameId, int colu
     if (row > 0) other->SetItemText(row, column, QString::number(value));
 }
 
-void COptionsMotionDlg::RestoreCell(CMotionFrameGrid* grid, int row, int column, const CActionBlockData& frame)
+void COptionsMotionDlg::RestoreCell(CMotionFrameGrid* grid, int row, int column,
+                                    const CActionBlockData& frame)
 {
     QString text;
     if (column >= 1 && column <= kFrameGridAngles) {
@@ -417,12 +419,23 @@ UINT COptionsMotionDlg::OnFrameGridMenu(int row, int column)
 void COptionsMotionDlg::OnFrameGridCommand(UINT command, int row, int column)
 {
     switch (command) {
-    case ID_MENU_COPY: CopyFrames(row, column); break;
-    case ID_MENU_APPEND_COPIED: PasteFramesAppend(row, column); break;
-    case ID_MENU_INSERT_COPIED: PasteFramesInsert(); break;
-    case ID_MENU_DELETE: OnDelete(); break;
-    case ID_MENU_BATCH_MODIFY: OnBatchModify(column); break;
-    default: break;
+    case ID_MENU_COPY:
+        CopyFrames(row, column);
+        break;
+    case ID_MENU_APPEND_COPIED:
+        PasteFramesAppend(row, column);
+        break;
+    case ID_MENU_INSERT_COPIED:
+        PasteFramesInsert();
+        break;
+    case ID_MENU_DELETE:
+        OnDelete();
+        break;
+    case ID_MENU_BATCH_MODIFY:
+        OnBatchModify(column);
+        break;
+    default:
+        break;
     }
 }
 
@@ -492,7 +505,8 @@ void COptionsMotionDlg::PasteFramesAppend(int row, int column)
         if (groupId == -1 || !group || group->FindBlock(newId) != frame) continue;
         m_vecSelectIds = {newId};
         if (m_frameGrid && groupId == m_nCurGroupId)
-            if (const auto row = frameRow(*frame, m_frameGrid->GetRowCount())) m_frameGrid->AppendFrameRow(*row);
+            if (const auto row = frameRow(*frame, m_frameGrid->GetRowCount()))
+                m_frameGrid->AppendFrameRow(*row);
         RestoreFrameSelection();
     }
 }

@@ -40,7 +40,8 @@ CMotionFrameGrid::CMotionFrameGrid(QWidget* parent) : QTableWidget(parent)
     connect(verticalHeader(), &QHeaderView::sectionDoubleClicked, this,
             [this](int row) { emit headingDoubleClicked(row + 1); });
     connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (m_writing == 0 && item && item->tableWidget() == this) emit cellEdited(item->row() + 1, item->column() + 1);
+        if (m_writing == 0 && item && item->tableWidget() == this)
+            emit cellEdited(item->row() + 1, item->column() + 1);
     });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -48,7 +49,8 @@ CMotionFrameGrid::CMotionFrameGrid(QWidget* parent) : QTableWidget(parent)
         const QModelIndex index = indexAt(at);
         if (!viewport()->rect().contains(at)) {
             // The corner button's place: the top-left cell.
-            if (pos.x() < verticalHeader()->width() && pos.y() < horizontalHeader()->height()) emit rightClicked(0, 0);
+            if (pos.x() < verticalHeader()->width() && pos.y() < horizontalHeader()->height())
+                emit rightClicked(0, 0);
             return;
         }
         if (index.isValid()) emit rightClicked(index.row() + 1, index.column() + 1);
@@ -115,7 +117,8 @@ void CMotionFrameGrid::FillFromGroup(const records::CActionBlockGroupManager* gr
         // and the scroll range laid out again for every row.
         std::vector<FrameRow> rows;
         for (int i = 0; i < group->BlockCount(); ++i)
-            if (auto row = frameRow(*group->BlockAt(i), int(rows.size()) + 1)) rows.push_back(std::move(*row));
+            if (auto row = frameRow(*group->BlockAt(i), int(rows.size()) + 1))
+                rows.push_back(std::move(*row));
         setRowCount(int(rows.size()));
         for (size_t r = 0; r < rows.size(); ++r)
             SetRowItems(int(r), rows[r]);

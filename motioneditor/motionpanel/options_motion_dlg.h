@@ -261,8 +261,8 @@ private:
     QPointer<QLineEdit> m_stopEdit;
     QSize m_templateButton; // the Add button's size in the template
     QSize m_templateLabel;  // the run-time label's size in the template
-    QIcon m_marker;   // image 0 of the group list
-    QIcon m_noMarker; // a blank of the marker's size, so that texts stay aligned
+    QIcon m_marker;         // image 0 of the group list
+    QIcon m_noMarker;       // a blank of the marker's size, so that texts stay aligned
     int m_nSelGroupRow = -1;
     int m_nLastPictureItem = -1;
     int m_nCurGroupId = -1;

@@ -7,19 +7,19 @@
 #include <algorithm>
 #include <unordered_set>
 
-namespace qor::records {
+namespace qor::records
+{
 
-namespace {
+namespace
+{
 
 // The smallest id from 1 up that no entry has. Of n entries at most n ids are taken, so the
 // answer lies in 1 to n + 1: one pass over the entries marks the taken ones of that range.
-template <class Entries>
-int smallestFreeId(const Entries& entries)
+template <class Entries> int smallestFreeId(const Entries& entries)
 {
     std::vector<bool> taken(entries.size() + 2, false);
     for (const auto& e : entries)
-        if (e->id >= 1 && size_t(e->id) <= entries.size() + 1)
-            taken[size_t(e->id)] = true;
+        if (e->id >= 1 && size_t(e->id) <= entries.size() + 1) taken[size_t(e->id)] = true;
     int id = 1;
     while (taken[size_t(id)])
         ++id;
@@ -29,8 +29,7 @@ int smallestFreeId(const Entries& entries)
 // Moves the entries of `read` whose id no entry of `list` (nor an earlier one of `read`) has to
 // the end of `list`, in their order, as one add after the other would; the others are dropped.
 // True when any was moved. One hash pass instead of a list scan per entry.
-template <class List>
-bool appendWithFreeIds(List& list, List& read)
+template <class List> bool appendWithFreeIds(List& list, List& read)
 {
     std::unordered_set<int> ids;
     ids.reserve(list.size() + read.size());
@@ -38,8 +37,7 @@ bool appendWithFreeIds(List& list, List& read)
         ids.insert(e->id);
     bool moved = false;
     for (auto& e : read) {
-        if (!ids.insert(e->id).second)
-            continue;
+        if (!ids.insert(e->id).second) continue;
         list.push_back(std::move(e));
         moved = true;
     }
@@ -87,8 +85,7 @@ template <class Record> QByteArray recordBytes(const Record& record)
 }
 
 // A count, then each entry behind its own length.
-template <class Entries>
-void writeEntries(ByteWriter& w, const Entries& entries)
+template <class Entries> void writeEntries(ByteWriter& w, const Entries& entries)
 {
     w.u32(uint32_t(entries.size()));
     for (const auto& e : entries) {
@@ -98,7 +95,7 @@ void writeEntries(ByteWriter& w, const Entries& entries)
     }
 }
 
-}  // namespace
+} // namespace
 
 // ---- CActionBlockData ----
 
@@ -130,8 +127,7 @@ bool CActionBlockData::GetData(char** data, int* len) const
 
 bool CActionBlockData::SetData(const char* data, int len)
 {
-    if (!data || len < kFixedSize)
-        return false;
+    if (!data || len < kFixedSize) return false;
     ByteReader r(data, size_t(len));
     uint32_t total = 0, extLen = 0;
     int32_t newId = 0, run = 0, stop = 0;
@@ -160,8 +156,7 @@ void CActionBlockData::SetExtData(const char* data, int len)
 void CActionBlockData::GetExtData(char** data, int* len) const
 {
     *len = int(ext_.size());
-    if (!ext_.isEmpty())
-        *data = newArrayCopy(ext_, nullptr);
+    if (!ext_.isEmpty()) *data = newArrayCopy(ext_, nullptr);
 }
 
 // ---- CActionBlockGroupManager ----
@@ -190,8 +185,7 @@ bool CActionBlockGroupManager::GetData(char** data, int* len) const
 
 bool CActionBlockGroupManager::SetData(const char* data, int len)
 {
-    if (!data || len < kFixedSize)
-        return false;
+    if (!data || len < kFixedSize) return false;
     ByteReader r(data, size_t(len));
     uint32_t total = 0;
     int32_t newId = 0, start = 0, end = 0, count = 0;
@@ -213,16 +207,14 @@ bool CActionBlockGroupManager::SetData(const char* data, int len)
 bool CActionBlockGroupManager::DeleteBlock(int blockId)
 {
     int i = BlockIndex(blockId);
-    if (i < 0)
-        return false;
+    if (i < 0) return false;
     blocks_.erase(blocks_.begin() + i);
     return true;
 }
 
 bool CActionBlockGroupManager::AddBlock(CActionBlockData* block)
 {
-    if (!block || HasBlock(block->id))
-        return false;
+    if (!block || HasBlock(block->id)) return false;
     blocks_.emplace_back(block);
     return true;
 }
@@ -252,13 +244,10 @@ void CActionBlockGroupManager::RecalcEndTime()
 
 bool InsertBlockBefore(CActionBlockGroupManager* group, int beforeId, CActionBlockData* block)
 {
-    if (!group || !block)
-        return false;
+    if (!group || !block) return false;
     int i = group->BlockIndex(beforeId);
-    if (i < 0)
-        return false;
-    if (block->id == -1)
-        block->id = group->NewBlockId();
+    if (i < 0) return false;
+    if (block->id == -1) block->id = group->NewBlockId();
     group->blocks_.emplace(group->blocks_.begin() + i, block);
     return true;
 }
@@ -285,8 +274,7 @@ bool CActionBlockDataManager::GetData(char** data, int* len) const
 
 bool CActionBlockDataManager::SetData(const char* data, int len)
 {
-    if (!data || len < 8)
-        return false;
+    if (!data || len < 8) return false;
     ByteReader r(data, size_t(len));
     uint32_t total = 0;
     int32_t count = 0;
@@ -296,16 +284,14 @@ bool CActionBlockDataManager::SetData(const char* data, int len)
     // As AddGroup one by one (a group whose id is taken is dropped), with one sort at the end:
     // a stable sort of the list with the new groups behind it places them as the sort after
     // each add would.
-    if (appendWithFreeIds(groups_, read))
-        SortGroups();
+    if (appendWithFreeIds(groups_, read)) SortGroups();
     return true;
 }
 
 bool CActionBlockDataManager::DeleteGroup(int groupId)
 {
     int i = FindGroupIndex(groupId);
-    if (i < 0)
-        return false;
+    if (i < 0) return false;
     // Only motion groups have frame pictures; an LED group with the same id must not take the
     // motion group's pictures with it.
     if (type_ == LayerType::Motion)
@@ -316,8 +302,7 @@ bool CActionBlockDataManager::DeleteGroup(int groupId)
 
 bool CActionBlockDataManager::AddGroup(CActionBlockGroupManager* group)
 {
-    if (!group || HasGroup(group->id))
-        return false;
+    if (!group || HasGroup(group->id)) return false;
     const auto byStart = [](const auto& a, const auto& b) { return a->startTime < b->startTime; };
     if (std::is_sorted(groups_.begin(), groups_.end(), byStart)) {
         // The sort would put it after every group whose start is not later: one insert.
@@ -369,4 +354,4 @@ void CActionBlockDataManager::MakeGroupName(QString* name) const
     }
 }
 
-}  // namespace qor::records
+} // namespace qor::records

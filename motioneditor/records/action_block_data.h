@@ -12,17 +12,22 @@
 #include <memory>
 #include <vector>
 
-namespace qor::records {
+namespace qor::records
+{
 
 // Layer type numbers, as stored in a timeline image; a timeline holds at most one layer of each.
 enum class LayerType : int { TimeRuler = 0, Motion = 1, EyesLed = 2, EarsLed = 3, Music = 4 };
-constexpr bool isLayerType(int64_t v) { return v >= 0 && v <= 4; }
+constexpr bool isLayerType(int64_t v)
+{
+    return v >= 0 && v <= 4;
+}
 
 // Units of the name field of blocks and groups. A name of exactly this many units has no zero.
 constexpr size_t kRecordNameUnits = 30;
 
 // One block. Its extension data is a pose, an LED record or a music path, by layer.
-class CActionBlockData {
+class CActionBlockData
+{
 public:
     // Bytes of a block record without its extension data.
     static constexpr int kFixedSize = 80;
@@ -50,9 +55,9 @@ public:
     QString name() const { return fixedText(description, kRecordNameUnits); }
     void setName(const QString& text) { setFixedText(description, kRecordNameUnits, text); }
 
-    int id = 0;        // unique in its group, from 1 up; -1 until numbered
-    int runTime = 0;   // ticks the action runs
-    int stopTime = 0;  // ticks of pause after it
+    int id = 0;       // unique in its group, from 1 up; -1 until numbered
+    int runTime = 0;  // ticks the action runs
+    int stopTime = 0; // ticks of pause after it
     char16_t description[kRecordNameUnits] = {};
 
 private:
@@ -60,7 +65,8 @@ private:
 };
 
 // One group of blocks; the list order is the play order.
-class CActionBlockGroupManager {
+class CActionBlockGroupManager
+{
 public:
     static constexpr int kFixedSize = 80;
 
@@ -100,8 +106,8 @@ public:
     void setName(const QString& text) { setFixedText(description, kRecordNameUnits, text); }
 
     int id = 0;
-    int startTime = 0;  // ticks
-    int endTime = 0;    // ticks; kept by the layer as blocks change
+    int startTime = 0; // ticks
+    int endTime = 0;   // ticks; kept by the layer as blocks change
     char16_t description[kRecordNameUnits] = {};
 
 private:
@@ -115,7 +121,8 @@ private:
 bool InsertBlockBefore(CActionBlockGroupManager* group, int beforeId, CActionBlockData* block);
 
 // All groups of one layer, kept sorted by start (equal starts keep their insertion order).
-class CActionBlockDataManager {
+class CActionBlockDataManager
+{
 public:
     // The layer type decides what deleting a group also removes.
     explicit CActionBlockDataManager(LayerType type) : type_(type) {}
@@ -162,4 +169,4 @@ private:
     std::vector<std::unique_ptr<CActionBlockGroupManager>> groups_;
 };
 
-}  // namespace qor::records
+} // namespace qor::records

@@ -2,9 +2,11 @@
 
 #include "common/byte_io.h"
 
-namespace qor::records {
+namespace qor::records
+{
 
-namespace {
+namespace
+{
 
 // A record that starts with its own length: true when that word equals len and len >= minSize.
 bool selfSized(ByteReader& r, int len, int minSize)
@@ -13,7 +15,7 @@ bool selfSized(ByteReader& r, int len, int minSize)
     return len >= minSize && r.u32(total) && total == uint32_t(len);
 }
 
-}  // namespace
+} // namespace
 
 QByteArray TimeScaleRecord::toBytes() const
 {
@@ -25,8 +27,7 @@ QByteArray TimeScaleRecord::toBytes() const
 
 bool TimeScaleRecord::read(const char* data, int len)
 {
-    if (!data)
-        return false;
+    if (!data) return false;
     ByteReader r(data, size_t(len > 0 ? len : 0));
     if (len >= kSize) {
         r.i32(msPerCell);
@@ -105,10 +106,9 @@ bool MusicPathRecord::read(const char* data, int len)
     ByteReader r(data, size_t(len > 0 ? len : 0));
     uint32_t n = 0;
     QByteArray bytes;
-    if (!selfSized(r, len, kFixedSize) || !r.u32(n) || !r.bytes(bytes, n))
-        return false;
+    if (!selfSized(r, len, kFixedSize) || !r.u32(n) || !r.bytes(bytes, n)) return false;
     path = QString::fromUtf8(bytes);
     return true;
 }
 
-}  // namespace qor::records
+} // namespace qor::records

@@ -7,12 +7,13 @@
 
 #include <cstdint>
 
-namespace qor::records {
+namespace qor::records
+{
 
 // Payload of the time ruler: 8 bytes, no length word of its own.
 struct TimeScaleRecord {
     static constexpr int kSize = 8;
-    static constexpr int kLegacySize = 4;  // one i32 total time, read as 20 ms per cell
+    static constexpr int kLegacySize = 4; // one i32 total time, read as 20 ms per cell
 
     int32_t msPerCell = 50;
     int32_t cellCount = 300;
@@ -26,7 +27,7 @@ struct TimeScaleRecord {
 struct EyesLedRecord {
     static constexpr int kSize = 16;
 
-    uint8_t leftMask = 0;    // bit k-1: LED k (1 to 8) lit
+    uint8_t leftMask = 0; // bit k-1: LED k (1 to 8) lit
     uint8_t rightMask = 0;
     uint8_t brightness = 0;  // 0 to 9
     uint8_t colour = 0;      // 1 to 7
@@ -64,4 +65,4 @@ struct MusicPathRecord {
     bool read(const char* data, int len);
 };
 
-}  // namespace qor::records
+} // namespace qor::records

@@ -5,7 +5,8 @@
 
 #include <QDir>
 
-namespace qor::records {
+namespace qor::records
+{
 
 QString GetExeFolder()
 {
@@ -14,15 +15,15 @@ QString GetExeFolder()
 
 void DeleteFolder(const QString& folder)
 {
-    if (folder.isEmpty())
-        return;
+    if (folder.isEmpty()) return;
     // removeRecursively removes links to folders without following them.
     QDir(folder).removeRecursively();
 }
 
 QString MotionBoxPictureFolder(const MotionBox& box)
 {
-    return GetExeFolder() + QStringLiteral("/Robot/ActionList/") + qor::currentMotionBoxFolderName(box.folder, box.id);
+    return GetExeFolder() + QStringLiteral("/Robot/ActionList/") +
+           qor::currentMotionBoxFolderName(box.folder, box.id);
 }
 
 QString MotionGroupPictureFolder(const QString& boxFolder, int groupId)
@@ -40,4 +41,4 @@ QString MotionGroupPictureFolder(int boxId, int groupId)
     return MotionGroupPictureFolder(MotionBoxPictureFolder(boxId), groupId);
 }
 
-}  // namespace qor::records
+} // namespace qor::records

@@ -3,7 +3,8 @@
 
 #include <QString>
 
-namespace qor::records {
+namespace qor::records
+{
 
 // The folder of the running program (no trailing "/").
 QString GetExeFolder();
@@ -27,4 +28,4 @@ QString MotionGroupPictureFolder(const QString& boxFolder, int groupId);
 // The same for box <box> of the action's chart: "<program>/Robot/ActionList/Motion<box>/Group<group>".
 QString MotionGroupPictureFolder(int boxId, int groupId);
 
-}  // namespace qor::records
+} // namespace qor::records

@@ -1,6 +1,7 @@
 #include "motioneditor/records/timeline_image.h"
 
-namespace qor::records {
+namespace qor::records
+{
 
 TimelineImage::TimelineImage()
 {
@@ -22,11 +23,9 @@ void TimelineImage::setDefault()
 
 bool TimelineImage::addLayer(LayerType type)
 {
-    if (!isLayerType(int(type)) || layer(type))
-        return false;
+    if (!isLayerType(int(type)) || layer(type)) return false;
     Layer l{type, nullptr};
-    if (type != LayerType::TimeRuler)
-        l.groups = std::make_unique<CActionBlockDataManager>(type);
+    if (type != LayerType::TimeRuler) l.groups = std::make_unique<CActionBlockDataManager>(type);
     layers_.push_back(std::move(l));
     return true;
 }
@@ -34,8 +33,7 @@ bool TimelineImage::addLayer(LayerType type)
 TimelineImage::Layer* TimelineImage::layer(LayerType type)
 {
     for (auto& l : layers_)
-        if (l.type == type)
-            return &l;
+        if (l.type == type) return &l;
     return nullptr;
 }
 
@@ -48,18 +46,14 @@ TimelineImage::ReadResult TimelineImage::walk(const char* data, int len, const E
 {
     ByteReader r(data, size_t(len > 0 ? len : 0));
     uint32_t total = 0, count = 0;
-    if (!r.u32(total) || total != uint32_t(len) || !r.u32(count))
-        return ReadResult::NotAnImage;
+    if (!r.u32(total) || total != uint32_t(len) || !r.u32(count)) return ReadResult::NotAnImage;
     bool refused = false;
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t type = 0;
         ByteReader payload;
-        if (!r.u32(type) || !r.nested(payload))
-            return ReadResult::Damaged;
-        if (!isLayerType(type))
-            continue;
-        if (!reader(LayerType(type), payload.cursor(), int(payload.remaining())))
-            refused = true;
+        if (!r.u32(type) || !r.nested(payload)) return ReadResult::Damaged;
+        if (!isLayerType(type)) continue;
+        if (!reader(LayerType(type), payload.cursor(), int(payload.remaining()))) refused = true;
     }
     return refused ? ReadResult::LayerRefused : ReadResult::Read;
 }
@@ -69,14 +63,11 @@ TimelineImage::ReadResult TimelineImage::read(const char* data, int len)
     clear();
     ReadResult result = walk(data, len, [this](LayerType t, const char* payload, int length) {
         addLayer(t);
-        if (length == 0)
-            return true;
-        if (t == LayerType::TimeRuler)
-            return timeScale.read(payload, length);
+        if (length == 0) return true;
+        if (t == LayerType::TimeRuler) return timeScale.read(payload, length);
         return layer(t)->groups->SetData(payload, length);
     });
-    if (result == ReadResult::NotAnImage)
-        setDefault();
+    if (result == ReadResult::NotAnImage) setDefault();
     return result;
 }
 
@@ -105,4 +96,4 @@ bool TimelineImage::GetData(char** data, int* len) const
     return true;
 }
 
-}  // namespace qor::records
+} // namespace qor::records

@@ -9,9 +9,11 @@
 #include <memory>
 #include <vector>
 
-namespace qor::records {
+namespace qor::records
+{
 
-class TimelineImage {
+class TimelineImage
+{
 public:
     struct Layer {
         LayerType type;
@@ -20,10 +22,10 @@ public:
     };
 
     enum class ReadResult {
-        Read,          // every entry read
-        Damaged,       // an entry's header or payload ran past the end: the layers before it are kept
-        NotAnImage,    // null, empty or a first word other than the length: the default timeline
-        LayerRefused,  // every entry fitted, but a layer's reader refused its payload: that layer is empty
+        Read,         // every entry read
+        Damaged,      // an entry's header or payload ran past the end: the layers before it are kept
+        NotAnImage,   // null, empty or a first word other than the length: the default timeline
+        LayerRefused, // every entry fitted, but a layer's reader refused its payload: that layer is empty
     };
 
     // Reads one entry's payload into its layer; false when the layer's reader refuses it. Called
@@ -62,4 +64,4 @@ private:
     std::vector<Layer> layers_;
 };
 
-}  // namespace qor::records
+} // namespace qor::records

@@ -54,7 +54,7 @@ TEST(FixedField, CutToNMinusOneUnitsPlusTerminator)
         size_t len = size_t(c.expected.size());
         for (size_t i = len; i < c.units; ++i)
             EXPECT_EQ(field[i], 0) << "unit " << i << " of " << c.units;
-        EXPECT_EQ(field[c.units], u'#');  // nothing written past the field
+        EXPECT_EQ(field[c.units], u'#'); // nothing written past the field
     }
 }
 

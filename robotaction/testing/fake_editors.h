@@ -179,7 +179,8 @@ public:
     }
     void SetData(const char* data, int length) override
     {
-        if (length >= 8 && qFromLittleEndian<uint32_t>(data) == uint32_t(length)) image = QByteArray(data, length);
+        if (length >= 8 && qFromLittleEndian<uint32_t>(data) == uint32_t(length))
+            image = QByteArray(data, length);
     }
     void SetRobot3dView(IQORRobot3dView* view) override
     {
@@ -218,15 +219,14 @@ class FakeEditorsInForce
 public:
     FakeEditorsInForce()
     {
-        qor::setRobotActionEditorsForTesting(
-            {[this](IQORFlowControl** out) {
-                 *out = new FakeFlowControl(&log);
-                 return true;
-             },
-             [this](IQOREventEditor** out) {
-                 *out = new FakeEventEditor(&log);
-                 return true;
-             }});
+        qor::setRobotActionEditorsForTesting({[this](IQORFlowControl** out) {
+                                                  *out = new FakeFlowControl(&log);
+                                                  return true;
+                                              },
+                                              [this](IQOREventEditor** out) {
+                                                  *out = new FakeEventEditor(&log);
+                                                  return true;
+                                              }});
     }
     ~FakeEditorsInForce() { qor::setRobotActionEditorsForTesting(qor::defaultRobotActionEditors()); }
     FakeEditorsInForce(const FakeEditorsInForce&) = delete;

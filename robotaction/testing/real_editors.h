@@ -176,9 +176,11 @@ inline std::map<uint32_t, std::vector<QString>> handlersOf(const QByteArray& eve
     EXPECT_TRUE(image && image->complete);
     if (!image) return out;
     for (const auto& entry : image->entries) {
-        const auto record = qor::events::readHandlerRecord(entry.record.constData(), int(entry.record.size()));
+        const auto record =
+            qor::events::readHandlerRecord(entry.record.constData(), int(entry.record.size()));
         EXPECT_TRUE(record.has_value());
-        out[entry.type] = record && !record->chart.isEmpty() ? boxNames(record->chart) : std::vector<QString>();
+        out[entry.type] =
+            record && !record->chart.isEmpty() ? boxNames(record->chart) : std::vector<QString>();
     }
     return out;
 }
@@ -190,7 +192,8 @@ inline QByteArray handlerChart(const QByteArray& events, uint32_t type)
     if (!image) return {};
     for (const auto& entry : image->entries) {
         if (entry.type != type) continue;
-        const auto record = qor::events::readHandlerRecord(entry.record.constData(), int(entry.record.size()));
+        const auto record =
+            qor::events::readHandlerRecord(entry.record.constData(), int(entry.record.size()));
         return record ? record->chart : QByteArray();
     }
     return {};

@@ -37,12 +37,12 @@ TEST(ActionDocument, GoldenBytesOfTheContainer)
     const QByteArray chart = hex("0a0b0c");
     const QByteArray events = hex("0800000000000000");
     EXPECT_EQ(write(chart, events).toHex(),
-              QByteArray("1f000000"   // total 31
-                         "51414354"   // "QACT"
-                         "01000000"   // version 1
-                         "03000000"   // F
-                         "0a0b0c"     // the chart
-                         "08000000"   // E
+              QByteArray("1f000000" // total 31
+                         "51414354" // "QACT"
+                         "01000000" // version 1
+                         "03000000" // F
+                         "0a0b0c"   // the chart
+                         "08000000" // E
                          "0800000000000000"));
 }
 
@@ -101,26 +101,30 @@ TEST(ActionDocument, RefusedDocuments)
     setWord(b, 16, 12345);
     cases.push_back({"chart with a wrong first word", b, ReadError::ChartImage});
     cases.push_back({"no chart at all", write(QByteArray(), emptyEventsImage()), ReadError::ChartImage});
-    cases.push_back({"chart of noise", write(QByteArray(64, '\x7f'), emptyEventsImage()), ReadError::ChartImage});
+    cases.push_back(
+        {"chart of noise", write(QByteArray(64, '\x7f'), emptyEventsImage()), ReadError::ChartImage});
     QByteArray events = emptyEventsImage();
     setWord(events, 0, 9);
-    cases.push_back({"events with a wrong first word", write(emptyChartImage(), events), ReadError::EventsImage});
+    cases.push_back(
+        {"events with a wrong first word", write(emptyChartImage(), events), ReadError::EventsImage});
     events = emptyEventsImage();
     setWord(events, 4, 1);
     cases.push_back({"events count past the end", write(emptyChartImage(), events), ReadError::EventsImage});
     cases.push_back({"no events at all", write(emptyChartImage(), QByteArray()), ReadError::EventsImage});
     const QByteArray chart = qor::testing::chartWithBoxes(1);
-    cases.push_back({"a handler of no known type", write(emptyChartImage(), qor::testing::eventsWith({7}, chart)),
-                     ReadError::EventsImage});
+    cases.push_back({"a handler of no known type",
+                     write(emptyChartImage(), qor::testing::eventsWith({7}, chart)), ReadError::EventsImage});
     cases.push_back({"a handler's chart refused",
                      write(emptyChartImage(), qor::testing::eventsWith({0, 1}, QByteArray(40, '\x7f'))),
                      ReadError::EventsImage});
     events = qor::testing::eventsWith({1}, chart);
     setWord(events, 8 + 8 + 8, 12); // the threshold record's own length
-    cases.push_back({"a handler's threshold record refused", write(emptyChartImage(), events), ReadError::EventsImage});
+    cases.push_back(
+        {"a handler's threshold record refused", write(emptyChartImage(), events), ReadError::EventsImage});
     events = qor::testing::eventsWith({0}, chart);
     setWord(events, 8 + 8, uint32_t(events.size())); // the handler record claims more than its entry
-    cases.push_back({"a handler record past its entry", write(emptyChartImage(), events), ReadError::EventsImage});
+    cases.push_back(
+        {"a handler record past its entry", write(emptyChartImage(), events), ReadError::EventsImage});
 
     for (const Case& c : cases) {
         Parts parts;

@@ -67,8 +67,10 @@ TEST_F(RobotActionEditorsTest, ANewComponentHoldsTheEditorsFreshChartAndNoHandle
 {
     ASSERT_NE(host->chartEditor(), nullptr);
     ASSERT_NE(host->eventEditor(), nullptr);
-    EXPECT_TRUE(host->tabs()->widget(qor::RobotActionHost::ChartTab)->isAncestorOf(host->chartEditor()->GetCWnd()));
-    EXPECT_TRUE(host->tabs()->widget(qor::RobotActionHost::EventsTab)->isAncestorOf(host->eventEditor()->GetCWnd()));
+    EXPECT_TRUE(
+        host->tabs()->widget(qor::RobotActionHost::ChartTab)->isAncestorOf(host->chartEditor()->GetCWnd()));
+    EXPECT_TRUE(
+        host->tabs()->widget(qor::RobotActionHost::EventsTab)->isAncestorOf(host->eventEditor()->GetCWnd()));
     const qor::actiondoc::Parts parts = partsOf(action);
     EXPECT_TRUE(boxNames(parts.chart).empty());
     EXPECT_EQ(parts.events, qor::actiondoc::emptyEventsImage());
@@ -94,19 +96,21 @@ TEST_F(RobotActionEditorsTest, ACommandBoxSavedFromTheChartReachesTheTreeOnceWit
 
     QByteArray received;
     QString name;
-    EXPECT_CALL(tree, SaveCommandBoxFile(_, _, _)).WillOnce([&](char* data, int32_t length, const char16_t* n) {
-        received = QByteArray(data, length);
-        name = QString::fromUtf16(n);
-        delete[] data;
-        return true;
-    });
+    EXPECT_CALL(tree, SaveCommandBoxFile(_, _, _))
+        .WillOnce([&](char* data, int32_t length, const char16_t* n) {
+            received = QByteArray(data, length);
+            name = QString::fromUtf16(n);
+            delete[] data;
+            return true;
+        });
     whenModalOpens<QDialog>([](QDialog* dialog) {
         auto* edit = dialog->findChild<QLineEdit*>();
         if (!edit) return dialog->reject();
         edit->setText(QStringLiteral("my walk"));
         dialog->accept();
     });
-    EXPECT_TRUE(chooseFromBoxMenu(shownCanvas(host, qor::RobotActionHost::ChartTab), walk, kSaveToCommandBoxCommand));
+    EXPECT_TRUE(
+        chooseFromBoxMenu(shownCanvas(host, qor::RobotActionHost::ChartTab), walk, kSaveToCommandBoxCommand));
     ::testing::Mock::VerifyAndClearExpectations(&tree);
     EXPECT_EQ(received.toHex(), expected.toHex());
     EXPECT_EQ(name, QStringLiteral("my walk"));
@@ -121,7 +125,8 @@ TEST_F(RobotActionEditorsTest, ACommandBoxSavedFromTheChartReachesTheTreeOnceWit
         edit->setText(QStringLiteral("lost"));
         dialog->accept();
     });
-    EXPECT_TRUE(chooseFromBoxMenu(shownCanvas(host, qor::RobotActionHost::ChartTab), walk, kSaveToCommandBoxCommand));
+    EXPECT_TRUE(
+        chooseFromBoxMenu(shownCanvas(host, qor::RobotActionHost::ChartTab), walk, kSaveToCommandBoxCommand));
 }
 
 TEST_F(RobotActionEditorsTest, ADropWhileAMotionBoxIsOpenGoesToTheMotionEditor)
@@ -155,7 +160,8 @@ TEST_F(RobotActionEditorsTest, ADropWhileAMotionBoxIsOpenGoesToTheMotionEditor)
     EXPECT_EQ(action->IsModified(), 0);
 
     // The block group lands in the open motion box's timeline.
-    ASSERT_TRUE(action->GetFlowControl()->Drop(salute.constData(), int(salute.size()), &at, "action/Salute.bbc"));
+    ASSERT_TRUE(
+        action->GetFlowControl()->Drop(salute.constData(), int(salute.size()), &at, "action/Salute.bbc"));
     EXPECT_EQ(action->IsModified(), 1);
     const QByteArray timeline = boxOf(partsOf(action).chart, 7).boxData();
     EXPECT_FALSE(timeline.isEmpty());
@@ -233,14 +239,16 @@ TEST_F(RobotActionEditorsTest, TheTreeShowsTheBlockGroupsWhileTheShownTabHasAMot
     ASSERT_NO_FATAL_FAILURE(enableAllHandlers(host));
     selectHandler(host, 0);
     dropOnCanvas(host, eventsTab, wave, {160, 140}, "basic/Wave.abc");
-    doubleClickBox(shownCanvas(host, eventsTab), firstBox(handlerChart(partsOf(action).events, shownHandler(host))));
+    doubleClickBox(shownCanvas(host, eventsTab),
+                   firstBox(handlerChart(partsOf(action).events, shownHandler(host))));
     EXPECT_EQ(tree.switches, QStringList{"motion"});
     selectHandler(host, 1);
     EXPECT_EQ(tree.switches, (QStringList{"motion", "flow"}));
 
     // Open again, then the component goes (a New or an Open): the tree shows the flow set again.
     dropOnCanvas(host, eventsTab, wave, {160, 140}, "basic/Wave.abc");
-    doubleClickBox(shownCanvas(host, eventsTab), firstBox(handlerChart(partsOf(action).events, shownHandler(host))));
+    doubleClickBox(shownCanvas(host, eventsTab),
+                   firstBox(handlerChart(partsOf(action).events, shownHandler(host))));
     EXPECT_EQ(tree.switches, (QStringList{"motion", "flow", "motion"}));
     std::exchange(action, nullptr)->Release();
     EXPECT_EQ(tree.switches, (QStringList{"motion", "flow", "motion", "flow"}));
@@ -315,7 +323,8 @@ QString firstPictureColour(qor::RobotActionHost* host, int tab)
 {
     auto* groups = shownItem<QTableWidget>(host, tab, 18024);
     if (!groups || groups->rowCount() == 0) return {};
-    QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->visualItemRect(groups->item(0, 0)).center());
+    QTest::mouseClick(groups->viewport(), Qt::LeftButton, {},
+                      groups->visualItemRect(groups->item(0, 0)).center());
     auto* pictures = shownItem<QListWidget>(host, tab, 10107);
     if (!pictures || pictures->count() == 0) return {};
     return pictures->item(0)->icon().pixmap(128, 128).toImage().pixelColor(64, 64).name();
@@ -367,7 +376,8 @@ TEST_F(RobotActionEditorsTest, MotionBoxesOfTheChartAndOfAHandlerWithOneNodeIdKe
     EXPECT_EQ(firstPictureColour(host, chartTab), PoseColouredView::colourOf(walkPose).name());
 }
 
-TEST_F(RobotActionEditorsTest, MotionBoxesOpenInBothTabsAtOnceEachPictureTheirOwnFolder_TheLaterOpenedOneTookBoth)
+TEST_F(RobotActionEditorsTest,
+       MotionBoxesOpenInBothTabsAtOnceEachPictureTheirOwnFolder_TheLaterOpenedOneTookBoth)
 {
     PoseColouredView view;
     action->Set3dView(&view);
@@ -394,8 +404,10 @@ TEST_F(RobotActionEditorsTest, MotionBoxesOpenInBothTabsAtOnceEachPictureTheirOw
 
     const auto pictures = [&](const QString& box) {
         QStringList found;
-        QDirIterator it(folder.path("Robot/ActionList/" + box), {"*.bmp"}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) found << it.next();
+        QDirIterator it(folder.path("Robot/ActionList/" + box), {"*.bmp"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
         return found;
     };
     EXPECT_EQ(pictures("Motion1").size(), 1);

@@ -80,7 +80,8 @@ TEST_F(RobotActionHostTest, TwoTabsInTheParentAndTheDropTargetFollowsTheShownTab
 
 TEST_F(RobotActionHostTest, ANewComponentHoldsAnEmptyChartAndNoHandlersAndIsNotModified)
 {
-    EXPECT_EQ(data(), qor::actiondoc::write(qor::actiondoc::emptyChartImage(), qor::actiondoc::emptyEventsImage()));
+    EXPECT_EQ(data(),
+              qor::actiondoc::write(qor::actiondoc::emptyChartImage(), qor::actiondoc::emptyEventsImage()));
     EXPECT_EQ(action->IsModified(), 0);
     chart()->image = chartWithBoxes(1);
     EXPECT_EQ(action->IsModified(), 1);
@@ -191,7 +192,8 @@ TEST_F(RobotActionHostTest, RefusedDocumentsLeaveTheActionAsItWas)
     IQORFlowControl* editor = chart();
     QByteArray tagged = before;
     tagged[5] = 'x';
-    const QByteArray noChart = qor::actiondoc::write(QByteArray(12, '\1'), qor::actiondoc::emptyEventsImage());
+    const QByteArray noChart =
+        qor::actiondoc::write(QByteArray(12, '\1'), qor::actiondoc::emptyEventsImage());
     for (const QByteArray& bad : {QByteArray(), before.left(30), tagged, noChart}) {
         EXPECT_FALSE(action->SetData(bad.constData(), int(bad.size())));
         EXPECT_EQ(chart(), editor);
@@ -253,7 +255,8 @@ TEST_F(RobotActionHostTest, ResetStartsFreshEditorsThatKeepTheViewAndTheSession)
 
     action->Reset();
     EXPECT_EQ(editors.log.eventEditorsReleased, released + 1);
-    EXPECT_EQ(data(), qor::actiondoc::write(qor::actiondoc::emptyChartImage(), qor::actiondoc::emptyEventsImage()));
+    EXPECT_EQ(data(),
+              qor::actiondoc::write(qor::actiondoc::emptyChartImage(), qor::actiondoc::emptyEventsImage()));
     EXPECT_EQ(action->IsModified(), 0);
     EXPECT_EQ(chart()->view3d, view);
     EXPECT_EQ(chart()->session, session);
@@ -339,7 +342,8 @@ TEST(RobotActionWithoutEditors, HandsOutNoBytesAndLoadsNothing)
     action->GetData(&d, &n);
     EXPECT_EQ(d, nullptr);
     EXPECT_EQ(n, 0);
-    const QByteArray doc = qor::actiondoc::write(qor::actiondoc::emptyChartImage(), qor::actiondoc::emptyEventsImage());
+    const QByteArray doc =
+        qor::actiondoc::write(qor::actiondoc::emptyChartImage(), qor::actiondoc::emptyEventsImage());
     EXPECT_FALSE(action->SetData(doc.constData(), int(doc.size())));
     EXPECT_EQ(action->GetFlowControl(), nullptr);
     action->Release();

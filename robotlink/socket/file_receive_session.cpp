@@ -87,7 +87,8 @@ void CQORFileUpLoadSessionImpl::Release()
 int CQORFileUpLoadSessionImpl::createTemporary()
 {
     // Only a regular file is ever replaced: not a link, a device or a folder in its place.
-    struct stat existing {};
+    struct stat existing {
+    };
     if (::lstat(QFile::encodeName(m_localPath).constData(), &existing) == 0 && !S_ISREG(existing.st_mode))
         return -1;
     const QFileInfo target(m_localPath);

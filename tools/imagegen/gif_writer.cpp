@@ -123,8 +123,8 @@ QByteArray encodeGif(const QList<QImage>& frames, const QVector<QRgb>& palette, 
     put16(out, size.width());
     put16(out, size.height());
     out.append(char(0x80 | ((tableBits - 1) << 4) | (tableBits - 1))); // global table, its size
-    out.append(char(transparentIndex >= 0 ? transparentIndex : 0));     // background index
-    out.append(char(0));                                                // pixel aspect
+    out.append(char(transparentIndex >= 0 ? transparentIndex : 0));    // background index
+    out.append(char(0));                                               // pixel aspect
     for (int i = 0; i < (1 << tableBits); ++i) {
         const QRgb c = i < palette.size() ? palette[i] : qRgb(0, 0, 0);
         out.append(char(qRed(c)));
@@ -132,7 +132,10 @@ QByteArray encodeGif(const QList<QImage>& frames, const QVector<QRgb>& palette, 
         out.append(char(qBlue(c)));
     }
     // Loop for ever.
-    out.append("\x21\xFF\x0B" "NETSCAPE2.0" "\x03\x01", 16);
+    out.append("\x21\xFF\x0B"
+               "NETSCAPE2.0"
+               "\x03\x01",
+               16);
     put16(out, 0);
     out.append(char(0));
 

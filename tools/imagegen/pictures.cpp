@@ -75,7 +75,9 @@ void downloadArrow(QPainter& p, const QRectF& r, const QColor& c)
     p.setBrush(Qt::NoBrush);
     p.drawLine(QPointF(m.x(), m.y() - 11), QPointF(m.x(), m.y() + 4));
     p.drawPolyline(QPolygonF({{m.x() - 6, m.y() - 2}, {m.x(), m.y() + 4}, {m.x() + 6, m.y() - 2}}));
-    p.drawPolyline(QPolygonF({{m.x() - 11, m.y() + 4}, {m.x() - 11, m.y() + 10}, {m.x() + 11, m.y() + 10},
+    p.drawPolyline(QPolygonF({{m.x() - 11, m.y() + 4},
+                              {m.x() - 11, m.y() + 10},
+                              {m.x() + 11, m.y() + 10},
                               {m.x() + 11, m.y() + 4}}));
 }
 
@@ -83,7 +85,8 @@ void tick(QPainter& p, const QPointF& m, qreal s, const QColor& c, qreal width)
 {
     p.setPen(roundPen(c, width));
     p.setBrush(Qt::NoBrush);
-    p.drawPolyline(QPolygonF({{m.x() - s, m.y()}, {m.x() - s / 3, m.y() + s * 0.7}, {m.x() + s, m.y() - s * 0.7}}));
+    p.drawPolyline(
+        QPolygonF({{m.x() - s, m.y()}, {m.x() - s / 3, m.y() + s * 0.7}, {m.x() + s, m.y() - s * 0.7}}));
 }
 
 QPainterPath heart(const QPointF& m, qreal s)
@@ -242,9 +245,8 @@ std::vector<Picture> libraryPictures()
     }));
 
     // The separating line of the group boxes.
-    all.push_back(picture("split.png", 1, 1000, 1, [](QPainter& p, const QRectF& r, int) {
-        p.fillRect(r, kLine);
-    }));
+    all.push_back(
+        picture("split.png", 1, 1000, 1, [](QPainter& p, const QRectF& r, int) { p.fillRect(r, kLine); }));
 
     // The home panels' banner, 800 x 200.
     all.push_back(picture("display1.png", 1, 800, 200, [](QPainter& p, const QRectF& r, int) {
@@ -289,45 +291,47 @@ std::vector<Picture> libraryPictures()
 
     // Action types, 30 x 30.
     all.push_back(picture("actbasic.png", 1, 30, 30, typeIcon(kBlue, [](QPainter& p, const QPointF& m) {
-        p.setPen(roundPen(Qt::white, 2));
-        p.setBrush(Qt::white);
-        p.drawEllipse(m + QPointF(0, -7), 2.6, 2.6);
-        p.drawLine(m + QPointF(0, -4), m + QPointF(0, 3));
-        p.drawLine(m + QPointF(-6, -3), m + QPointF(6, -3));
-        p.drawLine(m + QPointF(0, 3), m + QPointF(-4, 9));
-        p.drawLine(m + QPointF(0, 3), m + QPointF(4, 9));
-    })));
+                              p.setPen(roundPen(Qt::white, 2));
+                              p.setBrush(Qt::white);
+                              p.drawEllipse(m + QPointF(0, -7), 2.6, 2.6);
+                              p.drawLine(m + QPointF(0, -4), m + QPointF(0, 3));
+                              p.drawLine(m + QPointF(-6, -3), m + QPointF(6, -3));
+                              p.drawLine(m + QPointF(0, 3), m + QPointF(-4, 9));
+                              p.drawLine(m + QPointF(0, 3), m + QPointF(4, 9));
+                          })));
     all.push_back(picture("actmusic.png", 1, 30, 30, typeIcon(kGreen, [](QPainter& p, const QPointF& m) {
-        p.setPen(roundPen(Qt::white, 2));
-        p.drawLine(m + QPointF(3, -8), m + QPointF(3, 5));
-        p.drawLine(m + QPointF(3, -8), m + QPointF(8, -5));
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        p.drawEllipse(m + QPointF(0, 6), 4, 3.2);
-    })));
+                              p.setPen(roundPen(Qt::white, 2));
+                              p.drawLine(m + QPointF(3, -8), m + QPointF(3, 5));
+                              p.drawLine(m + QPointF(3, -8), m + QPointF(8, -5));
+                              p.setPen(Qt::NoPen);
+                              p.setBrush(Qt::white);
+                              p.drawEllipse(m + QPointF(0, 6), 4, 3.2);
+                          })));
     all.push_back(picture("actstory.png", 1, 30, 30, typeIcon(kOrange, [](QPainter& p, const QPointF& m) {
-        p.setPen(roundPen(Qt::white, 1.6));
-        p.setBrush(Qt::NoBrush);
-        p.drawPolygon(QPolygonF({m + QPointF(0, -5), m + QPointF(-8, -7), m + QPointF(-8, 6), m + QPointF(0, 8)}));
-        p.drawPolygon(QPolygonF({m + QPointF(0, -5), m + QPointF(8, -7), m + QPointF(8, 6), m + QPointF(0, 8)}));
-    })));
+                              p.setPen(roundPen(Qt::white, 1.6));
+                              p.setBrush(Qt::NoBrush);
+                              p.drawPolygon(QPolygonF({m + QPointF(0, -5), m + QPointF(-8, -7),
+                                                       m + QPointF(-8, 6), m + QPointF(0, 8)}));
+                              p.drawPolygon(QPolygonF({m + QPointF(0, -5), m + QPointF(8, -7),
+                                                       m + QPointF(8, 6), m + QPointF(0, 8)}));
+                          })));
 
     // Caption buttons, 25 x 25 frames: normal, hover, pressed.
     all.push_back(picture("minsize.png", 3, 25, 25, captionButton([](QPainter& p, const QRectF& g) {
-        p.drawLine(QPointF(g.left(), g.bottom()), QPointF(g.right(), g.bottom()));
-    })));
-    all.push_back(picture("maxsize.png", 3, 25, 25, captionButton([](QPainter& p, const QRectF& g) {
-        p.drawRect(g);
-    })));
+                              p.drawLine(QPointF(g.left(), g.bottom()), QPointF(g.right(), g.bottom()));
+                          })));
+    all.push_back(picture("maxsize.png", 3, 25, 25,
+                          captionButton([](QPainter& p, const QRectF& g) { p.drawRect(g); })));
     all.push_back(picture("restore.png", 3, 25, 25, captionButton([](QPainter& p, const QRectF& g) {
-        p.drawRect(g.adjusted(0, 3, -3, 0));
-        p.drawPolyline(QPolygonF({g.topLeft() + QPointF(3, 3), g.topLeft() + QPointF(3, 0), g.topRight(),
-                                  g.bottomRight() - QPointF(0, 3), g.bottomRight() - QPointF(3, 3)}));
-    })));
+                              p.drawRect(g.adjusted(0, 3, -3, 0));
+                              p.drawPolyline(QPolygonF(
+                                  {g.topLeft() + QPointF(3, 3), g.topLeft() + QPointF(3, 0), g.topRight(),
+                                   g.bottomRight() - QPointF(0, 3), g.bottomRight() - QPointF(3, 3)}));
+                          })));
     all.push_back(picture("close.png", 3, 25, 25, captionButton([](QPainter& p, const QRectF& g) {
-        p.drawLine(g.topLeft(), g.bottomRight());
-        p.drawLine(g.topRight(), g.bottomLeft());
-    })));
+                              p.drawLine(g.topLeft(), g.bottomRight());
+                              p.drawLine(g.topRight(), g.bottomLeft());
+                          })));
 
     // One picture for every robot app.
     all.push_back(picture("Apk.png", 1, 64, 64, [](QPainter& p, const QRectF& r, int) {
@@ -337,8 +341,8 @@ std::vector<Picture> libraryPictures()
         p.setPen(roundPen(Qt::white, 3));
         p.setBrush(Qt::NoBrush);
         const QPointF m = r.center();
-        p.drawPolygon(QPolygonF({m + QPointF(0, -16), m + QPointF(16, -8), m + QPointF(16, 10), m + QPointF(0, 18),
-                                 m + QPointF(-16, 10), m + QPointF(-16, -8)}));
+        p.drawPolygon(QPolygonF({m + QPointF(0, -16), m + QPointF(16, -8), m + QPointF(16, 10),
+                                 m + QPointF(0, 18), m + QPointF(-16, 10), m + QPointF(-16, -8)}));
         p.drawPolyline(QPolygonF({m + QPointF(-16, -8), m + QPointF(0, 0), m + QPointF(16, -8)}));
         p.drawLine(m, m + QPointF(0, 18));
     }));

@@ -12,9 +12,9 @@ namespace imagegen
 {
 
 struct Picture {
-    QString file;       // name inside Robot/images/
-    int frames = 1;     // frames side by side; for the GIF, its frames in time
-    QByteArray bytes;   // the file's contents (PNG or GIF)
+    QString file;     // name inside Robot/images/
+    int frames = 1;   // frames side by side; for the GIF, its frames in time
+    QByteArray bytes; // the file's contents (PNG or GIF)
 };
 
 // Every picture, in a fixed order; the same bytes on every run.

@@ -2,7 +2,6 @@
 
 #include "platform/paths.h"
 
-
 #include <curl/curl.h>
 #include <json/reader.h>
 #include <json/writer.h>

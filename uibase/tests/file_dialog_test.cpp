@@ -215,7 +215,8 @@ TEST(FileDialogFolders, MendedEachKindOpensWhereItsLastChoiceWasAndAtHomeBeforeN
     ASSERT_TRUE(root.isValid());
     const QString work = root.filePath("work"), acts = root.filePath("acts"), fw = root.filePath("fw"),
                   gone = root.filePath("gone");
-    for (const QString& f : {work, acts, fw, gone}) ASSERT_TRUE(QDir().mkpath(f));
+    for (const QString& f : {work, acts, fw, gone})
+        ASSERT_TRUE(QDir().mkpath(f));
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(work)); // where the program was started
     const QString profile = root.filePath("profile.ini");
@@ -244,10 +245,25 @@ TEST(FileDialogFolders, MendedEachKindOpensWhereItsLastChoiceWasAndAtHomeBeforeN
         {[&] { qor::getExistingFolder(nullptr, folder); }, {acts}, QDir::homePath()},
         {[&] { qor::getExistingFolder(nullptr, folder); }, {}, acts},
         {[&] { qor::getOpenFileName(nullptr, none); }, {fw + "/x.bin"}, QDir::homePath()},
-        {[&] { given.initialFolder = fw; qor::getOpenFileName(nullptr, given); }, {}, fw},
+        {[&] {
+             given.initialFolder = fw;
+             qor::getOpenFileName(nullptr, given);
+         },
+         {},
+         fw},
         // A remembered folder that has gone, and a given one that does not exist: home.
-        {[&] { QDir(gone).removeRecursively(); qor::getOpenFileName(nullptr, document); }, {}, QDir::homePath()},
-        {[&] { given.initialFolder = gone; qor::getOpenFileName(nullptr, given); }, {}, QDir::homePath()},
+        {[&] {
+             QDir(gone).removeRecursively();
+             qor::getOpenFileName(nullptr, document);
+         },
+         {},
+         QDir::homePath()},
+        {[&] {
+             given.initialFolder = gone;
+             qor::getOpenFileName(nullptr, given);
+         },
+         {},
+         QDir::homePath()},
     };
     for (const auto& step : steps) {
         const size_t index = dialogs.dialogs().size();

@@ -90,14 +90,16 @@ void CQORRobotMotorItemDialog::ApplyAngle(int angle, int timeMs)
 {
     setCurrent(angle);
     if (m_notify)
-        m_notify->ManualRotation(m_motor.axisCode(), float(angle + m_motor.offset), m_motor.modelName.c_str(), timeMs);
+        m_notify->ManualRotation(m_motor.axisCode(), float(angle + m_motor.offset), m_motor.modelName.c_str(),
+                                 timeMs);
 }
 
 void CQORRobotMotorItemDialog::PlayAngle(int angle, int timeMs)
 {
     setCurrent(angle);
     if (m_notify)
-        m_notify->PlayRotation(m_motor.axisCode(), float(angle + m_motor.offset), m_motor.modelName.c_str(), timeMs);
+        m_notify->PlayRotation(m_motor.axisCode(), float(angle + m_motor.offset), m_motor.modelName.c_str(),
+                               timeMs);
 }
 
 // The hidden slider mirrors the current angle; the atomic is read so that an update still on

@@ -25,7 +25,8 @@ void readAxis(const std::string& text, float axis[3])
         axis[k] = 0.0f;
         if (pos > value.size()) continue;
         const size_t comma = value.find(',', pos);
-        axis[k] = float(ParseDecimal(value.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos)));
+        axis[k] = float(
+            ParseDecimal(value.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos)));
         pos = comma == std::string::npos ? value.size() + 1 : comma + 1;
     }
 }

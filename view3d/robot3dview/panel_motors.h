@@ -8,11 +8,11 @@
 
 struct PanelMotor {
     int id = 0;
-    QString name;          // "Name", at most kMaxNameUnits units
-    std::string modelName; // the same name as the renderer knows it (UTF-8, at most 59 bytes)
-    int initAngle = 0;     // integer part of "InitAngle" (servo angle)
+    QString name;                       // "Name", at most kMaxNameUnits units
+    std::string modelName;              // the same name as the renderer knows it (UTF-8, at most 59 bytes)
+    int initAngle = 0;                  // integer part of "InitAngle" (servo angle)
     float axis[3] = {0.0f, 0.0f, 0.0f}; // "Axis" x, y, z
-    int offset = 0;        // integer part of "Offset": model angle = servo angle + offset
+    int offset = 0;                     // integer part of "Offset": model angle = servo angle + offset
 
     static constexpr int kMaxNameUnits = 59;
 

@@ -230,7 +230,8 @@ void CQORRobot3dViewDialog::SetRobotConnected(bool connected)
 unsigned char* CQORRobot3dViewDialog::GetViewportPixels(int* width, int* height)
 {
     // OpenGL belongs to the user-interface thread.
-    unsigned char* pixels = m_ownsRenderer && onUserInterfaceThread() ? GetViewPortDate(width, height) : nullptr;
+    unsigned char* pixels =
+        m_ownsRenderer && onUserInterfaceThread() ? GetViewPortDate(width, height) : nullptr;
     if (!pixels) {
         if (width) *width = 0;
         if (height) *height = 0;

@@ -27,7 +27,6 @@
 #include <mutex>
 #include <string>
 
-
 // Posted once by the pump when the model has loaded; wParam and lParam 0.
 constexpr UINT WM_MSG_MODEL_LOADED = 2148; // 0x864
 

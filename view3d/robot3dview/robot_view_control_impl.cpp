@@ -84,12 +84,16 @@ bool CQORRobotViewControlImpl::Create(QWidget* parent, IQORRobotViewControlNotif
         int id;
         const char* text;
     } texts[] = {
-        {IDC_READ_HEAD, "IDC_BTN_3DCONTROL_HEAD_READ"}, {IDC_READ_ARMS, "IDC_BTN_3DCONTROL_HAND_READ"},
-        {IDC_READ_LEGS, "IDC_BTN_3DCONTROL_LEG_READ"},  {IDC_READ_ALL, "IDC_BTN_3DCONTROL_READ"},
-        {IDC_RESET, "IDC_BTN_RESET"},                   {IDC_POWER_DOWN, "IDC_BTN_LOST_POWER"},
+        {IDC_READ_HEAD, "IDC_BTN_3DCONTROL_HEAD_READ"},
+        {IDC_READ_ARMS, "IDC_BTN_3DCONTROL_HAND_READ"},
+        {IDC_READ_LEGS, "IDC_BTN_3DCONTROL_LEG_READ"},
+        {IDC_READ_ALL, "IDC_BTN_3DCONTROL_READ"},
+        {IDC_RESET, "IDC_BTN_RESET"},
+        {IDC_POWER_DOWN, "IDC_BTN_LOST_POWER"},
     };
     for (const auto& t : texts)
-        if (auto* b = qobject_cast<QPushButton*>(qor::GetDlgItem(w, t.id))) b->setText(language_loadstringa(t.text));
+        if (auto* b = qobject_cast<QPushButton*>(qor::GetDlgItem(w, t.id)))
+            b->setText(language_loadstringa(t.text));
     if (auto* label = qobject_cast<QLabel*>(qor::GetDlgItem(w, IDC_MOTOR_LABEL)))
         label->setText(language_loadstringa("IDC_MOTER_NUM"));
     for (int id : {IDC_MOTOR_ID, IDC_ANGLE})
@@ -99,8 +103,10 @@ bool CQORRobotViewControlImpl::Create(QWidget* parent, IQORRobotViewControlNotif
         }
     for (int id : kRobotButtons)
         if (QWidget* b = qor::GetDlgItem(w, id)) b->setEnabled(false); // no robot yet
-    if (auto* up = qobject_cast<QPushButton*>(qor::GetDlgItem(w, IDC_STEP_UP))) up->setText(QStringLiteral("+"));
-    if (auto* down = qobject_cast<QPushButton*>(qor::GetDlgItem(w, IDC_STEP_DOWN))) down->setText(QStringLiteral("-"));
+    if (auto* up = qobject_cast<QPushButton*>(qor::GetDlgItem(w, IDC_STEP_UP)))
+        up->setText(QStringLiteral("+"));
+    if (auto* down = qobject_cast<QPushButton*>(qor::GetDlgItem(w, IDC_STEP_DOWN)))
+        down->setText(QStringLiteral("-"));
     if (auto* slider = qobject_cast<QSlider*>(qor::GetDlgItem(w, IDC_SLIDER))) {
         slider->setRange(0, CQORRobotMotorItemDialog::kMaxAngle);
         slider->setTickInterval(1);
@@ -249,7 +255,8 @@ void CQORRobotViewControlImpl::SetMotorAngle(int motorId, int angle)
 void CQORRobotViewControlImpl::ShowAngle(int angle)
 {
     if (!m_window) return;
-    if (auto* e = qobject_cast<QLineEdit*>(qor::GetDlgItem(m_window, IDC_ANGLE))) e->setText(QString::number(angle));
+    if (auto* e = qobject_cast<QLineEdit*>(qor::GetDlgItem(m_window, IDC_ANGLE)))
+        e->setText(QString::number(angle));
     showInSlider(angle);
 }
 
@@ -313,12 +320,23 @@ void CQORRobotViewControlImpl::onTimer(UINT_PTR id)
 {
     int button = 0;
     switch (id) {
-    case TIMER_RESET: button = IDC_RESET; break;
-    case TIMER_HEAD: button = IDC_READ_HEAD; break;
-    case TIMER_ARMS: button = IDC_READ_ARMS; break;
-    case TIMER_LEGS: button = IDC_READ_LEGS; break;
-    case TIMER_ALL: button = IDC_READ_ALL; break;
-    default: return;
+    case TIMER_RESET:
+        button = IDC_RESET;
+        break;
+    case TIMER_HEAD:
+        button = IDC_READ_HEAD;
+        break;
+    case TIMER_ARMS:
+        button = IDC_READ_ARMS;
+        break;
+    case TIMER_LEGS:
+        button = IDC_READ_LEGS;
+        break;
+    case TIMER_ALL:
+        button = IDC_READ_ALL;
+        break;
+    default:
+        return;
     }
     qor::KillTimer(m_hwnd, id);
     if (button == IDC_RESET) {

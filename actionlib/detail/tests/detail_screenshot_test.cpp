@@ -118,7 +118,8 @@ TEST_F(DetailScreenshot, DetailViewAndPagedListWhenTheServiceFails)
             save(window, QStringLiteral("detail-view-failed"), language);
         }
         {
-            ASSERT_GE(sim->addFault(QStringLiteral("/qor/action/getListByPageHost"), QStringLiteral("status")), 0);
+            ASSERT_GE(
+                sim->addFault(QStringLiteral("/qor/action/getListByPageHost"), QStringLiteral("status")), 0);
             QWidget window;
             window.setGeometry(40, 40, 1000, 700);
             auto* filter = new CDlgActMoreListOptionBar;

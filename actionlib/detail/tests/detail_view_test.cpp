@@ -51,7 +51,10 @@ protected:
     }
     void click(CMyButton* b) { QTest::mouseClick(static_cast<QWidget*>(b), Qt::LeftButton); }
     // Until the view's requests are answered.
-    void waitForTheView() { ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->IsBusy(); }, 30000)); }
+    void waitForTheView()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->IsBusy(); }, 30000));
+    }
     // Fills the view and waits for the service's detail.
     void show(const ActItemData& item)
     {
@@ -154,7 +157,8 @@ TEST_F(DetailViewTest, MendedAFailedDetailSaysSoWhereTheCountWouldStand)
         EXPECT_FALSE(panel->IsPraised());
         // The text fits beside the praise button.
         const QFontMetrics metrics(panel->GetCountLabel()->font());
-        EXPECT_GE(panel->GetCountLabel()->width(), metrics.horizontalAdvance(panel->GetCountLabel()->GetText()));
+        EXPECT_GE(panel->GetCountLabel()->width(),
+                  metrics.horizontalAdvance(panel->GetCountLabel()->GetText()));
         EXPECT_TRUE(static_cast<QWidget*>(panel->GetPraiseButton())->isEnabled());
     }
     show(action(102));

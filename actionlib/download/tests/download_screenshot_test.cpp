@@ -35,9 +35,10 @@ protected:
         const QImage shot = window.grab().toImage();
         const QString dir = QStringLiteral(QOR_SCREENSHOT_DIR);
         QDir().mkpath(dir);
-        const QString path = dir + QStringLiteral("/download-%1-%2.png")
-                                       .arg(name, language == qor::kLanguageChinese ? QStringLiteral("chinese")
-                                                                                    : QStringLiteral("english"));
+        const QString path =
+            dir + QStringLiteral("/download-%1-%2.png")
+                      .arg(name, language == qor::kLanguageChinese ? QStringLiteral("chinese")
+                                                                   : QStringLiteral("english"));
         ASSERT_TRUE(shot.save(path));
         std::printf("screenshot: %s\n", qPrintable(path));
     }

@@ -111,8 +111,8 @@ TEST_F(InstalledAppsTest, ReadsNamesAndSizesInFileOrder)
 
 TEST_F(InstalledAppsTest, RowsOfTheRobotLinksListScroll)
 {
-    const QStringList names = {QStringLiteral("Dance"), QStringLiteral("Story"), QStringLiteral("Music"),
-                               QStringLiteral("Kungfu"), QStringLiteral("Yoga"), QStringLiteral("Quiz")};
+    const QStringList names = {QStringLiteral("Dance"),  QStringLiteral("Story"), QStringLiteral("Music"),
+                               QStringLiteral("Kungfu"), QStringLiteral("Yoga"),  QStringLiteral("Quiz")};
     writeApps(names);
     auto* panel = new CDlgInstalledApkPanel;
     panel->Create(QRect(0, 0, 900, 200), &host, 1);
@@ -738,7 +738,8 @@ TEST_F(UploadTest, TheFilePageAsksForQorFilesAndListsNone)
         for (QWidget* child : upload->GetFilePage()->findChildren<QWidget*>())
             EXPECT_NE(qobject_cast<QScrollBar*>(child), nullptr) << child->metaObject()->className();
         EXPECT_EQ(upload->GetFilePage()->GetLastChoice().size(), size_t(r.answer.size()));
-        if (!r.answer.isEmpty()) EXPECT_EQ(upload->GetFilePage()->GetLastChoice()[0].size, QStringLiteral("5字节"));
+        if (!r.answer.isEmpty())
+            EXPECT_EQ(upload->GetFilePage()->GetLastChoice()[0].size, QStringLiteral("5字节"));
         delete upload;
     }
 }

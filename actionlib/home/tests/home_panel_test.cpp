@@ -72,7 +72,8 @@ TEST_F(HomePanelTest, MendedAFailedListSaysSoOverTheEmptyBoxes)
     ASSERT_GT(sim->addFault(QString::fromStdString(kAppList), QStringLiteral("status"), error), 0);
     CDlgActLibPanel* actions = makePanel<CDlgActLibPanel>();
     CDlgAppLibPanel* apps = makePanel<CDlgAppLibPanel>();
-    for (CDlgHomePanelBase* panel : {static_cast<CDlgHomePanelBase*>(actions), static_cast<CDlgHomePanelBase*>(apps)}) {
+    for (CDlgHomePanelBase* panel :
+         {static_cast<CDlgHomePanelBase*>(actions), static_cast<CDlgHomePanelBase*>(apps)}) {
         ASSERT_TRUE(qor::pumpingWait([&] { return !panel->GetFailureLine()->isHidden(); }, 30000));
         EXPECT_EQ(panel->GetFailureLine()->GetText(), text("ID_TEXT_LIBRARY_LIST_FAILED"));
         EXPECT_EQ(shownIds(panel), ids({}));
@@ -225,7 +226,10 @@ TEST_F(HomePanelTest, TypeClickQueriesAndTheButtonsComeBackOnTheFirstTickAfterTh
     EXPECT_EQ(requestsTo(kActList)[1]["json"]["actionType"].asString(), "2");
     // The bar and the panel hear the reply one after the other, in either order.
     ASSERT_TRUE(qor::pumpingWait(
-        [&] { return !bar->IsBusy() && shownIds(panel) == ids({109, 108, 107, 106}); }, 20000))
+        [&] {
+            return !bar->IsBusy() && shownIds(panel) == ids({109, 108, 107, 106});
+        },
+        20000))
         << "music, newest first";
     EXPECT_FALSE(static_cast<QWidget*>(bar->GetTypeButton(0))->isEnabled()) << "until the next tick";
     clock.advance(100);
@@ -393,8 +397,8 @@ TEST_F(HomePanelTest, RepliesToOtherQueriesDoNotLandOnAPanelOrItsBar)
 
     // The bar and the panel take the reply one after the other: wait for both.
     ASSERT_TRUE(sim->releaseFault(held));
-    ASSERT_TRUE(qor::pumpingWait([&] { return !bar->IsBusy() && shown(panel->GetAllTiles().front()); },
-                                 20000));
+    ASSERT_TRUE(
+        qor::pumpingWait([&] { return !bar->IsBusy() && shown(panel->GetAllTiles().front()); }, 20000));
     EXPECT_EQ(shownIds(panel), ids({105, 104, 103, 102, 101})) << "the panel's own reply: basic actions";
     EXPECT_NE(shownIds(panel), before);
 }

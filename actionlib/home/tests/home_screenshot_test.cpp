@@ -92,7 +92,9 @@ TEST_F(HomeScreenshot, HomePanelsWhenTheListsFail)
         SCOPED_TRACE(language);
         folder.useLanguage(language);
         ASSERT_GE(sim->addFault(QStringLiteral("/qor/action/getListByPage"), QStringLiteral("hold")), 0);
-        ASSERT_GE(sim->addFault(QStringLiteral("/opencenter/app/accessGetListByPage"), QStringLiteral("status")), 0);
+        ASSERT_GE(
+            sim->addFault(QStringLiteral("/opencenter/app/accessGetListByPage"), QStringLiteral("status")),
+            0);
         QWidget window;
         window.setGeometry(40, 40, 1100, 770);
         auto* bar = new CDlgActOptionBar;
@@ -108,11 +110,13 @@ TEST_F(HomeScreenshot, HomePanelsWhenTheListsFail)
         appWindow.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         ASSERT_TRUE(qor::pumpingWait(
-            [&] { return !panel->GetFailureLine()->isHidden() && !apps->GetFailureLine()->isHidden(); }, 30000));
+            [&] { return !panel->GetFailureLine()->isHidden() && !apps->GetFailureLine()->isHidden(); },
+            30000));
         QTest::qWait(50);
         const QString dir = QStringLiteral(QOR_SCREENSHOT_DIR);
         QDir().mkpath(dir);
-        const QString suffix = language == qor::kLanguageChinese ? QStringLiteral("chinese") : QStringLiteral("english");
+        const QString suffix =
+            language == qor::kLanguageChinese ? QStringLiteral("chinese") : QStringLiteral("english");
         ASSERT_TRUE(window.grab().save(dir + QStringLiteral("/home-panel-failed-%1.png").arg(suffix)));
         ASSERT_TRUE(appWindow.grab().save(dir + QStringLiteral("/home-apps-failed-%1.png").arg(suffix)));
         sim->clearFaults();

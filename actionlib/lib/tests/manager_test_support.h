@@ -112,8 +112,7 @@ public:
         s.lParam = lParam;
         if (s.id == NOTIFY_MSG_ACTLIB_DOWNLOAD_READY || s.id == NOTIFY_MSG_ACTLIB_DOWNLOAD_RESULT)
             s.item = *reinterpret_cast<const ActItemData*>(lParam);
-        if (s.id == NOTIFY_MSG_ACTLIB_QUERYLIST_RECV || s.id == NOTIFY_MSG_APPLIB_QUERYLIST_RECV)
-        {
+        if (s.id == NOTIFY_MSG_ACTLIB_QUERYLIST_RECV || s.id == NOTIFY_MSG_APPLIB_QUERYLIST_RECV) {
             const auto* page = reinterpret_cast<const ActListPage*>(lParam);
             s.page = page->items;
             s.failed = page->failed;

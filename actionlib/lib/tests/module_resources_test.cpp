@@ -53,7 +53,8 @@ TEST(ModuleResources, TextColourAndTabStyles)
 TEST(ModuleResources, TheLibraryFontIsArialSixteenPixelsHigh)
 {
     const QString family = QFontInfo(g_fontLib).family();
-    EXPECT_TRUE(family == QLatin1String("Arial") || family == QLatin1String("Liberation Sans")) << family.toStdString();
+    EXPECT_TRUE(family == QLatin1String("Arial") || family == QLatin1String("Liberation Sans"))
+        << family.toStdString();
     EXPECT_EQ(g_fontLib.weight(), QFont::Normal);
     const int height = QFontMetrics(g_fontLib).height();
     EXPECT_LE(height, 16);
@@ -94,14 +95,30 @@ TEST(PictureSet, EveryPictureIsThereWithItsFrames)
         const char* file;
         int frames, width, height; // of one frame
     } pictures[] = {
-        {"defaultacthead.png", 1, 160, 120}, {"undownload.png", 2, 40, 37}, {"downloaded.png", 2, 40, 37},
-        {"unparise.png", 2, 40, 37},         {"parised.png", 2, 40, 37},    {"syncdone.png", 1, 40, 37},
-        {"check.png", 1, 30, 30},            {"uncheck.png", 1, 30, 30},    {"split.png", 1, 1000, 1},
-        {"display1.png", 1, 800, 200},       {"pageleft.png", 2, 39, 70},   {"pageright.png", 2, 39, 70},
-        {"return.png", 2, 25, 46},           {"actbasic.png", 1, 30, 30},   {"actmusic.png", 1, 30, 30},
-        {"actstory.png", 1, 30, 30},         {"minsize.png", 3, 25, 25},    {"maxsize.png", 3, 25, 25},
-        {"restore.png", 3, 25, 25},          {"close.png", 3, 25, 25},      {"Apk.png", 1, 64, 64},
-        {"Orvel2logo.png", 1, 118, 118},     {"online.png", 1, 16, 16},     {"busy.png", 1, 16, 16},
+        {"defaultacthead.png", 1, 160, 120},
+        {"undownload.png", 2, 40, 37},
+        {"downloaded.png", 2, 40, 37},
+        {"unparise.png", 2, 40, 37},
+        {"parised.png", 2, 40, 37},
+        {"syncdone.png", 1, 40, 37},
+        {"check.png", 1, 30, 30},
+        {"uncheck.png", 1, 30, 30},
+        {"split.png", 1, 1000, 1},
+        {"display1.png", 1, 800, 200},
+        {"pageleft.png", 2, 39, 70},
+        {"pageright.png", 2, 39, 70},
+        {"return.png", 2, 25, 46},
+        {"actbasic.png", 1, 30, 30},
+        {"actmusic.png", 1, 30, 30},
+        {"actstory.png", 1, 30, 30},
+        {"minsize.png", 3, 25, 25},
+        {"maxsize.png", 3, 25, 25},
+        {"restore.png", 3, 25, 25},
+        {"close.png", 3, 25, 25},
+        {"Apk.png", 1, 64, 64},
+        {"Orvel2logo.png", 1, 118, 118},
+        {"online.png", 1, 16, 16},
+        {"busy.png", 1, 16, 16},
         {"offline.png", 1, 16, 16},
     };
     QStringList expected{QStringLiteral("downloading.gif")};

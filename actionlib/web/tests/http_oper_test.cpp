@@ -189,7 +189,8 @@ TEST_F(HttpRequestTest, TheStatusOfTheReplyHeadIsHandedBack)
         char* reply = nullptr;
         uint32_t size = 0;
         int status = -1;
-        EXPECT_EQ(CHttpOper::HttpRequest(c.url, &reply, nullptr, body.c_str(), &size, nullptr, &status), c.ok);
+        EXPECT_EQ(CHttpOper::HttpRequest(c.url, &reply, nullptr, body.c_str(), &size, nullptr, &status),
+                  c.ok);
         EXPECT_EQ(status, c.status);
         std::free(reply);
         sim.clearFaults();

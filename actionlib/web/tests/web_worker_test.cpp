@@ -32,8 +32,10 @@ TEST(WebWorkerTest, RequestsRunSideBySideAndAnswerOnTheOwnersThread)
         answers.push_back(r);
         threads.push_back(std::this_thread::get_id());
     };
-    RunWebRequest<int>(&owner, [released] { return released.wait(), 1; }, done);
-    RunWebRequest<int>(&owner, [] { return 2; }, done);
+    RunWebRequest<int>(
+        &owner, [released] { return released.wait(), 1; }, done);
+    RunWebRequest<int>(
+        &owner, [] { return 2; }, done);
     // The second answers while the first is still out, and the thread keeps running its timers.
     bool timerFired = false;
     QTimer::singleShot(0, [&] { timerFired = true; });
@@ -56,14 +58,16 @@ TEST(WebWorkerTest, AnAnswerForAnOwnerThatWentIsDropped)
     auto owner = std::make_unique<QWidget>();
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    RunWebRequest<int>(owner.get(), [released] { return released.wait(), 1; }, done);
+    RunWebRequest<int>(
+        owner.get(), [released] { return released.wait(), 1; }, done);
     owner.reset();
     release.set_value();
     ASSERT_TRUE(QTest::qWaitFor([] { return RunningWebRequests() == 0; }, kLimitMs));
 
     // Gone after the answer was posted, before it was handled.
     owner = std::make_unique<QWidget>();
-    RunWebRequest<int>(owner.get(), [] { return 1; }, done);
+    RunWebRequest<int>(
+        owner.get(), [] { return 1; }, done);
     qor::web::WaitForWebRequests();
     EXPECT_EQ(RunningWebRequests(), 1);
     owner.reset();

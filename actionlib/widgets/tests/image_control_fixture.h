@@ -67,7 +67,10 @@ protected:
     }
     void TearDown() override { AsyncGetPicTask::SetDoneHookForTesting(nullptr); }
 
-    QString picture(int id) const { return sim.libraryBase() + QStringLiteral("images/actions/%1.png").arg(id); }
+    QString picture(int id) const
+    {
+        return sim.libraryBase() + QStringLiteral("images/actions/%1.png").arg(id);
+    }
     QString picturePath(int id) const { return QStringLiteral("/images/actions/%1.png").arg(id); }
     QString folder() const { return tmp.path() + QStringLiteral("/cache/"); }
 

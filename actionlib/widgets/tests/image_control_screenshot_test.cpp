@@ -71,8 +71,9 @@ TEST_F(Screenshot, ImageControlsAndThePictureSet)
         if (size.width() > 200) size.scale(200, 100, Qt::KeepAspectRatio);
         c->setFixedSize(size.expandedTo(QSize(1, 1)));
         // White glyphs are made for the caption colour.
-        const bool onCaption = file.startsWith(QLatin1String("min")) || file.startsWith(QLatin1String("max")) ||
-                               file == QLatin1String("close.png") || file == QLatin1String("restore.png") ||
+        const bool onCaption = file.startsWith(QLatin1String("min")) ||
+                               file.startsWith(QLatin1String("max")) || file == QLatin1String("close.png") ||
+                               file == QLatin1String("restore.png") ||
                                file == QLatin1String("Orvel2logo.png");
         c->SetBackColor(onCaption ? 0xFF1880C4 : 0xFFEEEEEE);
         EXPECT_TRUE(c->LoadImage(g_sImagesDir + file)) << file.toStdString();

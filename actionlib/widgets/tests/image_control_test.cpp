@@ -128,9 +128,13 @@ TEST_F(ImageControlTest, APictureSetAfterAWebLoadStaysWhenTheFetchArrives)
         QImage expected;
     } cases[] = {
         {"a local file", 107, [&](CIMGViewCtrl& c) { EXPECT_TRUE(c.LoadImage(local)); }, fileImage(local)},
-        {"a picture handed over", 108,
-         [](CIMGViewCtrl& c) { c.SetImage(std::make_unique<QImage>(8, 8, QImage::Format_RGB32)); }, {}},
-        {"a resource", 109, [](CIMGViewCtrl& c) { EXPECT_TRUE(c.LoadResourceImage(1203, QStringLiteral("PNG"))); },
+        {"a picture handed over",
+         108,
+         [](CIMGViewCtrl& c) { c.SetImage(std::make_unique<QImage>(8, 8, QImage::Format_RGB32)); },
+         {}},
+        {"a resource",
+         109,
+         [](CIMGViewCtrl& c) { EXPECT_TRUE(c.LoadResourceImage(1203, QStringLiteral("PNG"))); },
          {}},
     };
     for (const auto& c : cases) {
@@ -199,14 +203,18 @@ TEST_F(ImageControlLocal, LocalPathsAndResources)
          QSize(160, 120), good},
         {"an empty path", [](CIMGViewCtrl& c, QString* r) { return c.LoadImage(QString(), r); }, FALSE, false,
          QSize(), QString()},
-        {"a missing file", [](CIMGViewCtrl& c, QString* r) { return c.LoadImage(QStringLiteral("/nonexistent.png"), r); },
+        {"a missing file",
+         [](CIMGViewCtrl& c, QString* r) { return c.LoadImage(QStringLiteral("/nonexistent.png"), r); },
          FALSE, true, QSize(), QStringLiteral("/nonexistent.png")},
-        {"a resource", [](CIMGViewCtrl& c, QString*) { return c.LoadResourceImage(1203, QStringLiteral("PNG")); },
-         TRUE, true, QSize(64, 48), QStringLiteral("in")},
-        {"a resource of another type", [](CIMGViewCtrl& c, QString*) { return c.LoadResourceImage(1203, QStringLiteral("BMP")); },
-         FALSE, false, QSize(), QStringLiteral("in")},
-        {"a missing resource", [](CIMGViewCtrl& c, QString*) { return c.LoadResourceImage(9999, QStringLiteral("PNG")); },
-         FALSE, false, QSize(), QStringLiteral("in")},
+        {"a resource",
+         [](CIMGViewCtrl& c, QString*) { return c.LoadResourceImage(1203, QStringLiteral("PNG")); }, TRUE,
+         true, QSize(64, 48), QStringLiteral("in")},
+        {"a resource of another type",
+         [](CIMGViewCtrl& c, QString*) { return c.LoadResourceImage(1203, QStringLiteral("BMP")); }, FALSE,
+         false, QSize(), QStringLiteral("in")},
+        {"a missing resource",
+         [](CIMGViewCtrl& c, QString*) { return c.LoadResourceImage(9999, QStringLiteral("PNG")); }, FALSE,
+         false, QSize(), QStringLiteral("in")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,7 +7,6 @@
 #include "platform/message.h"
 #include "uibase/resources.h"
 
-
 namespace
 {
 

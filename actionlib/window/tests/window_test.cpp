@@ -279,9 +279,11 @@ TEST_F(WindowTest, TheLastRowOfEveryListCanBeSeenWhole)
         }
         const QRect row = inWindow(last, dlg.get(), last->rect());
         QRect seen = inWindow(list, dlg.get(), list->rect());
-        if (QScrollBar* bar = list->GetHScrollBar(); bar && !bar->isHidden()) seen.setBottom(seen.bottom() - bar->height());
+        if (QScrollBar* bar = list->GetHScrollBar(); bar && !bar->isHidden())
+            seen.setBottom(seen.bottom() - bar->height());
         EXPECT_GT(list->GetScrollPos().y(), 0) << "the list is longer than its panel";
-        EXPECT_TRUE(seen.contains(row)) << "row " << row.top() << ".." << row.bottom() << ", seen to " << seen.bottom();
+        EXPECT_TRUE(seen.contains(row))
+            << "row " << row.top() << ".." << row.bottom() << ", seen to " << seen.bottom();
         EXPECT_TRUE(inner.contains(seen));
         if (below) EXPECT_LT(seen.bottom(), inWindow(below, dlg.get(), below->rect()).top());
     };

@@ -185,7 +185,8 @@ TEST_F(ActionListTest, ListsFromAWorkerWhileTheUserClicksRows)
     while (!done.load()) {
         if (list->rowCount() > 0) {
             const int row = clicks % list->rowCount();
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row, 1)).center());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(row, 1)).center());
             ++clicks;
         }
         qor::pumpingWait([] { return false; }, 1);
@@ -231,7 +232,8 @@ TEST_F(ActionListTest, ExportAsksAboveTenCheckedActions)
         int answer; // 0: no question
         bool sends;
     };
-    const Case cases[] = {{0, 0, false}, {10, 0, true}, {11, IDNO, false}, {11, IDYES, true}, {12, IDYES, true}};
+    const Case cases[] = {
+        {0, 0, false}, {10, 0, true}, {11, IDNO, false}, {11, IDYES, true}, {12, IDYES, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.checked);
         QStringList names;

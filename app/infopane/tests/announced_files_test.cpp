@@ -47,11 +47,11 @@ TEST(AnnouncedFiles, TheEventsRecordEachAnnouncementBeforeTheFrameHearsIt)
     AnnouncedFiles record;
     ::testing::StrictMock<qor::testing::MockIShowOrvelInfoEvent> frame;
     qor::infopane::AnnouncingEvents events(record, &frame);
-    EXPECT_CALL(frame, RequestSendFile(QString("/a/"), QString("x.qor"), 7, RMT_SEND_ACTION_FILE)).WillOnce([&] {
-        EXPECT_EQ(record.count(), 1);
-    });
+    EXPECT_CALL(frame, RequestSendFile(QString("/a/"), QString("x.qor"), 7, RMT_SEND_ACTION_FILE))
+        .WillOnce([&] { EXPECT_EQ(record.count(), 1); });
     EXPECT_CALL(frame, RequestSendHeadFirmware(QString("/f/"), QString("h.bin"), 3, RMT_SEND_HEAD_FIRMWARE));
-    EXPECT_CALL(frame, RequestSendChestFirmware(QString("/f/"), QString("c.bin"), 4, RMT_SEND_CHEST_FIRMWARE));
+    EXPECT_CALL(frame,
+                RequestSendChestFirmware(QString("/f/"), QString("c.bin"), 4, RMT_SEND_CHEST_FIRMWARE));
     EXPECT_CALL(frame, SendString(QString("wave.qor"), RMT_ACTION_FILE_LIST));
     EXPECT_CALL(frame, SetChargePlay(1));
     events.RequestSendFile("/a/", "x.qor", 7, RMT_SEND_ACTION_FILE);

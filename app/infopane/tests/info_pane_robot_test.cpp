@@ -70,7 +70,8 @@ QString sha256(const QByteArray& bytes)
 QByteArray doubleBytes(int size)
 {
     QByteArray bytes(size, 0);
-    for (int i = 0; i < size; ++i) bytes[i] = char(i % 251);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(i % 251);
     return bytes;
 }
 
@@ -187,7 +188,8 @@ protected:
         QFile f(p);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         QByteArray bytes(size, 0);
-        for (int i = 0; i < size; ++i) bytes[i] = char((i * 7 + seed) & 0xff);
+        for (int i = 0; i < size; ++i)
+            bytes[i] = char((i * 7 + seed) & 0xff);
         f.write(bytes);
         return p;
     }
@@ -340,8 +342,9 @@ TEST_F(PaneAgainstRobot, MendedExportFromARobotThatNamesItsFilesByAbsolutePathsF
     EXPECT_EQ(fetches[0].toObject().value("fields").toVariant().toStringList(), QStringList({"wave.qor"}));
     ASSERT_TRUE(qor::pumpingWait([&] { return pane->sessionCount() == 0; }, 10000));
     // Nothing but the two files, no temporary one left beside them.
-    EXPECT_EQ(QDir(actions + "sdcard/actions").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList({"wave.mp3", "wave.qor"}));
+    EXPECT_EQ(
+        QDir(actions + "sdcard/actions").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList({"wave.mp3", "wave.qor"}));
 
     // An action the robot holds no files for: the user is told, nothing is fetched.
     boxes.expect(IDOK, text("IDS_STRING_EXPORT_NO_FILES").arg("bow"));
@@ -423,7 +426,8 @@ TEST_F(PaneAgainstRobot, MendedDisconnectMidFetchEndsItAtOnceAndLeavesNothingTha
     EXPECT_EQ(pane->sessionCount(), 0);
     EXPECT_TRUE(sessions.eachReleasedOnce());
     EXPECT_EQ(readAll(local), QByteArray("older"));
-    EXPECT_EQ(QDir(QFileInfo(local).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+    EXPECT_EQ(QDir(QFileInfo(local).absolutePath())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList({"wave.qor"}));
 }
 
@@ -435,9 +439,9 @@ TEST_F(PaneAgainstRobot, AHostileRobotGetsNoFileItWasNotOfferedAndWritesNothingO
     const QString actions = pane->actionsFolder();
 
     // The reply to the announcement of wave.qor names another local file.
-    ASSERT_TRUE(sim.set({{"replies", QJsonObject{{"2", QString("[%1, b'%2', b'%3']")
-                                                           .arg(sim.pushPort())
-                                                           .arg(secret, sim.host())}}}}));
+    ASSERT_TRUE(sim.set(
+        {{"replies",
+          QJsonObject{{"2", QString("[%1, b'%2', b'%3']").arg(sim.pushPort()).arg(secret, sim.host())}}}}));
     addFromQueue(qor);
     ASSERT_EQ(waitRecord({{"event", "frame"}, {"type", RMT_SEND_ACTION_FILE}, {"answered", true}}).size(), 1);
     // The robot's replies are handled in order: once a later list shows, that reply was handled.
@@ -491,7 +495,8 @@ TEST_F(PaneAgainstRobot, FirmwareFromTheDeviceInformationPageReachesTheRobotWhol
     pushed(RMT_SEND_CHEST_FIRMWARE, chest);
     page->button(CDeviceInfoDlg::IDC_BUTTON_UPDATE_CHES_SOFTS)->click();
 
-    for (const auto& [type, local] : {std::pair{int(RMT_SEND_HEAD_FIRMWARE), head}, {int(RMT_SEND_CHEST_FIRMWARE), chest}}) {
+    for (const auto& [type, local] :
+         {std::pair{int(RMT_SEND_HEAD_FIRMWARE), head}, {int(RMT_SEND_CHEST_FIRMWARE), chest}}) {
         SCOPED_TRACE(type);
         EXPECT_EQ(waitRecord({{"event", "frame"}, {"type", type}}).size(), 1);
         const QJsonArray p = waitRecord({{"channel", "push"}, {"event", "file"}, {"type", type}});
@@ -538,8 +543,8 @@ protected:
     void SetUp() override
     {
         PaneAgainstRobot::SetUp();
-        ASSERT_TRUE(qor::WritePrivateProfileString("Adb", "ServerPort",
-                                                   QString::number(qor::testing::freeLoopbackPort()), configPath()));
+        ASSERT_TRUE(qor::WritePrivateProfileString(
+            "Adb", "ServerPort", QString::number(qor::testing::freeLoopbackPort()), configPath()));
         adb = std::make_unique<qor::testing::FakeAndroidTool>(m_folder.path());
         factories.detection = CreateIQORUsbDetection;
     }
@@ -608,8 +613,9 @@ TEST_F(EndToEnd, ConnectListExportPushLoseTheRobotMidFetchAndLogInAgain)
     ASSERT_TRUE(waitState(dance, "IDS_LIBSHOW_DOWNLOADLISTDLG_FAILED"));
     EXPECT_FALSE(QFileInfo::exists(dance)) << "nothing that looks like the whole file";
     ASSERT_TRUE(qor::pumpingWait([&] { return pane->sessionCount() == 0; }, 10000));
-    EXPECT_EQ(QDir(actions + "sdcard/actions").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList({"wave.mp3", "wave.qor"}));
+    EXPECT_EQ(
+        QDir(actions + "sdcard/actions").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList({"wave.mp3", "wave.qor"}));
     // The link is lost and tried again, and the status bar says so.
     ASSERT_TRUE(qor::pumpingWait(
         [&] { return frame->hub().linkState() == ConnectionHub::LinkState::Retrying; }, 30000));

@@ -52,8 +52,10 @@ TEST_F(PaneReleaseTest, ReleaseWhileTwoPushesReportProgress)
     }
     pane->transferQueue()->SendSideFolderFiles(dir); // announced through the pane
     for (const QString& p : files) {
-        const QJsonObject reply = sim.command(
-            {{"cmd", "expect_push"}, {"name", QFileInfo(p).fileName()}, {"folder", dir}, {"size", 3 * 1024 * 1024}});
+        const QJsonObject reply = sim.command({{"cmd", "expect_push"},
+                                               {"name", QFileInfo(p).fileName()},
+                                               {"folder", dir},
+                                               {"size", 3 * 1024 * 1024}});
         FileSendTarget target{reply.value("port").toInt(), sim.host(), p};
         // The robot session's thread hands the reply over.
         std::atomic<bool> done{false};
@@ -79,7 +81,8 @@ TEST_F(PaneReleaseTest, ReleaseWhileTwoPushesReportProgress)
     EXPECT_TRUE(sessions.eachReleasedOnce());
     const QJsonArray pushes = sim.waitFor({{"channel", "push"}, {"event", "file"}}, 2);
     ASSERT_EQ(pushes.size(), 2);
-    for (const auto& p : pushes) EXPECT_FALSE(p.toObject().value("complete").toBool());
+    for (const auto& p : pushes)
+        EXPECT_FALSE(p.toObject().value("complete").toBool());
 }
 
 } // namespace

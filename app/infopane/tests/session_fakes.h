@@ -145,8 +145,10 @@ struct FakeSessions {
     {
         std::lock_guard lock(mutex);
         int n = 0;
-        for (const auto& p : pushes) n += p->releases;
-        for (const auto& r : receives) n += r->releases;
+        for (const auto& p : pushes)
+            n += p->releases;
+        for (const auto& r : receives)
+            n += r->releases;
         return n;
     }
 };
@@ -185,7 +187,8 @@ class CountingReceive : public CIQORFileUpLoadSession
 {
 public:
     explicit CountingReceive(CIQORFileUpLoadSession* real) : m_real(real) {}
-    bool Start(const char* a, int p, int t, IQORFileTransferEvent* e, HWND w, const char* path, int size) override
+    bool Start(const char* a, int p, int t, IQORFileTransferEvent* e, HWND w, const char* path,
+               int size) override
     {
         return m_real->Start(a, p, t, e, w, path, size);
     }

@@ -65,7 +65,10 @@ protected:
         return path;
     }
     // Announces every file of the folder as the queue does for a side folder.
-    void announceFolder(const QString& relative) { pane->transferQueue()->SendSideFolderFiles(folder.scratchPath(relative)); }
+    void announceFolder(const QString& relative)
+    {
+        pane->transferQueue()->SendSideFolderFiles(folder.scratchPath(relative));
+    }
     void push(const QString& path, bool firmware = false)
     {
         FileSendTarget target;
@@ -282,7 +285,8 @@ TEST_F(InfoPaneTest, ReceivesLandInsideTheActionsFolderWithEveryLevelMade)
         SCOPED_TRACE(path);
         fetch(path);
         EXPECT_EQ(sessions.receiveCount(), 3);
-        EXPECT_EQ(stateOf(actions + QString(path).replace(u'\\', u'/')), text("IDS_LIBSHOW_DOWNLOADLISTDLG_FAILED"));
+        EXPECT_EQ(stateOf(actions + QString(path).replace(u'\\', u'/')),
+                  text("IDS_LIBSHOW_DOWNLOADLISTDLG_FAILED"));
     }
     EXPECT_FALSE(QFileInfo::exists(QDir::cleanPath(actions + "../../x")));
     EXPECT_FALSE(QFileInfo::exists(QDir::cleanPath(actions + "../evil")));
@@ -306,7 +310,8 @@ TEST_F(InfoPaneTest, TheReaperReleasesFinishedSessionsAndAsksTheListOncePerFinis
     file("acts/b.mp3", 5);
     file("acts/c.mp3", 5);
     announceFolder("acts");
-    for (const char* name : {"a.qor", "b.mp3", "c.mp3"}) push(folder.scratchPath("acts/") + name);
+    for (const char* name : {"a.qor", "b.mp3", "c.mp3"})
+        push(folder.scratchPath("acts/") + name);
     fetch("r.qor");
     ASSERT_EQ(sessions.pushCount(), 3);
     ASSERT_TRUE(pane->hasReaper());
@@ -323,7 +328,8 @@ TEST_F(InfoPaneTest, TheReaperReleasesFinishedSessionsAndAsksTheListOncePerFinis
     EXPECT_EQ(listRequests, 1);
 
     // A session still waiting for its robot (the status message came) is kept.
-    EXPECT_EQ(qor::SendMessage(qor::windowHandle(pane), WM_MSG_FILE_SOCKET_STATUS, kFileSocketConnectFailed, 0), 1);
+    EXPECT_EQ(
+        qor::SendMessage(qor::windowHandle(pane), WM_MSG_FILE_SOCKET_STATUS, kFileSocketConnectFailed, 0), 1);
     ASSERT_TRUE(clock.waitForSleepers(1));
     clock.advance(CFileSockManageThread::kPeriodMs);
     ASSERT_TRUE(clock.waitForSleepers(1));
@@ -353,17 +359,20 @@ TEST_F(InfoPaneTest, AbortFailsEveryUnfinishedRowReleasesEachSessionOnceAndStops
     pane->OnSendProgress(folder.scratchPath("acts/running.mp3"), 2, 80, 5, TRANSFER_RUNNING);
     pane->OnSendProgress(folder.scratchPath("acts/paused.mp3"), 2, 80, 5, TRANSFER_PAUSED);
     pane->OnReceiveProgress(pane->actionsFolder() + "in.qor", 3, 80, 10, TRANSFER_RUNNING);
-    pane->OnSendProgress(folder.scratchPath("acts/nowhere.qor"), 2, 80, 5, TRANSFER_RUNNING); // no row: dropped
+    pane->OnSendProgress(folder.scratchPath("acts/nowhere.qor"), 2, 80, 5,
+                         TRANSFER_RUNNING); // no row: dropped
     EXPECT_EQ(rows()->GetItemCount(), 5);
     EXPECT_EQ(stateOf(folder.scratchPath("acts/paused.mp3")), QString());
     ASSERT_TRUE(pane->hasReaper());
 
     pane->AbortTransfers();
     EXPECT_EQ(stateOf(folder.scratchPath("acts/done.qor")), text("IDS_LIBSHOW_DOWNLOADLISTDLG_SUCESS"));
-    for (const QString& name : {folder.scratchPath("acts/running.mp3"), folder.scratchPath("acts/waiting.mp3"),
-                                folder.scratchPath("acts/paused.mp3"), pane->actionsFolder() + "in.qor"})
+    for (const QString& name :
+         {folder.scratchPath("acts/running.mp3"), folder.scratchPath("acts/waiting.mp3"),
+          folder.scratchPath("acts/paused.mp3"), pane->actionsFolder() + "in.qor"})
         EXPECT_EQ(stateOf(name), text("IDS_LIBSHOW_DOWNLOADLISTDLG_FAILED")) << qPrintable(name);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(sessions.push(i).releases, 1);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(sessions.push(i).releases, 1);
     EXPECT_EQ(sessions.receive(0).releases, 1);
     EXPECT_EQ(pane->sessionCount(), 0);
     EXPECT_FALSE(pane->hasReaper());
@@ -377,7 +386,8 @@ TEST_F(InfoPaneTest, AbortFailsEveryUnfinishedRowReleasesEachSessionOnceAndStops
 TEST_F(InfoPaneTest, MendedATransferThatMakesNoProgressForTheStallTimeFailsAsTimedOut)
 {
     qor::testing::ManualClock clock;
-    ASSERT_TRUE(qor::WritePrivateProfileString("Transfer", "StallSeconds", "5", folder.path("Robot/Config.ini")));
+    ASSERT_TRUE(
+        qor::WritePrivateProfileString("Transfer", "StallSeconds", "5", folder.path("Robot/Config.ini")));
     create(&events);
     file("acts/a.qor", 5);
     announceFolder("acts");
@@ -443,7 +453,8 @@ TEST_F(InfoPaneTest, MendedAnExportThatTheRobotAnswersWithNoFilesIsToldToTheUser
     create(&events);
     const std::list<QString> actions{"wave", "bow"};
     pane->ShowActionList(&actions);
-    for (int r = 0; r < 2; ++r) pane->actionList()->list()->item(r, 0)->setCheckState(Qt::Checked);
+    for (int r = 0; r < 2; ++r)
+        pane->actionList()->list()->item(r, 0)->setCheckState(Qt::Checked);
     EXPECT_CALL(events, SendString(QString("wave.qor"), RMT_ACTION_FILE_LIST));
     EXPECT_CALL(events, SendString(QString("bow.qor"), RMT_ACTION_FILE_LIST));
     pane->actionList()->OnExport();

@@ -21,8 +21,8 @@ TEST(TransferWatch, TheStallTimeComesFromTheSettingsWithThirtySecondsForAnything
     const struct {
         const char* value;
         DWORD ms;
-    } cases[] = {{"45", 45000}, {"1", 1000}, {"0", 30000}, {"-3", 30000}, {"", 30000}, {"abc", 30000},
-                 {"100000", 86400000}};
+    } cases[] = {{"45", 45000}, {"1", 1000},    {"0", 30000},        {"-3", 30000},
+                 {"", 30000},   {"abc", 30000}, {"100000", 86400000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         ASSERT_TRUE(qor::WritePrivateProfileString("Transfer", "StallSeconds", c.value, ini));

@@ -54,7 +54,8 @@ TEST_F(TreeScreenshotTest, BothTabsInBothLanguages)
         for (int tab : {0, 1}) {
             pane->tabs()->setCurrentIndex(tab);
             QCoreApplication::processEvents();
-            EXPECT_TRUE(window.grab().save(dir + QStringLiteral("/template_tree_tab%1_%2.png").arg(tab).arg(tag)));
+            EXPECT_TRUE(
+                window.grab().save(dir + QStringLiteral("/template_tree_tab%1_%2.png").arg(tab).arg(tag)));
         }
         pane->setParent(nullptr);
         nav->Release();

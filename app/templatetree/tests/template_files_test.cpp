@@ -39,7 +39,8 @@ TEST_P(FillTemplateTreeTest, ShowsFoldersHoldingFilesFlattenedUnderTheRoot)
     QTemporaryDir dir;
     const QString set = dir.filePath("set");
     if (!layout.missing) QDir().mkpath(set);
-    for (const char* f : layout.folders) QDir().mkpath(set + '/' + f);
+    for (const char* f : layout.folders)
+        QDir().mkpath(set + '/' + f);
     for (const char* f : layout.files) {
         const QString path = set + '/' + f;
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -73,8 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
                {},
                false,
                {{"", "R"}, {"R", "a"}, {"a", "a1"}, {"R", "m"}, {"m", "m1"}, {"R", "a"}, {"a", "z1"}}},
-        Layout{"EmptyFolderGetsNoItem", {"b/z.bbc"}, {"a", "c/d"}, false, {{"", "R"}, {"R", "b"}, {"b", "z"}}},
-        Layout{"TheLastFourCharactersGo", {"a/readme.txt", "a/ab"}, {}, false,
+        Layout{
+            "EmptyFolderGetsNoItem", {"b/z.bbc"}, {"a", "c/d"}, false, {{"", "R"}, {"R", "b"}, {"b", "z"}}},
+        Layout{"TheLastFourCharactersGo",
+               {"a/readme.txt", "a/ab"},
+               {},
+               false,
                {{"", "R"}, {"R", "a"}, {"a", ""}, {"a", "readme"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -82,7 +87,8 @@ TEST(TemplateNames, RefusesNamesThatLeaveTheFolder)
 {
     for (const char* bad : {"", "..", "../x", "a/b", "a\\b", "x\ty", "\x01"})
         EXPECT_FALSE(isAcceptableTemplateName(QString::fromUtf8(bad))) << bad;
-    for (const char* good : {"wave", "wave 2", "挥手", "a.b"}) EXPECT_TRUE(isAcceptableTemplateName(QString::fromUtf8(good))) << good;
+    for (const char* good : {"wave", "wave 2", "挥手", "a.b"})
+        EXPECT_TRUE(isAcceptableTemplateName(QString::fromUtf8(good))) << good;
 }
 
 TEST(TemplatePaths, FolderAndFileIsThePartAfterTheSecondToLastSlash)

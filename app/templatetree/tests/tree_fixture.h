@@ -21,7 +21,8 @@ struct ChosenTemplate {
 class RecordingTreeEvents : public ITreeNavigationEvent
 {
 public:
-    bool OnTemplateChosen(const char* data, int32_t length, const QPoint* screenPoint, QString folderAndFile) override
+    bool OnTemplateChosen(const char* data, int32_t length, const QPoint* screenPoint,
+                          QString folderAndFile) override
     {
         chosen.push_back({QByteArray(data, length), screenPoint ? *screenPoint : QPoint(), folderAndFile});
         return true;
@@ -35,14 +36,16 @@ inline void collectPairs(QTreeWidgetItem* item, TextPairs& out)
 {
     out.emplace_back(item->parent() ? item->parent()->text(0).toStdString() : std::string(),
                      item->text(0).toStdString());
-    for (int i = 0; i < item->childCount(); ++i) collectPairs(item->child(i), out);
+    for (int i = 0; i < item->childCount(); ++i)
+        collectPairs(item->child(i), out);
 }
 
 // Every item in pre-order as (parent text, text); the root's parent text is empty.
 inline TextPairs treePairs(QTreeWidget* tree)
 {
     TextPairs out;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) collectPairs(tree->topLevelItem(i), out);
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        collectPairs(tree->topLevelItem(i), out);
     return out;
 }
 

@@ -99,8 +99,13 @@ TEST_F(TreePaneTest, SavingABlockGroupWritesIntoTheLayerTypesFolder)
     EXPECT_EQ(QDir(folder.path("Layer/newMotion")).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
               (QStringList{"action", "ear", "eye"}));
     // By name: action, ear, eye. The last save (type 3) expanded the third folder item, whatever it is.
-    EXPECT_EQ(userTree(), (TextPairs{{"", "newMotion"}, {"newMotion", "action"}, {"action", "walk"},
-                                     {"newMotion", "ear"}, {"ear", "flash"}, {"newMotion", "eye"}, {"eye", "blink"}}));
+    EXPECT_EQ(userTree(), (TextPairs{{"", "newMotion"},
+                                     {"newMotion", "action"},
+                                     {"action", "walk"},
+                                     {"newMotion", "ear"},
+                                     {"ear", "flash"},
+                                     {"newMotion", "eye"},
+                                     {"eye", "blink"}}));
     EXPECT_FALSE(pane->newPage()->tree()->topLevelItem(0)->child(1)->isExpanded());
     EXPECT_TRUE(pane->newPage()->tree()->topLevelItem(0)->child(2)->isExpanded());
 }
@@ -175,6 +180,7 @@ TEST_F(TreePaneTest, TheUserPageFiltersTheFlowSetsOwnItems)
         {"/opt/studio.v2/Layer/newFlow/motion/wave.v2.abc", false},
         {"/opt/studio.v2/Layer/newMotion.abc", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(CNewAddTreeDialog::isFlowSetItemPath(c.path), c.setItem) << c.path;
+    for (const Case& c : cases)
+        EXPECT_EQ(CNewAddTreeDialog::isFlowSetItemPath(c.path), c.setItem) << c.path;
 }
 } // namespace

@@ -88,7 +88,8 @@ protected:
 class ForwardingTreeEvents : public RecordingTreeEvents
 {
 public:
-    bool OnTemplateChosen(const char* data, int32_t length, const QPoint* screenPoint, QString folderAndFile) override
+    bool OnTemplateChosen(const char* data, int32_t length, const QPoint* screenPoint,
+                          QString folderAndFile) override
     {
         RecordingTreeEvents::OnTemplateChosen(data, length, screenPoint, folderAndFile);
         if (layerArea && screenPoint) {
@@ -117,7 +118,8 @@ protected:
         for (const char* shipped : {"Layer/FlowLayer/basic/Wave.abc", "Layer/FlowLayer/logic/If.abc",
                                     "Layer/motionLayer/action/Salute.bbc"}) {
             ASSERT_TRUE(QDir().mkpath(QFileInfo(folder.path(shipped)).path()));
-            ASSERT_TRUE(QFile::copy(folder.realProgramDir() + "/" + shipped, folder.path(shipped))) << shipped;
+            ASSERT_TRUE(QFile::copy(folder.realProgramDir() + "/" + shipped, folder.path(shipped)))
+                << shipped;
         }
 
         // The user's tab in one pane, the built-in tab in another beside it, then the targets.
@@ -228,10 +230,12 @@ protected:
     {
         input.release(Button::Left);
         m_held = false;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_watch->released; })) << "the release never reached the tree";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_watch->released; }))
+            << "the release never reached the tree";
     }
     // A whole drag: press on the item, the clock moves on by ms, over each point, release at the last.
-    void drag(CXTreeCtrl* tree, QTreeWidgetItem* item, std::initializer_list<QPoint> path, DWORD ms = kDragDelayMs)
+    void drag(CXTreeCtrl* tree, QTreeWidgetItem* item, std::initializer_list<QPoint> path,
+              DWORD ms = kDragDelayMs)
     {
         ASSERT_NO_FATAL_FAILURE(press(tree, item));
         clock.advance(ms);
@@ -350,9 +354,11 @@ TEST_F(TreePointerTest, TheRecycleButtonDeletesUserTemplatesButNotBuiltInOnes)
     ASSERT_TRUE(userNav->SaveCommandBoxFile(bytes("w"), 1, u"wave"));
     ASSERT_TRUE(userNav->SaveCommandBoxFile(bytes("g"), 1, u"greet"));
     const QString wave = folder.path("Layer/newFlow/motion/wave.abc");
-    ASSERT_NO_FATAL_FAILURE(drag(userTree(), find(userTree(), {"newFlow", "motion", "wave"}), {centreOf(recycle())}));
+    ASSERT_NO_FATAL_FAILURE(
+        drag(userTree(), find(userTree(), {"newFlow", "motion", "wave"}), {centreOf(recycle())}));
     EXPECT_FALSE(QFile::exists(wave));
-    EXPECT_EQ(treePairs(userTree()), (TextPairs{{"", "newFlow"}, {"newFlow", "motion"}, {"motion", "greet"}}));
+    EXPECT_EQ(treePairs(userTree()),
+              (TextPairs{{"", "newFlow"}, {"newFlow", "motion"}, {"motion", "greet"}}));
 
     // A same-named template the user put in a folder of their own: only the dragged one goes.
     ASSERT_TRUE(QDir().mkpath(folder.path("Layer/newFlow/mine")));
@@ -361,7 +367,8 @@ TEST_F(TreePointerTest, TheRecycleButtonDeletesUserTemplatesButNotBuiltInOnes)
     ASSERT_TRUE(own.open(QIODevice::WriteOnly));
     own.close();
     userNav->ClearModeFlag();
-    ASSERT_NO_FATAL_FAILURE(drag(userTree(), find(userTree(), {"newFlow", "mine", "greet"}), {centreOf(recycle())}));
+    ASSERT_NO_FATAL_FAILURE(
+        drag(userTree(), find(userTree(), {"newFlow", "mine", "greet"}), {centreOf(recycle())}));
     EXPECT_FALSE(QFile::exists(mine));
     EXPECT_TRUE(QFile::exists(folder.path("Layer/newFlow/motion/greet.abc")));
     EXPECT_EQ(treePairs(userTree()),
@@ -370,7 +377,8 @@ TEST_F(TreePointerTest, TheRecycleButtonDeletesUserTemplatesButNotBuiltInOnes)
     // A built-in flow template from the other pane: file and item stay.
     const QString builtIn = folder.path("Layer/FlowLayer/basic/Wave.abc");
     const TextPairs before = treePairs(builtInTree());
-    ASSERT_NO_FATAL_FAILURE(drag(builtInTree(), find(builtInTree(), {"FlowLayer", "basic", "Wave"}), {centreOf(recycle())}));
+    ASSERT_NO_FATAL_FAILURE(
+        drag(builtInTree(), find(builtInTree(), {"FlowLayer", "basic", "Wave"}), {centreOf(recycle())}));
     EXPECT_TRUE(QFile::exists(builtIn));
     EXPECT_EQ(treePairs(builtInTree()), before);
 
@@ -378,9 +386,11 @@ TEST_F(TreePointerTest, TheRecycleButtonDeletesUserTemplatesButNotBuiltInOnes)
     ASSERT_TRUE(userNav->SaveActionFile(bytes("a"), 1, u"walk", 1));
     const QString walk = folder.path("Layer/newMotion/action/walk.bbc");
     ASSERT_TRUE(QFile::exists(walk));
-    ASSERT_NO_FATAL_FAILURE(drag(userTree(), find(userTree(), {"newMotion", "action", "walk"}), {centreOf(recycle())}));
+    ASSERT_NO_FATAL_FAILURE(
+        drag(userTree(), find(userTree(), {"newMotion", "action", "walk"}), {centreOf(recycle())}));
     EXPECT_FALSE(QFile::exists(walk));
-    EXPECT_EQ(treePairs(userTree()), (TextPairs{{"", "newMotion"}, {"newMotion", "action"}})); // the folder item stays
+    EXPECT_EQ(treePairs(userTree()),
+              (TextPairs{{"", "newMotion"}, {"newMotion", "action"}})); // the folder item stays
     EXPECT_TRUE(events.chosen.empty());
 }
 

@@ -110,9 +110,10 @@ TEST_F(QueueTest, BuildsItsTemplateWithTextsColumnsAndIgnoredMessage)
     EXPECT_EQ(qor::GetDlgCtrlID(list), Dlg::IDC_LIST);
 
     ASSERT_EQ(list->GetColumnCount(), Dlg::kColumnCount);
-    const char* headers[] = {"IDS_LIBSHOW_DOWNLOADLISTDLG_LISTCTRLTYPE", "IDS_LIBSHOW_DOWNLOADLISTDLG_LISTCTRLHEADER",
-                             "IDS_LIBSHOW_DOWNLOADLISTDLG_LISTCTRLPROGRESS", "IDS_LIBSHOW_DOWNLOADLISTDLG_LISTCTRLSPEED",
-                             "IDS_LIBSHOW_DOWNLOADLISTDLG_LISTCTRLSTATUS"};
+    const char* headers[] = {
+        "IDS_LIBSHOW_DOWNLOADLISTDLG_LISTCTRLTYPE", "IDS_LIBSHOW_DOWNLOADLISTDLG_LISTCTRLHEADER",
+        "IDS_LIBSHOW_DOWNLOADLISTDLG_LISTCTRLPROGRESS", "IDS_LIBSHOW_DOWNLOADLISTDLG_LISTCTRLSPEED",
+        "IDS_LIBSHOW_DOWNLOADLISTDLG_LISTCTRLSTATUS"};
     const int kinds[] = {kCellCheckBox, kCellText, kCellProgress, kCellText, kCellText};
     const int formats[] = {LVCFMT_CENTER, LVCFMT_LEFT, LVCFMT_CENTER, LVCFMT_CENTER, LVCFMT_CENTER};
     const double shares[] = {0.1, 0.5, 0.2, 0.1, 0.1};
@@ -127,7 +128,8 @@ TEST_F(QueueTest, BuildsItsTemplateWithTextsColumnsAndIgnoredMessage)
     EXPECT_EQ(list->GetOptions(), kOptionShowPercent | kOptionSortOnHeaderClick);
     EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
 
-    EXPECT_EQ(qor::SendMessage(qor::windowHandle(dlg.get()), WM_MSG_TRANSFER_QUEUE_IGNORED, 5, 7), LRESULT(1));
+    EXPECT_EQ(qor::SendMessage(qor::windowHandle(dlg.get()), WM_MSG_TRANSFER_QUEUE_IGNORED, 5, 7),
+              LRESULT(1));
     EXPECT_EQ(list->GetItemCount(), 0);
 }
 
@@ -159,7 +161,8 @@ TEST_F(QueueTest, AddedRowShowsDirectionNameZeroRateInTheUpdatesFormMendedAndSta
         EXPECT_EQ(list->GetItemText(r, Dlg::kColName), name);
         // Mended: a new row's rate had a form of its own ("0kbs") next to the updated rows'.
         EXPECT_EQ(list->GetItemText(r, Dlg::kColRate), "0.00kB/s");
-        EXPECT_EQ(list->GetItemText(r, Dlg::kColState), c.stateName ? text(c.stateName) : QString()) << c.state;
+        EXPECT_EQ(list->GetItemText(r, Dlg::kColState), c.stateName ? text(c.stateName) : QString())
+            << c.state;
         EXPECT_EQ(list->GetCellInfo(r, Dlg::kColProgress).progressMax, 500u);
         EXPECT_EQ(list->GetCellInfo(r, Dlg::kColProgress).progressPos, 0u); // bytes done wait for an update
         EXPECT_FALSE(list->GetCellInfo(r, Dlg::kColType).checked());
@@ -181,8 +184,8 @@ TEST_F(QueueTest, UpdateSetsProgressRateAndStateOfItsRowOnly)
         int32_t state;
         const char* rateText;
     };
-    const Case cases[] = {{0, 0, "0.00kB/s"}, {8000, 1, "1000.00kB/s"}, {100, 1, "12.50kB/s"},
-                          {7.6f, 2, "0.95kB/s"}, {0, 3, "0.00kB/s"}, {16, -1, "2.00kB/s"}};
+    const Case cases[] = {{0, 0, "0.00kB/s"},    {8000, 1, "1000.00kB/s"}, {100, 1, "12.50kB/s"},
+                          {7.6f, 2, "0.95kB/s"}, {0, 3, "0.00kB/s"},       {16, -1, "2.00kB/s"}};
     for (const Case& c : cases) {
         ASSERT_TRUE(dlg->UpdateRow(row("/acts/a.qor", c.state, 300, 600, c.rate, false)));
         EXPECT_EQ(list->GetItemText(0, Dlg::kColRate), c.rateText);
@@ -288,12 +291,14 @@ TEST_F(QueueTest, SideFolderComesFromTheFileNameOnly)
 {
     struct Case {
         const char* chosen;
-        std::vector<const char*> files; // made beside it, relative to the test folder
+        std::vector<const char*> files;                         // made beside it, relative to the test folder
         std::vector<std::pair<const char*, int32_t>> announced; // file names with their types
     };
     const Case cases[] = {
         {"t1/WALK.QOR", {}, {{"WALK.QOR", RMT_SEND_ACTION_FILE}}},
-        {"t2/WALK.QOR", {"t2/WALK/x.mp3"}, {{"WALK.QOR", RMT_SEND_ACTION_FILE}, {"x.mp3", RMT_SEND_ATTACHED_FILE}}},
+        {"t2/WALK.QOR",
+         {"t2/WALK/x.mp3"},
+         {{"WALK.QOR", RMT_SEND_ACTION_FILE}, {"x.mp3", RMT_SEND_ATTACHED_FILE}}},
         {"t3/x.qor.d/wave.qor",
          {"t3/x.qor.d/wave/a.mp3"},
          {{"wave.qor", RMT_SEND_ACTION_FILE}, {"a.mp3", RMT_SEND_ATTACHED_FILE}}},
@@ -310,7 +315,8 @@ TEST_F(QueueTest, SideFolderComesFromTheFileNameOnly)
             makeFile(f);
         std::vector<std::pair<QString, int32_t>> calls;
         EXPECT_CALL(events, RequestSendFile(_, _, _, _))
-            .WillRepeatedly([&](QString, QString name, int32_t, int32_t type) { calls.emplace_back(name, type); });
+            .WillRepeatedly(
+                [&](QString, QString name, int32_t, int32_t type) { calls.emplace_back(name, type); });
         fileDialogs.answer({chosen});
         queue.OnAddFile();
         std::vector<std::pair<QString, int32_t>> expected;

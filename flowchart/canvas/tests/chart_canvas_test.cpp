@@ -21,12 +21,16 @@ using namespace qor::records;
 namespace
 {
 
-QRgb rgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
+QRgb rgb(COLORREF c)
+{
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
 TEST_F(CanvasTest, ViewAndViewportAreTheChartControl)
 {
     EXPECT_EQ(qor::GetDlgCtrlID(&canvas), 100);
-    EXPECT_EQ(qor::GetDlgCtrlID(QApplication::widgetAt(canvas.viewport()->mapToGlobal(QPoint(300, 300)))), 100);
+    EXPECT_EQ(qor::GetDlgCtrlID(QApplication::widgetAt(canvas.viewport()->mapToGlobal(QPoint(300, 300)))),
+              100);
 }
 
 TEST_F(CanvasTest, PaintsNodeColoursCutCornersAndTerminalBars)
@@ -40,11 +44,13 @@ TEST_F(CanvasTest, PaintsNodeColoursCutCornersAndTerminalBars)
         int32_t node;
         COLORREF colour;
     };
-    for (const Body& b : {Body{motion, kMotionNodeColour}, Body{sub, kBoxNodeColour},
-                          Body{kEntryTerminalId, kTerminalNodeColour}, Body{kExitTerminalId, kTerminalNodeColour}}) {
+    for (const Body& b :
+         {Body{motion, kMotionNodeColour}, Body{sub, kBoxNodeColour},
+          Body{kEntryTerminalId, kTerminalNodeColour}, Body{kExitTerminalId, kTerminalNodeColour}}) {
         SCOPED_TRACE(b.node);
         const QRect r = viewRect(b.node);
-        ASSERT_TRUE(image.rect().contains(r.center())) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+        ASSERT_TRUE(image.rect().contains(r.center()))
+            << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
         // Below the last point row, clear of every text.
         EXPECT_EQ(image.pixel(r.center().x(), r.bottom() - 2), rgb(b.colour));
         if (b.node > 0) {
@@ -134,8 +140,8 @@ TEST_F(CanvasTest, WheelStepsFollowTheZoomTable)
     for (const Case& c : cases) {
         model.setZoomPercent(0, c.from);
         notified.clear();
-        QWheelEvent wheel(QPointF(300, 300), canvas.viewport()->mapToGlobal(QPointF(300, 300)), {}, {0, c.delta},
-                          Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(300, 300), canvas.viewport()->mapToGlobal(QPointF(300, 300)), {},
+                          {0, c.delta}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
         QApplication::sendEvent(canvas.viewport(), &wheel);
         EXPECT_EQ(model.activePage()->zoomPercent(), c.to) << c.from << " " << c.delta;
         EXPECT_DOUBLE_EQ(canvas.transform().m11(), c.to / 100.0) << c.from << " " << c.delta;
@@ -148,7 +154,8 @@ TEST_F(CanvasTest, TerminalsStayAtTheEdgesAfterResizeScrollAndZoom)
     auto expectPinned = [this](const char* step) {
         SCOPED_TRACE(step);
         const QRect entry = viewRect(kEntryTerminalId), exit = viewRect(kExitTerminalId);
-        EXPECT_NEAR(entry.left(), 0, 1) << entry.x() << "," << entry.y() << " " << exit.x() << "," << exit.y() << " " << exit.width() << " vp " << canvas.viewport()->width();
+        EXPECT_NEAR(entry.left(), 0, 1) << entry.x() << "," << entry.y() << " " << exit.x() << "," << exit.y()
+                                        << " " << exit.width() << " vp " << canvas.viewport()->width();
         EXPECT_NEAR(entry.top(), 4, 1);
         EXPECT_NEAR(exit.right() + 1, canvas.viewport()->width(), 1);
         EXPECT_NEAR(exit.top(), 4, 1);
@@ -183,7 +190,8 @@ TEST_F(CanvasTest, EmbeddedSwitchWindowAtHalfZoomIsHalfSizeAndEditsItsCases)
     ASSERT_NE(block, nullptr);
     CQOREditListBox* list = block->list();
     const int before = int(model.activePage()->findNode(sw)->points().size());
-    const QPoint inList = list->viewport()->mapTo(list, list->visualItemRect(list->item(list->newItemRow())).center());
+    const QPoint inList =
+        list->viewport()->mapTo(list, list->visualItemRect(list->item(list->newItemRow())).center());
     const QPoint at = canvas.mapFromScene(proxy->mapToScene(QPointF(list->mapTo(window, inList))));
     // As the platform delivers a double click: press, release, press, double click, release.
     QTest::mouseClick(canvas.viewport(), Qt::LeftButton, {}, at);
@@ -211,8 +219,8 @@ TEST_F(CanvasTest, IfSettingDialogOpensTopLevelOverTheChart)
     QGraphicsProxyWidget* proxy = canvas.windowProxy(node);
     ASSERT_NE(proxy, nullptr);
     QWidget* window = proxy->widget();
-    auto* button = qobject_cast<QPushButton*>(
-        qor::GetDlgItem(window, CQORIfLogicDlgContainer::IDC_BTN_SETTING));
+    auto* button =
+        qobject_cast<QPushButton*>(qor::GetDlgItem(window, CQORIfLogicDlgContainer::IDC_BTN_SETTING));
     ASSERT_NE(button, nullptr);
     bool seen = false;
     qor::testing::whenModalOpens<CQORIfLogicDlg>([&](CQORIfLogicDlg* dialog) {

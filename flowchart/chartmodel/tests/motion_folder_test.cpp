@@ -130,7 +130,8 @@ TEST_F(MotionFolderTest, AKeyedChartsBoxesEmptyOnlyTheirOwnFoldersNotTheActionCh
     EXPECT_TRUE(entries("Robot/ActionList/Event1/Motion7").isEmpty());
     EXPECT_TRUE(entries("Robot/ActionList/Event1/Motion9").isEmpty());
     for (const char* kept : {"Motion7", "Motion9", "Event0/Motion7"})
-        EXPECT_FALSE(entries(QStringLiteral("Robot/ActionList/%1").arg(QLatin1String(kept))).isEmpty()) << kept;
+        EXPECT_FALSE(entries(QStringLiteral("Robot/ActionList/%1").arg(QLatin1String(kept))).isEmpty())
+            << kept;
 }
 
 } // namespace

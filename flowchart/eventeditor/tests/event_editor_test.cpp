@@ -152,8 +152,8 @@ TEST_F(EventEditorTest, SonarOnlyImageIsWrittenByteByByteAndLoadsIntoAFreshEdito
     EXPECT_EQ(QByteArray(shown, shownLength), chart);
     delete[] shown;
     ASSERT_EQ(farm2.live().size(), 1u);
-    EXPECT_EQ(farm2.live()[0]->calls,
-              (QStringList{"Create", "SetMotionFolderKey", "SetRobot3dView", "SetHost", "SetRobotSession", "SetData"}));
+    EXPECT_EQ(farm2.live()[0]->calls, (QStringList{"Create", "SetMotionFolderKey", "SetRobot3dView",
+                                                   "SetHost", "SetRobotSession", "SetData"}));
     EXPECT_EQ(farm2.live()[0]->motionFolderKey, "Event1");
     fresh->Release();
     for (const auto& f : farm2.made)

@@ -95,8 +95,9 @@ protected:
 
 TEST_F(EventEditorLibrary, ExportsCreateEventEditorAndNothingElse)
 {
-    EXPECT_EQ(qor::testing::exportedSymbols(folder.realProgramDir() + QStringLiteral("/libQOREventEditor.so")),
-              QStringList{QStringLiteral("CreateEventEditor")});
+    EXPECT_EQ(
+        qor::testing::exportedSymbols(folder.realProgramDir() + QStringLiteral("/libQOREventEditor.so")),
+        QStringList{QStringLiteral("CreateEventEditor")});
 }
 
 TEST_F(EventEditorLibrary, SonarOnlyImageShowsItsChartInTheFlowChartEditor)

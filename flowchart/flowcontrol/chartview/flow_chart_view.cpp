@@ -308,7 +308,8 @@ void CQORFlowChartDialogUI::ShowContextMenu(int nodeId, QPoint globalPos)
     state.canPaste = qor::getClipboardData(QString::fromLatin1(kPageClipboardFormat)).has_value();
     for (const ChartElement& e : page ? page->selection() : std::vector<ChartElement>()) {
         const ChartNode* selected = e.kind == ChartElement::Node ? page->findNode(e.nodeId) : nullptr;
-        if (e.kind == ChartElement::Connection || (selected && !selected->isTerminal())) state.canDelete = true;
+        if (e.kind == ChartElement::Connection || (selected && !selected->isTerminal()))
+            state.canDelete = true;
     }
     prepareChartMenu(popup, node ? node->box() : nullptr, state);
     QAction* chosen = popup->exec(globalPos);

@@ -138,7 +138,8 @@ void CQORFlowControlImpl::SetMotionFolderKey(const QString& key)
 {
     if (!qor::isMotionChartKey(key)) return;
     CQORFlowChartDialog* chart = m_dialog ? m_dialog->chartDialog() : nullptr;
-    if (CQORFlowChartDialogUI* view = chart ? chart->chartViewWindow() : nullptr) view->model()->setMotionFolderKey(key);
+    if (CQORFlowChartDialogUI* view = chart ? chart->chartViewWindow() : nullptr)
+        view->model()->setMotionFolderKey(key);
 }
 
 } // namespace qor::flow

@@ -16,17 +16,41 @@ TEST(FlowGolden, FreshChartIsOneRootPageWithTheRootPorts)
     FlowChartRecords chart;
     // port 62; root port list 8 + 2 x (4 + 62) = 140; page 4 + 4 + (4 + 140) + (4 + 8) + (4 + 8) = 176;
     // image 4 + 4 + (4 + 176) = 188. The root's ports are OnStart in 0 and OnStop out 2.
-    QByteArray port0 = QByteArray::fromHex("3e000000" "00000000" "00" "00000000" "00000000" "00000000" "00") +
+    QByteArray port0 = QByteArray::fromHex("3e000000"
+                                           "00000000"
+                                           "00"
+                                           "00000000"
+                                           "00000000"
+                                           "00000000"
+                                           "00") +
                        QByteArray(40, '\0');
-    QByteArray port2 = QByteArray::fromHex("3e000000" "02000000" "01" "00000000" "02000000" "00000000" "00") +
+    QByteArray port2 = QByteArray::fromHex("3e000000"
+                                           "02000000"
+                                           "01"
+                                           "00000000"
+                                           "02000000"
+                                           "00000000"
+                                           "00") +
                        QByteArray(40, '\0');
     QByteArray expected = Hand()
-                              .u32(188).u32(1)
+                              .u32(188)
+                              .u32(1)
                               .u32(176)
-                              .u32(176).u32(0)
-                              .u32(140).u32(140).u32(2).u32(62).raw(port0).u32(62).raw(port2)
-                              .u32(8).u32(8).u32(0)
-                              .u32(8).u32(8).u32(0);
+                              .u32(176)
+                              .u32(0)
+                              .u32(140)
+                              .u32(140)
+                              .u32(2)
+                              .u32(62)
+                              .raw(port0)
+                              .u32(62)
+                              .raw(port2)
+                              .u32(8)
+                              .u32(8)
+                              .u32(0)
+                              .u32(8)
+                              .u32(8)
+                              .u32(0);
     ASSERT_EQ(expected.size(), 188);
     EXPECT_EQ(chart.writeImage().toHex(), expected.toHex());
 }
@@ -57,19 +81,34 @@ TEST(FlowGolden, BoxWithoutPortsStillCarriesAnEightBytePortList)
     CBaseBlock box;
     box.ports.RemoveAll();
     QByteArray bytes = box.toBytes();
-    EXPECT_EQ(bytes.mid(4, 12).toHex(), QByteArray("08000000" "08000000" "00000000"));
+    EXPECT_EQ(bytes.mid(4, 12).toHex(), QByteArray("08000000"
+                                                   "08000000"
+                                                   "00000000"));
     EXPECT_EQ(bytes.size(), 4 + 4 + 8 + 224);
 }
 
 TEST(FlowGolden, DefaultLogicAndVoicePayloads)
 {
-    EXPECT_EQ(IfPayload{}.toBytes().toHex(),
-              QByteArray("12000000" "01000000" "01000000" "30" "01000000" "30"));
-    EXPECT_EQ(ForPayload{}.toBytes().toHex(),
-              QByteArray("17000000" "02000000" "01000000" "30" "01000000" "30" "01000000" "30"));
-    EXPECT_EQ(VoicePayload{}.toBytes().toHex(),
-              QByteArray("18000000" "01000000" "0c000000") + QByteArray("Hello,friend").toHex());
-    EXPECT_EQ(SwitchPayload{}.toBytes().toHex(), QByteArray("08000000" "03000000"));
+    EXPECT_EQ(IfPayload{}.toBytes().toHex(), QByteArray("12000000"
+                                                        "01000000"
+                                                        "01000000"
+                                                        "30"
+                                                        "01000000"
+                                                        "30"));
+    EXPECT_EQ(ForPayload{}.toBytes().toHex(), QByteArray("17000000"
+                                                         "02000000"
+                                                         "01000000"
+                                                         "30"
+                                                         "01000000"
+                                                         "30"
+                                                         "01000000"
+                                                         "30"));
+    EXPECT_EQ(VoicePayload{}.toBytes().toHex(), QByteArray("18000000"
+                                                           "01000000"
+                                                           "0c000000") +
+                                                    QByteArray("Hello,friend").toHex());
+    EXPECT_EQ(SwitchPayload{}.toBytes().toHex(), QByteArray("08000000"
+                                                            "03000000"));
     EXPECT_EQ(IfPayload{}.toBytes().size(), 18);
     EXPECT_EQ(ForPayload{}.toBytes().size(), 23);
     EXPECT_EQ(VoicePayload{}.toBytes().size(), 24);
@@ -98,7 +137,8 @@ TEST(FlowGolden, PayloadTextsAreInTheAnsiCodePage)
 
 // A sub-chart S on page 0 holding two sub-chart boxes T1 and T2; T1 holds a sub-chart U; U's page
 // holds a motion box M; T2's page holds a motion box N.
-class NestedCommandBox : public ::testing::Test {
+class NestedCommandBox : public ::testing::Test
+{
 protected:
     static std::unique_ptr<CBaseBlock> box(int type, const QString& name, int x)
     {
@@ -143,9 +183,10 @@ TEST_F(NestedCommandBox, ImageHoldsTheBoxThenItsPagesDepthFirst)
     QByteArray boxU = handBox({ports, 4, 5, QStringLiteral("U"), {}, 4, FlowChart, 4, {}});
     QByteArray boxM = handBox({ports, 5, 5, QStringLiteral("M"), {}, 5, Motion, 0, QByteArray("timeline")});
     QByteArray boxN = handBox({ports, 6, 5, QStringLiteral("N"), {}, 6, Motion, 0, {}});
-    QByteArray expected = handCommandBox(
-        FlowChart, {boxS, handPage(1, ports, {handConnection(-1, 0, 2, 0)}, {boxT1, boxT2}),
-                    handPage(2, ports, {}, {boxU}), handPage(4, ports, {}, {boxM}), handPage(3, ports, {}, {boxN})});
+    QByteArray expected =
+        handCommandBox(FlowChart, {boxS, handPage(1, ports, {handConnection(-1, 0, 2, 0)}, {boxT1, boxT2}),
+                                   handPage(2, ports, {}, {boxU}), handPage(4, ports, {}, {boxM}),
+                                   handPage(3, ports, {}, {boxN})});
     EXPECT_EQ(chart.writeCommandBox(0, s).toHex(), expected.toHex());
 }
 
@@ -161,7 +202,7 @@ TEST_F(NestedCommandBox, ReadIntoAnotherChartGivesNewPageIdsAndTheSameTree)
     int32_t fillerPage = other.findBox(fillerId)->subPageId;
     auto deep = std::make_unique<CBaseBlock>();
     deep->type = FlowChart;
-    deep->nodeId = 2;  // the same id as T1, on purpose
+    deep->nodeId = 2; // the same id as T1, on purpose
     other.addBox(fillerPage, std::move(deep));
 
     int32_t pasted = other.readCommandBox(image.constData(), int(image.size()), fillerPage, 70, 80);
@@ -178,7 +219,7 @@ TEST_F(NestedCommandBox, ReadIntoAnotherChartGivesNewPageIdsAndTheSameTree)
 
     // The same tree under new page ids: S -> {T1 -> {U -> {M}}, T2 -> {N}}.
     std::vector<int32_t> newIds = other.nestedPages(fillerPage);
-    ASSERT_EQ(newIds.size(), 5u);  // the deep filler's page and the four pasted ones
+    ASSERT_EQ(newIds.size(), 5u); // the deep filler's page and the four pasted ones
     FlowPageRecord* sNew = other.findPage(top->subPageId);
     ASSERT_NE(sNew, nullptr);
     ASSERT_EQ(sNew->boxes.size(), 2u);
@@ -198,7 +239,8 @@ TEST_F(NestedCommandBox, ReadIntoAnotherChartGivesNewPageIdsAndTheSameTree)
     ASSERT_EQ(t2New->boxes.size(), 1u);
     EXPECT_EQ(t2New->boxes[0]->nameText(), QStringLiteral("N"));
     // Pages 0 to 2 were taken; the pasted ones follow depth first.
-    EXPECT_EQ((std::vector<int32_t>{sNew->id, t1New->id, uNew->id, t2New->id}), (std::vector<int32_t>{3, 4, 5, 6}));
+    EXPECT_EQ((std::vector<int32_t>{sNew->id, t1New->id, uNew->id, t2New->id}),
+              (std::vector<int32_t>{3, 4, 5, 6}));
     // Boxes inside the pasted pages keep their stored node ids where they are free; T1's 2 is the
     // deep filler's, so T1 takes the next free id and the connection of its page follows it.
     EXPECT_EQ(sNew->boxes[0]->nodeId, 8);

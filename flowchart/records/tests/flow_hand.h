@@ -5,7 +5,8 @@
 
 #include <vector>
 
-namespace qor::records::testing {
+namespace qor::records::testing
+{
 
 struct HandPort {
     int32_t id;
@@ -56,8 +57,17 @@ inline QByteArray handBox(const HandBox& b)
 {
     QByteArray ports = handPortList(b.ports);
     Hand body;
-    body.u32(uint32_t(ports.size())).raw(ports).i32(b.x).i32(b.y).text16(b.name, 50).text16(b.description, 50)
-        .i32(b.nodeId).i32(b.type).i32(b.subPageId).u32(uint32_t(b.data.size())).raw(b.data);
+    body.u32(uint32_t(ports.size()))
+        .raw(ports)
+        .i32(b.x)
+        .i32(b.y)
+        .text16(b.name, 50)
+        .text16(b.description, 50)
+        .i32(b.nodeId)
+        .i32(b.type)
+        .i32(b.subPageId)
+        .u32(uint32_t(b.data.size()))
+        .raw(b.data);
     return Hand().u32(uint32_t(4 + body.size())).raw(body);
 }
 
@@ -66,8 +76,8 @@ inline QByteArray handConnection(int32_t outNode, int32_t outPort, int32_t inNod
     return Hand().u32(20).i32(outNode).i32(outPort).i32(inNode).i32(inPort);
 }
 
-inline QByteArray handPage(uint32_t id, const std::vector<HandPort>& ports, const std::vector<QByteArray>& connections,
-                           const std::vector<QByteArray>& boxes)
+inline QByteArray handPage(uint32_t id, const std::vector<HandPort>& ports,
+                           const std::vector<QByteArray>& connections, const std::vector<QByteArray>& boxes)
 {
     QByteArray p = handPortList(ports), c = handList(connections), b = handList(boxes);
     Hand body;
@@ -90,4 +100,4 @@ inline QByteArray handCommandBox(int32_t type, const std::vector<QByteArray>& re
     return Hand().u32(uint32_t(4 + body.size())).raw(body);
 }
 
-}  // namespace qor::records::testing
+} // namespace qor::records::testing

@@ -10,7 +10,8 @@
 using namespace qor::records;
 using namespace qor::records::testing;
 
-namespace {
+namespace
+{
 
 QByteArray box(int32_t id, int32_t type = Motion, int32_t subPage = 0)
 {
@@ -43,7 +44,7 @@ QByteArray templateImage(int32_t type, uint32_t kind)
     return Hand().u32(29).ascii("qor-customize").u32(1).i32(type).u32(kind);
 }
 
-}  // namespace
+} // namespace
 
 // New ids are the smallest free ones, over every page, whatever else the chart holds (gaps, ids
 // given twice, ids far beyond the count).
@@ -51,7 +52,7 @@ TEST(FlowChartIds, NextIdsAreTheSmallestFree)
 {
     struct Case {
         std::vector<uint32_t> pages;
-        std::vector<int32_t> boxes;  // node ids, spread over the pages in turn
+        std::vector<int32_t> boxes; // node ids, spread over the pages in turn
         int32_t nextPage;
         int32_t nextNode;
     };
@@ -181,21 +182,25 @@ TEST(FlowChart, SubPageLinksThatWouldMakeACycleAreDropped)
     struct Case {
         const char* what;
         QByteArray image;
-        std::vector<int32_t> kept;  // sub-page ids of every box, page by page, after reading
+        std::vector<int32_t> kept; // sub-page ids of every box, page by page, after reading
     };
     const Case cases[] = {
         {"own page", handChart({page(0, {box(1, FlowChart, 0)}), page(1, {box(2, FlowChart, 1)})}), {0, 0}},
         {"page 0", handChart({page(0), page(1, {box(2, FlowChart, 0)})}), {0}},
         {"page already owned",
-         handChart({page(0, {box(1, FlowChart, 1), box(2, FlowChart, 1)}), page(1)}), {1, 0}},
+         handChart({page(0, {box(1, FlowChart, 1), box(2, FlowChart, 1)}), page(1)}),
+         {1, 0}},
         {"missing page", handChart({page(0, {box(1, FlowChart, 5)})}), {0}},
         {"ancestor of its own page",
-         handChart({page(0, {box(1, FlowChart, 1)}), page(1, {box(2, FlowChart, 2)}), page(2, {box(3, FlowChart, 1)})}),
+         handChart({page(0, {box(1, FlowChart, 1)}), page(1, {box(2, FlowChart, 2)}),
+                    page(2, {box(3, FlowChart, 1)})}),
          {1, 2, 0}},
         {"ring of pages nobody reaches",
-         handChart({page(0), page(1, {box(1, FlowChart, 2)}), page(2, {box(2, FlowChart, 1)})}), {2, 0}},
+         handChart({page(0), page(1, {box(1, FlowChart, 2)}), page(2, {box(2, FlowChart, 1)})}),
+         {2, 0}},
         {"unreached chain keeps its links",
-         handChart({page(0), page(2, {box(2, FlowChart, 3)}), page(1, {box(1, FlowChart, 2)}), page(3)}), {3, 2}},
+         handChart({page(0), page(2, {box(2, FlowChart, 3)}), page(1, {box(1, FlowChart, 2)}), page(3)}),
+         {3, 2}},
     };
     for (const auto& c : cases) {
         FlowChartRecords chart;
@@ -221,22 +226,36 @@ TEST(FlowChart, TemplateFormsMakeFreshLogicAndVoiceBoxes)
         int32_t type;
         uint32_t kind;
         QString name;
-        std::vector<QString> ports;  // "#role" for unnamed ports
+        std::vector<QString> ports; // "#role" for unnamed ports
         QByteArray data;
     };
     const Case cases[] = {
-        {Logic, Switch, QStringLiteral("Switch logic"), {QStringLiteral("#0"), QStringLiteral("Default")},
+        {Logic,
+         Switch,
+         QStringLiteral("Switch logic"),
+         {QStringLiteral("#0"), QStringLiteral("Default")},
          SwitchPayload{}.toBytes()},
-        {Logic, If, QStringLiteral("If logic"), {QStringLiteral("#0"), QStringLiteral("True"), QStringLiteral("False")},
+        {Logic,
+         If,
+         QStringLiteral("If logic"),
+         {QStringLiteral("#0"), QStringLiteral("True"), QStringLiteral("False")},
          IfPayload{}.toBytes()},
-        {Logic, For, QStringLiteral("For logic"),
+        {Logic,
+         For,
+         QStringLiteral("For logic"),
          {QStringLiteral("#0"), QStringLiteral("#1"), QStringLiteral("#2"), QStringLiteral("Next"),
           QStringLiteral("Loop")},
          ForPayload{}.toBytes()},
-        {Voice, Input, QStringLiteral("Voice input"), {QStringLiteral("#0"), QStringLiteral("#1"), QStringLiteral("#2")},
+        {Voice,
+         Input,
+         QStringLiteral("Voice input"),
+         {QStringLiteral("#0"), QStringLiteral("#1"), QStringLiteral("#2")},
          VoicePayload{}.toBytes()},
-        {Voice, Discern, QStringLiteral("Voice discern"),
-         {QStringLiteral("#0"), QStringLiteral("#1"), QStringLiteral("#2")}, emptyPayload(Discern)},
+        {Voice,
+         Discern,
+         QStringLiteral("Voice discern"),
+         {QStringLiteral("#0"), QStringLiteral("#1"), QStringLiteral("#2")},
+         emptyPayload(Discern)},
     };
     for (const auto& c : cases) {
         FlowChartRecords chart;

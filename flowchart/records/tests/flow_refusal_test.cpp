@@ -11,7 +11,8 @@
 using namespace qor::records;
 using namespace qor::records::testing;
 
-namespace {
+namespace
+{
 
 QByteArray replaced(QByteArray bytes, int at, const QByteArray& with)
 {
@@ -23,7 +24,8 @@ QByteArray box(int32_t id, int32_t type = Motion, int32_t subPage = 0)
     return handBox({defaultPorts(), 0, 0, QStringLiteral("b"), {}, id, type, subPage, QByteArray("tl")});
 }
 
-QByteArray page(uint32_t id, const std::vector<QByteArray>& boxes = {}, const std::vector<QByteArray>& conns = {})
+QByteArray page(uint32_t id, const std::vector<QByteArray>& boxes = {},
+                const std::vector<QByteArray>& conns = {})
 {
     return handPage(id, defaultPorts(), conns, boxes);
 }
@@ -58,7 +60,7 @@ struct Row {
     QByteArray bytes;
 };
 
-}  // namespace
+} // namespace
 
 TEST(FlowRefusal, PortAndConnectionRecords)
 {
@@ -126,15 +128,15 @@ TEST(FlowRefusal, BoxRecords)
 TEST(FlowRefusal, PageRecords)
 {
     QByteArray good = page(2, {box(1), box(2)}, {handConnection(1, 2, 2, 0)});
-    const int connAt = 4 + 4 + 4 + 206;  // the connection list's length word
+    const int connAt = 4 + 4 + 4 + 206; // the connection list's length word
     const Row rows[] = {
         {"wrong first word", withFirstWord(good, 9)},
         {"port list length past the end", replaced(good, 8, Hand().u32(0x10000000))},
         {"connection list length past the end", replaced(good, connAt, Hand().u32(0x10000000))},
         {"box list count that does not fit", replaced(page(1), int(page(1).size()) - 4, Hand().u32(9))},
         {"box record refused", page(1, {withFirstWord(box(1), 5)})},
-        {"box element length past the list", replaced(good, int(good.size()) - int(box(2).size()) - 4,
-                                                      Hand().u32(5000))},
+        {"box element length past the list",
+         replaced(good, int(good.size()) - int(box(2).size()) - 4, Hand().u32(5000))},
     };
     for (const auto& row : rows) {
         FlowPageRecord p(5);
@@ -152,7 +154,7 @@ TEST(FlowRefusal, PageWhoseConnectionListDisagreesWithItsLengthIsReadWithoutConn
 {
     QByteArray good = page(2, {box(1)}, {handConnection(1, 2, 1, 0)});
     const int connAt = 4 + 4 + 4 + 206;
-    QByteArray odd = replaced(good, connAt + 4, Hand().u32(27));  // the list's own first word
+    QByteArray odd = replaced(good, connAt + 4, Hand().u32(27)); // the list's own first word
     FlowPageRecord p;
     ASSERT_TRUE(p.SetRawData(odd.constData(), int(odd.size())));
     EXPECT_TRUE(p.connections.empty());
@@ -213,7 +215,8 @@ TEST(FlowRefusal, CommandBoxImages)
         {"head only", Hand().u32(25).ascii("qor-customize").u32(1).u32(0)},
         {"box record length past the end", replaced(good, 25, Hand().u32(0x7FFFFFFF))},
         {"sub-chart without its page", handCommandBox(FlowChart, {box(1, FlowChart, 1)})},
-        {"nested page missing", handCommandBox(FlowChart, {box(1, FlowChart, 1), page(1, {box(2, FlowChart, 2)})})},
+        {"nested page missing",
+         handCommandBox(FlowChart, {box(1, FlowChart, 1), page(1, {box(2, FlowChart, 2)})})},
         {"nested page refused", handCommandBox(FlowChart, {box(1, FlowChart, 1), withFirstWord(page(1), 7)})},
         {"nesting deeper than the bound", chainCommandBox(kMaxPageNesting + 1)},
         {"template without its kind", Hand().u32(25).ascii("qor-customize").u32(1).i32(Logic)},

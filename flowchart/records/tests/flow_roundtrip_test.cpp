@@ -9,9 +9,11 @@
 
 using namespace qor::records;
 
-namespace {
+namespace
+{
 
-class RandomChart {
+class RandomChart
+{
 public:
     explicit RandomChart(uint32_t seed) : rng_(seed) {}
 
@@ -37,8 +39,7 @@ public:
         for (int i = pick(0, 3); i > 0; --i) {
             CPortInfo p(ports.NextPortId(), pick(0, 1) ? Out : In, Named);
             fill(p.name, CPortInfo::kNameUnits);
-            if (pick(0, 4) == 0)
-                p.extra = bytes(6);  // never written by this system, but kept as read
+            if (pick(0, 4) == 0) p.extra = bytes(6); // never written by this system, but kept as read
             ports.AddPort(p);
         }
     }
@@ -52,10 +53,10 @@ public:
         b->y = pick(-500, 3000);
         fill(b->name, CBaseBlock::kTextUnits);
         fill(b->description, CBaseBlock::kTextUnits);
-        if (pick(0, 3) == 0)
-            b->nodeId = pick(0, 1) ? pick(100, 200) : pick(-40, -3);
+        if (pick(0, 3) == 0) b->nodeId = pick(0, 1) ? pick(100, 200) : pick(-40, -3);
         if (b->type == Logic)
-            b->SetBoxData(pick(0, 1) ? IfPayload{}.toBytes() : SwitchPayload{{QStringLiteral("1")}}.toBytes());
+            b->SetBoxData(pick(0, 1) ? IfPayload{}.toBytes()
+                                     : SwitchPayload{{QStringLiteral("1")}}.toBytes());
         else
             b->SetBoxData(bytes(64));
         addPorts(b->ports);
@@ -75,8 +76,9 @@ public:
             for (const auto& b : p->boxes)
                 nodes.push_back(b->nodeId);
             for (int i = pick(0, 4); i > 0; --i)
-                p->connections.push_back(CPortConnetMap(nodes[size_t(pick(0, int(nodes.size()) - 1))], pick(0, 4),
-                                                        nodes[size_t(pick(0, int(nodes.size()) - 1))], pick(0, 4)));
+                p->connections.push_back(
+                    CPortConnetMap(nodes[size_t(pick(0, int(nodes.size()) - 1))], pick(0, 4),
+                                   nodes[size_t(pick(0, int(nodes.size()) - 1))], pick(0, 4)));
         }
     }
 
@@ -90,7 +92,7 @@ size_t pagesBelow(const FlowChartRecords& chart, int32_t pageId, int32_t nodeId)
     return b->subPageId == 0 ? 0 : 1 + chart.nestedPages(b->subPageId).size();
 }
 
-}  // namespace
+} // namespace
 
 TEST(FlowRoundTrip, RandomChartsWriteReadWriteToTheSameBytes)
 {

@@ -21,7 +21,7 @@ TEST_F(FrameClipboardBetweenPrograms, FramesCopiedHereArePastedByAnotherProgram)
         GTEST_SKIP() << "needs the xcb platform (run under Xvfb)";
     addGroup(3, "wave", {{1, pose(20, 100), 11, 1}, {2, pose(20, 110), 12, 0}, {3, pose(5, 40), 13, 2}});
     panel->SetData(&data, 3);
-    clickViewButton(); // grid mode
+    clickViewButton();                                                                   // grid mode
     panel->FrameGrid()->setRangeSelected(QTableWidgetSelectionRange(1, 0, 2, 21), true); // frames 2 and 3
     panel->CopyFrames(2, 1);
 
@@ -31,9 +31,11 @@ TEST_F(FrameClipboardBetweenPrograms, FramesCopiedHereArePastedByAnotherProgram)
     // This process serves the clipboard while the peer reads it.
     ASSERT_TRUE(QTest::qWaitFor([&] { return peer.state() == QProcess::NotRunning; }, 60000));
     EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
-    const QStringList lines = QString::fromLatin1(peer.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromLatin1(peer.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     const QStringList expected = {
-        QString("1 5 0 %1").arg(QString::fromLatin1(qor::records::writeMotorAngleFrame(MotorAngleFrame{{{1, 1}}}).toHex())),
+        QString("1 5 0 %1")
+            .arg(QString::fromLatin1(qor::records::writeMotorAngleFrame(MotorAngleFrame{{{1, 1}}}).toHex())),
         QString("2 12 0 %1").arg(QString::fromLatin1(pose(20, 110).toHex())),
         QString("3 13 2 %1").arg(QString::fromLatin1(pose(5, 40).toHex())),
     };

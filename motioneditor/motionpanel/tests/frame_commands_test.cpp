@@ -243,7 +243,8 @@ TEST_F(FrameCommands, ModifyInImageModeShowsTheNewValuesInTheFrameRowAtOnce_RowK
     ASSERT_EQ(frame(1, 2)->runTime, 55);
     EXPECT_EQ(detail->FrameIdOfRow(1), 2);
     for (int c = 1; c <= 20; ++c)
-        EXPECT_EQ(detail->GetItemText(1, c), QString::number(poseAngle(viewPose, c - 1).value_or(-1))) << "the view's pose";
+        EXPECT_EQ(detail->GetItemText(1, c), QString::number(poseAngle(viewPose, c - 1).value_or(-1)))
+            << "the view's pose";
     EXPECT_EQ(detail->GetItemText(1, 21), "55");
     EXPECT_EQ(detail->GetItemText(1, 22), "7");
     EXPECT_EQ(panel->SelectedFrameIds(), std::vector<int>{2});
@@ -463,8 +464,9 @@ TEST_F(FrameCommands, DoubleClickOnARowHeadingPlaysTheFrameOverItsRunTime)
     show();
     CMotionFrameGrid* grid = panel->FrameGrid();
     QHeaderView* headings = grid->verticalHeader();
-    QTest::mouseDClick(headings->viewport(), Qt::LeftButton, {},
-                       QPoint(headings->width() / 2, headings->sectionViewportPosition(2) + headings->sectionSize(2) / 2));
+    QTest::mouseDClick(
+        headings->viewport(), Qt::LeftButton, {},
+        QPoint(headings->width() / 2, headings->sectionViewportPosition(2) + headings->sectionSize(2) / 2));
     ASSERT_EQ(view.poses().size(), 1u);
     EXPECT_EQ(view.poses()[0].kind, PoseCall::Set);
     EXPECT_EQ(view.poses()[0].frame, frame(1, 3)->extData());
@@ -512,7 +514,9 @@ TEST_F(FrameGridMenu, ItemsAreGreyedByTheSelectionAndTheCornerShowsNoMenu)
 
     MenuSeen none = open(2, 3);
     ASSERT_TRUE(none.opened);
-    EXPECT_EQ(none.enabled, (std::map<UINT, bool>{{32804, false}, {32803, false}, {32799, true}, {32838, false}, {32801, false}}));
+    EXPECT_EQ(none.enabled,
+              (std::map<UINT, bool>{
+                  {32804, false}, {32803, false}, {32799, true}, {32838, false}, {32801, false}}));
 
     grid->setRangeSelected(QTableWidgetSelectionRange(1, 2, 1, 2), true); // cell (2, 3) only
     EXPECT_TRUE(open(2, 3).enabled[32804]);
@@ -550,8 +554,8 @@ TEST_F(FrameGridMenu, CaptionsComeFromTheLanguageTexts)
         },
         &scope);
     panel->OnFrameGridMenu(1, 1);
-    EXPECT_EQ(texts, (QStringList{"&Copy", "&Insert copied frames", "Append co&pied frames", "-", "Batch &modify",
-                                  "&Delete"}));
+    EXPECT_EQ(texts, (QStringList{"&Copy", "&Insert copied frames", "Append co&pied frames", "-",
+                                  "Batch &modify", "&Delete"}));
 }
 
 TEST_F(FrameGridMenu, BatchModifyAsksForTheValueAndSetsTheWholeColumn)
@@ -616,8 +620,14 @@ TEST_F(FrameGridMenu, BatchModifyAsksForTheValueAndSetsTheWholeColumn)
 class FrameClipboard : public FrameCommands
 {
 protected:
-    QByteArray clipboard() { return qor::getClipboardData(motionFrameClipboardFormat()).value_or(QByteArray()); }
-    void putClipboard(const QByteArray& bytes) { ASSERT_TRUE(qor::setClipboardData(motionFrameClipboardFormat(), bytes)); }
+    QByteArray clipboard()
+    {
+        return qor::getClipboardData(motionFrameClipboardFormat()).value_or(QByteArray());
+    }
+    void putClipboard(const QByteArray& bytes)
+    {
+        ASSERT_TRUE(qor::setClipboardData(motionFrameClipboardFormat(), bytes));
+    }
     static QByteArray u32(uint32_t v)
     {
         QByteArray b(4, '\0');

@@ -38,7 +38,8 @@ protected:
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "needs the xcb platform (run under Xvfb)";
         for (const char* f : {"orvel2.fbx", "orvel2.xml", "orvel2_shell.tga", "orvel2_face.tga"})
-            ASSERT_TRUE(QFile::copy(folder.realProgramDir() + "/Robot/" + f, folder.path(QString("Robot/") + f)));
+            ASSERT_TRUE(
+                QFile::copy(folder.realProgramDir() + "/Robot/" + f, folder.path(QString("Robot/") + f)));
         MotionPanelFixture::SetUp();
         host.resize(1100, 640);
         panel->GetCWnd()->setGeometry(0, 300, 1100, 340);

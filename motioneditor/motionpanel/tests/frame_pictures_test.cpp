@@ -147,7 +147,8 @@ TEST_F(PictureRunRule, ARunNeedsAnActionIdFramesAndAMissingFolderOfAGroupWithFra
     EXPECT_FALSE(needsPictureRun(&data, 12, box12));
     EXPECT_TRUE(needsPictureRun(&data, 13, boxFolder(13))); // another motion box
     // Box 12 of a handler's chart has folders of its own.
-    EXPECT_TRUE(needsPictureRun(&data, 12, qor::records::GetExeFolder() + "/Robot/ActionList/Event1/Motion12"));
+    EXPECT_TRUE(
+        needsPictureRun(&data, 12, qor::records::GetExeFolder() + "/Robot/ActionList/Event1/Motion12"));
     EXPECT_EQ(frameCount(&data), 3);
 }
 
@@ -200,7 +201,8 @@ TEST_F(FramePictures, SetDataRendersEveryFrameInOrderWhileTheProgressWindowCount
     for (int g = 1; g <= 2; ++g)
         for (int i = 0; i < data.FindGroup(g)->BlockCount(); ++i) {
             const CActionBlockData* frame = data.FindGroup(g)->BlockAt(i);
-            expected << showEntry(frame->extData(), 10) << "capture" << "capture"; // each read twice
+            expected << showEntry(frame->extData(), 10) << "capture"
+                     << "capture"; // each read twice
         }
     EXPECT_EQ(view.log(), expected);
     EXPECT_EQ(finishedWith, int(QDialog::Accepted));
@@ -211,7 +213,8 @@ TEST_F(FramePictures, SetDataRendersEveryFrameInOrderWhileTheProgressWindowCount
     EXPECT_EQ(panel->ProgressDlg(), nullptr);
     EXPECT_TRUE(panel->PicturesGenerated());
 
-    EXPECT_EQ(bmpFiles(actionList() + "/Motion12/Group1"), (QStringList{"Frame1.bmp", "Frame2.bmp", "Frame3.bmp"}));
+    EXPECT_EQ(bmpFiles(actionList() + "/Motion12/Group1"),
+              (QStringList{"Frame1.bmp", "Frame2.bmp", "Frame3.bmp"}));
     EXPECT_EQ(bmpFiles(actionList() + "/Motion12/Group2"), (QStringList{"Frame1.bmp", "Frame2.bmp"}));
     EXPECT_EQ(QDir(actionList()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"Motion12"});
     for (const QString& f : {pictureFile(12, 1, 1), pictureFile(12, 1, 3), pictureFile(12, 2, 2)}) {

@@ -19,11 +19,10 @@ TEST(FrameEditRules, TypedAnglesAreDigitsUpTo240AndTimesDigitsUpTo65535)
         std::optional<int> time;
     };
     const Case cases[] = {
-        {"120", 120, 120},   {"0", 0, 0},           {"", 0, 0},
-        {"240", 240, 240},   {"241", {}, 241},      {"abc", {}, {}},
-        {"-5", {}, {}},      {"12a", {}, {}},       {" 7", {}, {}},
-        {"70000", {}, 65535}, {"65535", {}, 65535}, {"99999999999999", {}, 65535},
-        {"007", 7, 7},       {"+5", {}, {}},
+        {"120", 120, 120}, {"0", 0, 0},          {"", 0, 0},           {"240", 240, 240},
+        {"241", {}, 241},  {"abc", {}, {}},      {"-5", {}, {}},       {"12a", {}, {}},
+        {" 7", {}, {}},    {"70000", {}, 65535}, {"65535", {}, 65535}, {"99999999999999", {}, 65535},
+        {"007", 7, 7},     {"+5", {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -40,9 +39,8 @@ TEST(FrameEditRules, SetValuesRefuseNegativesAndAnglesAbove240AndClampTimes)
         std::optional<int> result;
     };
     const Case cases[] = {
-        {1, 0, 0},       {20, 240, 240},      {5, 241, {}},    {5, 300, {}},       {5, -5, {}},
-        {21, 300, 300},  {22, 70000, 65535},  {21, -5, {}},    {22, 0, 0},         {0, 5, {}},
-        {23, 5, {}},
+        {1, 0, 0},          {20, 240, 240}, {5, 241, {}}, {5, 300, {}}, {5, -5, {}}, {21, 300, 300},
+        {22, 70000, 65535}, {21, -5, {}},   {22, 0, 0},   {0, 5, {}},   {23, 5, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.column << " " << c.value);
@@ -52,8 +50,8 @@ TEST(FrameEditRules, SetValuesRefuseNegativesAndAnglesAbove240AndClampTimes)
 
 TEST(FrameEditRules, CellIntValueReadsTheLeadingNumberAsTheCopyDoes)
 {
-    const std::pair<const char*, int> cases[] = {{"120", 120}, {"abc", 0}, {"", 0}, {"-5", -5},
-                                                 {"12ab", 12}, {"+7", 7}, {"99999999999", INT_MAX}};
+    const std::pair<const char*, int> cases[] = {
+        {"120", 120}, {"abc", 0}, {"", 0}, {"-5", -5}, {"12ab", 12}, {"+7", 7}, {"99999999999", INT_MAX}};
     for (const auto& [text, value] : cases)
         EXPECT_EQ(cellIntValue(text), value) << text;
 }
@@ -75,8 +73,8 @@ TEST(FrameEditRules, AngleOfAPairThePoseLacksIsRefused)
 
 TEST(FrameEditRules, TimeEditsAreCheckedWhenTheyLoseTheFocus)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"", "10"}, {"250", "100"}, {"100", "100"}, {"101", "100"}, {"7", "7"}, {"0050", "0050"}};
+    const std::pair<const char*, const char*> cases[] = {{"", "10"},     {"250", "100"}, {"100", "100"},
+                                                         {"101", "100"}, {"7", "7"},     {"0050", "0050"}};
     for (const auto& [in, out] : cases)
         EXPECT_EQ(checkedTimeEditText(in), out) << in;
 }
@@ -90,8 +88,11 @@ TEST(MotionFrameClipboardRecord, FramesAndOneValueInTheirByteForm)
 {
     MotionFrameClipboard frames;
     frames.records = {hex("aabb"), hex(""), hex("01020304")};
-    EXPECT_EQ(encodeMotionFrameClipboard(frames).toHex(),
-              "01000000" "03000000" "02000000aabb" "00000000" "0400000001020304");
+    EXPECT_EQ(encodeMotionFrameClipboard(frames).toHex(), "01000000"
+                                                          "03000000"
+                                                          "02000000aabb"
+                                                          "00000000"
+                                                          "0400000001020304");
     MotionFrameClipboard value;
     value.kind = MotionFrameClipboard::Value;
     value.value = -2;

@@ -173,14 +173,16 @@ TEST_F(MotionPanelScreenshot, ProgressWindowOfAPictureRunInBothLanguages)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress));
         progress.OnPictureProgress(2, 5);
         EXPECT_EQ(progress.Progress()->value(), 2);
-        EXPECT_TRUE(progress.Progress()->text().startsWith(
-            language == qor::kLanguageChinese ? QString::fromUtf8("正在加载图片") : QString("Loading pictures")));
+        EXPECT_TRUE(progress.Progress()->text().startsWith(language == qor::kLanguageChinese
+                                                               ? QString::fromUtf8("正在加载图片")
+                                                               : QString("Loading pictures")));
         progress.repaint();
         QCoreApplication::processEvents();
         const QString dir = QStringLiteral(MOTION_SCREENSHOT_DIR);
         ASSERT_TRUE(QDir().mkpath(dir));
         const QRect area = progress.frameGeometry();
-        const QPixmap shot = progress.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        const QPixmap shot =
+            progress.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
         ASSERT_TRUE(shot.save(dir + "/" + file));
         progress.OnPictureProgress(5, 5);
         EXPECT_EQ(progress.result(), int(QDialog::Accepted));

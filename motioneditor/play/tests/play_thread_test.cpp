@@ -91,8 +91,10 @@ TEST_F(PlayThreadTest, LateWakeUpsDoNotAddUpOverSixThousandTicks)
     const auto reaches = [&](int position) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (manager->Position() < position)
-            if (std::chrono::steady_clock::now() > until) return false;
-            else std::this_thread::yield();
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            else
+                std::this_thread::yield();
         return true;
     };
     while (clock.now() - start + kStep < DWORD(kTicks * kMsPerCell)) {

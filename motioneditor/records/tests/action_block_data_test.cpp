@@ -15,7 +15,8 @@
 
 using namespace qor::records;
 
-namespace {
+namespace
+{
 
 CActionBlockGroupManager* makeGroup(int id, int start, const QString& name = {})
 {
@@ -52,7 +53,7 @@ std::vector<int> blockIds(const CActionBlockGroupManager& g)
     return v;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ActionBlockData, BlockWithoutExtensionIs80BytesAndReadsBack)
 {
@@ -185,7 +186,7 @@ TEST(ActionBlockGroup, SetDataTakesEndTimeAsStored)
 {
     CActionBlockGroupManager src;
     src.startTime = 10;
-    src.endTime = 500;  // not what the blocks add up to
+    src.endTime = 500; // not what the blocks add up to
     src.AddBlock(makeBlock(1, 4));
     QByteArray bytes = src.toBytes();
     CActionBlockGroupManager dst;
@@ -223,7 +224,7 @@ TEST(ActionBlockDataManager, AddGroupAfterACallerMovedStartsSortsTheWholeList)
     CActionBlockDataManager m(LayerType::Motion);
     for (int id : {1, 2, 3})
         m.AddGroup(makeGroup(id, id * 10));
-    m.GroupAt(0)->startTime = 40;  // moved without SortGroups
+    m.GroupAt(0)->startTime = 40; // moved without SortGroups
     m.AddGroup(makeGroup(4, 25));
     EXPECT_EQ(groupStarts(m), (std::vector<int>{20, 25, 30, 40}));
     EXPECT_EQ(m.GroupAt(3)->id, 1);
@@ -238,11 +239,10 @@ TEST(ActionBlockDataManager, SetDataPlacesGroupsAsAddingThemOneByOneWould)
     for (int round = 0; round < 200; ++round) {
         std::uniform_int_distribution<int> count(0, 40), id(-2, 30), start(0, 12);
         CActionBlockDataManager m(LayerType::EyesLed);
-        std::vector<std::pair<int, int>> expected;  // (id, start) by the one-by-one rule
+        std::vector<std::pair<int, int>> expected; // (id, start) by the one-by-one rule
         const auto addExpected = [&](int i, int s) {
             for (const auto& e : expected)
-                if (e.first == i)
-                    return;
+                if (e.first == i) return;
             expected.emplace_back(i, s);
             std::stable_sort(expected.begin(), expected.end(),
                              [](const auto& a, const auto& b) { return a.second < b.second; });
@@ -340,13 +340,14 @@ TEST(ActionBlockDataManager, MakeGroupNameTakesTheFirstFreeNumber)
     EXPECT_EQ(name, QStringLiteral("name 0"));
     m.AddGroup(makeGroup(1, 0, QStringLiteral("name 0")));
     m.AddGroup(makeGroup(2, 5, QStringLiteral("name 2")));
-    m.AddGroup(makeGroup(3, 9, QStringLiteral("Name 1")));  // compared case-sensitively
+    m.AddGroup(makeGroup(3, 9, QStringLiteral("Name 1"))); // compared case-sensitively
     m.MakeGroupName(&name);
     EXPECT_EQ(name, QStringLiteral("name 1"));
 }
 
 // Deleting a group and its frame pictures, with the program folder in a scratch folder.
-class DeleteGroupFolders : public ::testing::Test {
+class DeleteGroupFolders : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -365,7 +366,10 @@ protected:
         f.write("png");
         return folder;
     }
-    QString makePictures(int box, int group) { return makePictures(QStringLiteral("Motion%1").arg(box), group); }
+    QString makePictures(int box, int group)
+    {
+        return makePictures(QStringLiteral("Motion%1").arg(box), group);
+    }
 
     static const MotionBox box7;
     QTemporaryDir dir_;
@@ -425,7 +429,8 @@ TEST_F(DeleteGroupFolders, TheBoxIsTheOneHandedOverNotTheSettingsKeys)
     const QString settingsBox = makePictures(9, 3);
     ASSERT_TRUE(qor::WritePrivateProfileString(QStringLiteral("Config"), QStringLiteral("CurrentActionId"),
                                                QStringLiteral("9"), qor::configIniPath()));
-    ASSERT_TRUE(qor::WritePrivateProfileString(QStringLiteral("Config"), QStringLiteral("CurrentActionFolder"),
+    ASSERT_TRUE(qor::WritePrivateProfileString(QStringLiteral("Config"),
+                                               QStringLiteral("CurrentActionFolder"),
                                                QStringLiteral("Motion9"), qor::configIniPath()));
     const QString ownBox = makePictures(7, 3);
     CActionBlockDataManager m(LayerType::Motion);
@@ -447,7 +452,7 @@ TEST_F(DeleteGroupFolders, TheBoxsFolderIsTheHandedOneOnlyWhenItIsAFolderOfThatB
                  {"Event0/Motion7", "Event0/Motion7"},
                  {"Event1/Motion8", "Motion7"}, // another box
                  {"Motion70", "Motion7"},
-                 {"../Motion7", "Motion7"},     // leads out of the list
+                 {"../Motion7", "Motion7"}, // leads out of the list
                  {"/Motion7", "Motion7"},
                  {"a/b/Motion7", "Motion7"},
                  {"Event 1/Motion7", "Motion7"},
@@ -455,7 +460,8 @@ TEST_F(DeleteGroupFolders, TheBoxsFolderIsTheHandedOneOnlyWhenItIsAFolderOfThatB
                  {"", "Motion7"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.handed);
-        EXPECT_EQ(MotionBoxPictureFolder({7, QString::fromUtf8(c.handed)}), list + QString::fromUtf8(c.folder));
+        EXPECT_EQ(MotionBoxPictureFolder({7, QString::fromUtf8(c.handed)}),
+                  list + QString::fromUtf8(c.folder));
     }
     EXPECT_EQ(MotionGroupPictureFolder(list + QStringLiteral("Event1/Motion7"), 3),
               list + QStringLiteral("Event1/Motion7/Group3"));

@@ -6,9 +6,11 @@
 
 #include <cstdint>
 
-namespace qor::records::testing {
+namespace qor::records::testing
+{
 
-class Hand {
+class Hand
+{
 public:
     Hand& u8(uint8_t v)
     {
@@ -63,4 +65,4 @@ inline QByteArray withFirstWord(QByteArray bytes, uint32_t v)
     return bytes;
 }
 
-}  // namespace qor::records::testing
+} // namespace qor::records::testing

@@ -12,13 +12,20 @@ using namespace qor::records;
 using qor::records::testing::Hand;
 using qor::records::testing::withFirstWord;
 
-namespace {
+namespace
+{
 
 // A block record: 80 bytes and ext.
 Hand block(int id, const QByteArray& ext = {})
 {
-    return Hand().u32(uint32_t(80 + ext.size())).i32(id).i32(3).i32(1).text16(QStringLiteral("b"), 30)
-        .u32(uint32_t(ext.size())).raw(ext);
+    return Hand()
+        .u32(uint32_t(80 + ext.size()))
+        .i32(id)
+        .i32(3)
+        .i32(1)
+        .text16(QStringLiteral("b"), 30)
+        .u32(uint32_t(ext.size()))
+        .raw(ext);
 }
 
 // A group record holding the given block records.
@@ -49,7 +56,10 @@ QByteArray image(const std::vector<std::pair<uint32_t, QByteArray>>& layers)
     return Hand().u32(uint32_t(4 + body.size())).raw(body);
 }
 
-QByteArray validGroup() { return group(1, {block(1, "pose"), block(2)}); }
+QByteArray validGroup()
+{
+    return group(1, {block(1, "pose"), block(2)});
+}
 
 QByteArray replaced(QByteArray bytes, int at, const QByteArray& with)
 {
@@ -61,7 +71,7 @@ struct Refused {
     QByteArray bytes;
 };
 
-}  // namespace
+} // namespace
 
 TEST(TimelineRefusal, BlockRecords)
 {
@@ -88,7 +98,7 @@ TEST(TimelineRefusal, GroupRecordsAndBbcTemplates)
 {
     QByteArray good = validGroup();
     QByteArray innerMismatch = good;
-    innerMismatch[84] = char(innerMismatch[84] + 1);  // the first block's own first word
+    innerMismatch[84] = char(innerMismatch[84] + 1); // the first block's own first word
     const Refused rows[] = {
         {"wrong first word", withFirstWord(good, uint32_t(good.size() - 1))},
         {"count that does not fit", replaced(group(1, {}), 76, Hand().u32(1000))},
@@ -173,25 +183,53 @@ TEST(TimelineRefusal, TimelineImages)
     QByteArray refusedThenCut = image({{1, withFirstWord(motion, 5)}, {2, groupList({})}}).chopped(1);
     refusedThenCut = withFirstWord(refusedThenCut, uint32_t(refusedThenCut.size()));
     const Row rows[] = {
-        {"wrong first word", withFirstWord(good, uint32_t(good.size() + 1)), R::NotAnImage,
-         {LayerType::TimeRuler, LayerType::Motion}, 0},
-        {"first word one less than the length", withFirstWord(good, uint32_t(good.size() - 1)), R::NotAnImage,
-         {LayerType::TimeRuler, LayerType::Motion}, 0},
+        {"wrong first word",
+         withFirstWord(good, uint32_t(good.size() + 1)),
+         R::NotAnImage,
+         {LayerType::TimeRuler, LayerType::Motion},
+         0},
+        {"first word one less than the length",
+         withFirstWord(good, uint32_t(good.size() - 1)),
+         R::NotAnImage,
+         {LayerType::TimeRuler, LayerType::Motion},
+         0},
         {"empty", QByteArray(), R::NotAnImage, {LayerType::TimeRuler, LayerType::Motion}, 0},
-        {"inner payload length past the end", lastPayloadPastEnd, R::Damaged,
-         {LayerType::TimeRuler, LayerType::Motion}, 1},
-        {"layer count past the entries", replaced(good, 4, Hand().u32(4)), R::Damaged,
-         {LayerType::TimeRuler, LayerType::Motion, LayerType::EyesLed}, 1},
-        {"unknown layer type skipped", image({{7, QByteArray("junk")}, {1, motion}}), R::Read, {LayerType::Motion}, 1},
-        {"huge unknown layer type skipped", image({{0xFFFFFFFF, QByteArray()}, {3, groupList({})}}), R::Read,
-         {LayerType::EarsLed}, 0},
-        {"refused group list leaves its layer empty", image({{1, withFirstWord(motion, 5)}}), R::LayerRefused,
-         {LayerType::Motion}, 0},
-        {"refused ruler record, the other layers read", image({{0, Hand().i32(30).u8(1)}, {1, motion}}),
-         R::LayerRefused, {LayerType::TimeRuler, LayerType::Motion}, 1},
+        {"inner payload length past the end",
+         lastPayloadPastEnd,
+         R::Damaged,
+         {LayerType::TimeRuler, LayerType::Motion},
+         1},
+        {"layer count past the entries",
+         replaced(good, 4, Hand().u32(4)),
+         R::Damaged,
+         {LayerType::TimeRuler, LayerType::Motion, LayerType::EyesLed},
+         1},
+        {"unknown layer type skipped",
+         image({{7, QByteArray("junk")}, {1, motion}}),
+         R::Read,
+         {LayerType::Motion},
+         1},
+        {"huge unknown layer type skipped",
+         image({{0xFFFFFFFF, QByteArray()}, {3, groupList({})}}),
+         R::Read,
+         {LayerType::EarsLed},
+         0},
+        {"refused group list leaves its layer empty",
+         image({{1, withFirstWord(motion, 5)}}),
+         R::LayerRefused,
+         {LayerType::Motion},
+         0},
+        {"refused ruler record, the other layers read",
+         image({{0, Hand().i32(30).u8(1)}, {1, motion}}),
+         R::LayerRefused,
+         {LayerType::TimeRuler, LayerType::Motion},
+         1},
         {"refused layer before an entry past the end", refusedThenCut, R::Damaged, {LayerType::Motion}, 0},
         {"second entry of a type reads into the same layer",
-         image({{1, groupList({group(1, {})})}, {1, groupList({group(2, {})})}}), R::Read, {LayerType::Motion}, 2},
+         image({{1, groupList({group(1, {})})}, {1, groupList({group(2, {})})}}),
+         R::Read,
+         {LayerType::Motion},
+         2},
     };
     for (const auto& row : rows) {
         TimelineImage t;
@@ -212,7 +250,8 @@ TEST(TimelineRefusal, TimelineImageCutAnywhereNeverReadsPastTheCut)
     for (int cut = 0; cut < good.size(); ++cut) {
         QByteArray part = withFirstWord(good.left(cut), uint32_t(cut));
         TimelineImage t;
-        EXPECT_NE(t.read(part.constData(), int(part.size())), TimelineImage::ReadResult::Read) << "cut at " << cut;
+        EXPECT_NE(t.read(part.constData(), int(part.size())), TimelineImage::ReadResult::Read)
+            << "cut at " << cut;
     }
 }
 

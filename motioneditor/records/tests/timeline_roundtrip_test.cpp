@@ -8,9 +8,11 @@
 
 using namespace qor::records;
 
-namespace {
+namespace
+{
 
-class RandomTimeline {
+class RandomTimeline
+{
 public:
     explicit RandomTimeline(uint32_t seed) : rng_(seed) {}
 
@@ -49,7 +51,7 @@ public:
     {
         auto* g = new CActionBlockGroupManager;
         g->id = id;
-        g->startTime = pick(0, 5) * 10;  // equal starts are common
+        g->startTime = pick(0, 5) * 10; // equal starts are common
         g->endTime = g->startTime + pick(0, 400);
         fillName(g->description);
         for (int blockId : ids(pick(0, 6))) {
@@ -89,7 +91,7 @@ private:
     std::mt19937 rng_;
 };
 
-}  // namespace
+} // namespace
 
 TEST(TimelineRoundTrip, RandomTimelinesWriteReadWriteToTheSameBytes)
 {

@@ -178,7 +178,8 @@ TEST_F(FileReceive, MendedACutTransferLeavesNoFileUnderItsNameWhileAWholeOneRepl
     EXPECT_FALSE(QFileInfo::exists(local));
     const QStringList during = filesIn(path(QString()));
     ASSERT_EQ(during.size(), 1);
-    EXPECT_TRUE(during[0].startsWith(QStringLiteral(".cut.bin.")) && during[0].endsWith(QStringLiteral(".part")))
+    EXPECT_TRUE(during[0].startsWith(QStringLiteral(".cut.bin.")) &&
+                during[0].endsWith(QStringLiteral(".part")))
         << during[0].toStdString();
     QString name;
     EXPECT_EQ(*receive->GetFileName(&name), QFileInfo(local).absoluteFilePath());

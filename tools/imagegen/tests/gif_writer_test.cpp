@@ -96,7 +96,8 @@ TEST(GifWriter, RefusesFramesThatDoNotFit)
     const QImage outOfPalette = frame(5, 5, 9, 1, true);
     EXPECT_TRUE(imagegen::encodeGif({}, colours, 100, -1).isEmpty());
     EXPECT_TRUE(imagegen::encodeGif({good, frame(6, 5, 4, 1, false)}, colours, 100, -1).isEmpty());
-    EXPECT_TRUE(imagegen::encodeGif({good.convertToFormat(QImage::Format_RGB32)}, colours, 100, -1).isEmpty());
+    EXPECT_TRUE(
+        imagegen::encodeGif({good.convertToFormat(QImage::Format_RGB32)}, colours, 100, -1).isEmpty());
     EXPECT_TRUE(imagegen::encodeGif({outOfPalette}, colours, 100, -1).isEmpty());
 }
 

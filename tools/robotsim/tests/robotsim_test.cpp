@@ -268,14 +268,16 @@ TEST_F(RobotSimTest, PortOfItsOwnPerReplyKeepsTransfersMatchedInAnyConnectionOrd
     const auto pushB = readSendFileReply(m.m_payload.data(), m.m_payload.size());
     ASSERT_TRUE(pushA && pushB);
     EXPECT_NE(pushA->port, pushB->port);
-    for (const auto& [port, bytes] : {std::pair{pushB->port, std::string("BBBBB")}, {pushA->port, std::string("AAA")}}) {
+    for (const auto& [port, bytes] :
+         {std::pair{pushB->port, std::string("BBBBB")}, {pushA->port, std::string("AAA")}}) {
         Link data(sim, port);
         ASSERT_EQ(SendWithTimeout(data.sock, bytes.data(), int(bytes.size())), int(bytes.size()));
     }
     const QJsonArray pushes = sim.waitFor({{"channel", "push"}, {"event", "file"}, {"complete", true}}, 2);
     ASSERT_EQ(pushes.size(), 2);
     QJsonObject bytesByName;
-    for (const auto& p : pushes) bytesByName[p.toObject().value("name").toString()] = p.toObject().value("sha256");
+    for (const auto& p : pushes)
+        bytesByName[p.toObject().value("name").toString()] = p.toObject().value("sha256");
     EXPECT_EQ(bytesByName, (QJsonObject{{"a.qor", sha256("AAA")}, {"b.mp3", sha256("BBBBB")}}));
 
     // Two fetches; the second one connects first.
@@ -284,7 +286,8 @@ TEST_F(RobotSimTest, PortOfItsOwnPerReplyKeepsTransfersMatchedInAnyConnectionOrd
     m = reply(RMT_FETCH_FILE, packOneText("b.qor"));
     const auto fetchB = readFetchReply(m.m_payload.data(), m.m_payload.size());
     ASSERT_TRUE(fetchA && fetchB);
-    for (const auto& [port, text] : {std::pair{fetchB->port, std::string("second file")}, {fetchA->port, std::string("first")}}) {
+    for (const auto& [port, text] :
+         {std::pair{fetchB->port, std::string("second file")}, {fetchA->port, std::string("first")}}) {
         Link data(sim, port);
         std::string got(64, '\0');
         got.resize(size_t(std::max(0, ReceiveWithTimeout(data.sock, got.data(), int(got.size()), 5000000))));

@@ -216,8 +216,7 @@ TEST_F(Renderer, AnUnsortedPlayedPoseTurnsEachMotorToItsOwnAngle)
         PlaySetRotation1(m->axisCode, float(60 + 5 * m->id) + m->offset, m->name.c_str(), 200);
     ASSERT_TRUE(pump([&] {
         for (const MotorSpec& m : motors)
-            if (std::abs(turned(m) - (60 + 5 * m.id + m.offset)) > 1e-3)
-                return false;
+            if (std::abs(turned(m) - (60 + 5 * m.id + m.offset)) > 1e-3) return false;
         return true;
     }));
     EXPECT_FALSE(fbxrender::Engine().moving());

@@ -182,7 +182,7 @@ TEST_F(ControlPanel, StepButtonsStepTheSelectedMotorAndReport)
         int buttonId;
         int reported; // -1: nothing
     } cases[] = {
-        {120, Panel::IDC_STEP_UP, 121},  {239, Panel::IDC_STEP_UP, 240}, {240, Panel::IDC_STEP_UP, -1},
+        {120, Panel::IDC_STEP_UP, 121},   {239, Panel::IDC_STEP_UP, 240}, {240, Panel::IDC_STEP_UP, -1},
         {120, Panel::IDC_STEP_DOWN, 119}, {1, Panel::IDC_STEP_DOWN, 0},   {0, Panel::IDC_STEP_DOWN, -1},
     };
     for (const auto& c : cases) {
@@ -210,7 +210,8 @@ TEST_F(ControlPanel, HoldingPlusStepsAtThePressThenEvery80msFrom580ms)
     clock.advance(820);
     QTest::mouseRelease(button(Panel::IDC_STEP_UP), Qt::LeftButton);
     clock.advance(1000);
-    const std::vector<std::pair<DWORD, int>> expected = {{0, 121}, {580, 122}, {660, 123}, {740, 124}, {820, 125}};
+    const std::vector<std::pair<DWORD, int>> expected = {
+        {0, 121}, {580, 122}, {660, 123}, {740, 124}, {820, 125}};
     EXPECT_EQ(steps, expected);
 }
 
@@ -220,7 +221,9 @@ TEST_F(ControlPanel, HoldingMinusStepsDownTheSameWay)
     allowRotations();
     panel->SetMotorAngle(9, 10);
     std::vector<int> steps;
-    EXPECT_CALL(notify, OnMotorAngleChanged(9, _, 0)).WillRepeatedly([&](int, int angle, int) { steps.push_back(angle); });
+    EXPECT_CALL(notify, OnMotorAngleChanged(9, _, 0)).WillRepeatedly([&](int, int angle, int) {
+        steps.push_back(angle);
+    });
     QTest::mousePress(button(Panel::IDC_STEP_DOWN), Qt::LeftButton);
     clock.advance(579);
     EXPECT_EQ(steps, std::vector<int>{9});
@@ -446,11 +449,14 @@ TEST_F(ControlPanel, APoseFromAnotherThreadReachesTheMotorWindowsOnTheirThread)
         panel->SetMotorAngles(p.constData(), int(p.size()), 100);
     });
     t.join();
-    EXPECT_EQ(rotationThreads, (std::vector<std::thread::id>{worker, worker})) << "rotations on the caller's thread";
-    auto* itemSlider = qobject_cast<QSlider*>(qor::GetDlgItem(panel->motors()[1]->window(), CQORRobotMotorItemDialog::IDC_SLIDER));
+    EXPECT_EQ(rotationThreads, (std::vector<std::thread::id>{worker, worker}))
+        << "rotations on the caller's thread";
+    auto* itemSlider = qobject_cast<QSlider*>(
+        qor::GetDlgItem(panel->motors()[1]->window(), CQORRobotMotorItemDialog::IDC_SLIDER));
     ASSERT_NE(itemSlider, nullptr);
     EXPECT_EQ(panel->motors()[1]->currentAngle(), 230);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return itemSlider->value() == 230; }, 10000)) << "the window follows on its thread";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return itemSlider->value() == 230; }, 10000))
+        << "the window follows on its thread";
 }
 
 TEST_F(ControlPanel, LaysItsControlsOutForTheScreenWidth)

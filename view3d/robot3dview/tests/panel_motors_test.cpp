@@ -24,7 +24,8 @@ protected:
                              const std::string& offset = "0", const std::string& axis = "1,0,0")
     {
         return "\t<Motor>\n\t\t<ID>" + id + "</ID>\n\t\t<Name>" + name + "</Name>\n\t\t<InitAngle>" + init +
-               "</InitAngle>\n\t\t<Offset>" + offset + "</Offset>\n\t\t<Axis>" + axis + "</Axis>\n\t</Motor>\n";
+               "</InitAngle>\n\t\t<Offset>" + offset + "</Offset>\n\t\t<Axis>" + axis +
+               "</Axis>\n\t</Motor>\n";
     }
     QTemporaryDir dir;
     std::vector<PanelMotor> motors;
@@ -32,9 +33,10 @@ protected:
 
 TEST_F(PanelMotors, OneMotorPerIdTheFirstWinsInIdOrder)
 {
-    const std::string path = write("<?xml version=\"1.0\"?>\n<Motors>\n" + motor("3", "c", "130.9", "-110.7") +
-                                   "\t<Other>\n\t\t<ID>1</ID>\n\t</Other>\n" + motor("1", "a") +
-                                   motor("3", "duplicate") + motor("2", "b", "-5") + "</Motors>\n");
+    const std::string path =
+        write("<?xml version=\"1.0\"?>\n<Motors>\n" + motor("3", "c", "130.9", "-110.7") +
+              "\t<Other>\n\t\t<ID>1</ID>\n\t</Other>\n" + motor("1", "a") + motor("3", "duplicate") +
+              motor("2", "b", "-5") + "</Motors>\n");
     ASSERT_TRUE(ReadPanelMotors(path, &motors));
     ASSERT_EQ(motors.size(), 3u);
     EXPECT_EQ(motors[0].id, 1);
@@ -64,15 +66,23 @@ TEST_F(PanelMotors, AxisCodeIsBuiltStepByStepFromTheThreeComponents)
         const char* axis;
         int code;
     } cases[] = {
-        {"1,0,0", 1},    {"0,0,-1", -3}, {"0,1,0", 2}, {"-1,0,0", -1}, {"1,1,0", 3},
-        {"", 0},         {"0,-1", -2},   {"0,0", 0},   {"2.9,0,0", 2},
+        {"1,0,0", 1},
+        {"0,0,-1", -3},
+        {"0,1,0", 2},
+        {"-1,0,0", -1},
+        {"1,1,0", 3},
+        {"", 0},
+        {"0,-1", -2},
+        {"0,0", 0},
+        {"2.9,0,0", 2},
         // Each step truncates the running sum: 0.5 -> 0, then 2 * 0.5 + 0 = 1, then 0 + 1 = 1.
         {"0.5,0.5,0", 1},
         // -0.6 -> 0 (toward zero); 2 * 0.7 + 0 -> 1; 3 * 0.4 + 1 = 2.2 -> 2.
         {"-0.6,0.7,0.4", 2},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(ReadPanelMotors(write("<Motors>\n" + motor("1", "a", "120", "0", c.axis) + "</Motors>\n"), &motors));
+        ASSERT_TRUE(ReadPanelMotors(write("<Motors>\n" + motor("1", "a", "120", "0", c.axis) + "</Motors>\n"),
+                                    &motors));
         ASSERT_EQ(motors.size(), 1u);
         EXPECT_EQ(motors[0].axisCode(), c.code) << c.axis;
     }
@@ -85,7 +95,8 @@ TEST_F(PanelMotors, NamesKeepAtMost59Characters)
     std::string wide;
     for (int i = 0; i < 30; ++i)
         wide += "\xC3\xA9"; // e with acute accent
-    ASSERT_TRUE(ReadPanelMotors(write("<Motors>\n" + motor("1", long70) + motor("2", wide) + "</Motors>\n"), &motors));
+    ASSERT_TRUE(ReadPanelMotors(write("<Motors>\n" + motor("1", long70) + motor("2", wide) + "</Motors>\n"),
+                                &motors));
     ASSERT_EQ(motors.size(), 2u);
     EXPECT_EQ(motors[0].name.size(), 59);
     EXPECT_EQ(motors[0].modelName, std::string(59, 'n'));

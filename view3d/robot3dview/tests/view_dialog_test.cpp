@@ -170,7 +170,8 @@ TEST_F(View3d, AdoptsItsOwnRendererWindowWhichFollowsTheDialog)
                 QRect rect;
                 if (!x.geometry(rendererId, &parent, &rect) || rect.size() != size) return false;
                 // Inside the dialog's window, at the dialog's top left corner.
-                return parent != x.root() && x.onScreen(rendererId) == view->GetCWnd()->mapToGlobal(QPoint(0, 0));
+                return parent != x.root() &&
+                       x.onScreen(rendererId) == view->GetCWnd()->mapToGlobal(QPoint(0, 0));
             },
             20000);
     };
@@ -334,7 +335,8 @@ TEST_F(View3d, ThePanelAndTheDragReportReachTheSink)
     view->SetRobotConnected(true);
     for (const ReadBack& r : readBackButtons()) {
         sink.clear();
-        QTest::mouseClick(qobject_cast<QPushButton*>(qor::GetDlgItem(p->GetCWnd(), r.buttonId)), Qt::LeftButton);
+        QTest::mouseClick(qobject_cast<QPushButton*>(qor::GetDlgItem(p->GetCWnd(), r.buttonId)),
+                          Qt::LeftButton);
         std::vector<int> asked;
         for (const Event& e : sink.callsOf(Event::ReadMotorAngle))
             asked.push_back(e.motorId);

@@ -88,7 +88,10 @@ protected:
             if (m->id() == id) return m->currentAngle();
         return -1;
     }
-    QString panelText(int id) { return qobject_cast<QLineEdit*>(qor::GetDlgItem(panel()->GetCWnd(), id))->text(); }
+    QString panelText(int id)
+    {
+        return qobject_cast<QLineEdit*>(qor::GetDlgItem(panel()->GetCWnd(), id))->text();
+    }
 
     // The servo angle a motor's model node shows (its rotation less the offset).
     double nodeServoAngle(const PanelMotor& m)

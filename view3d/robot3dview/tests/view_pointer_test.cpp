@@ -201,7 +201,8 @@ TEST_F(View3dPointer, OneWheelNotchOrKeyVisiblyZooms_NotchesWereInvisible)
     input.wheel(false);
     ASSERT_TRUE(pump([&] { return zoomLimits().bounded == -2; }));
     const QRect out = modelRect(viewport());
-    EXPECT_NEAR(double(loaded.height()) / out.height(), 1.05, 0.015) << out.height() << " " << loaded.height();
+    EXPECT_NEAR(double(loaded.height()) / out.height(), 1.05, 0.015)
+        << out.height() << " " << loaded.height();
 }
 
 TEST_F(View3dPointer, KeysAndTheWheelZoomWithinTheLimits)
@@ -214,7 +215,8 @@ TEST_F(View3dPointer, KeysAndTheWheelZoomWithinTheLimits)
     const double loaded = extent();
     // steps net steps in from the load: the extent shrinks by the step factor each.
     auto zoomedBy = [&](int steps) {
-        return pump([&] { return std::abs(loaded / extent() / std::pow(kZoomStepFactor, steps) - 1.0) < 1e-9; });
+        return pump(
+            [&] { return std::abs(loaded / extent() / std::pow(kZoomStepFactor, steps) - 1.0) < 1e-9; });
     };
     input.moveTo(onScreen(QPoint(320, 240))); // keys reach the window under the pointer
 

@@ -27,7 +27,9 @@ namespace view3dtest
 inline void copyRobotModel(const qor::testing::ProgramFolder& folder, bool model = true, bool table = true)
 {
     QStringList files;
-    if (model) files << QStringLiteral("orvel2.fbx") << QStringLiteral("orvel2_shell.tga") << QStringLiteral("orvel2_face.tga");
+    if (model)
+        files << QStringLiteral("orvel2.fbx") << QStringLiteral("orvel2_shell.tga")
+              << QStringLiteral("orvel2_face.tga");
     if (table) files << QStringLiteral("orvel2.xml");
     for (const QString& f : files) {
         const QString from = folder.realProgramDir() + QStringLiteral("/Robot/") + f;
@@ -38,7 +40,8 @@ inline void copyRobotModel(const qor::testing::ProgramFolder& folder, bool model
 }
 
 // Rewrites the test folder's motor table: edit gets the text of the generated one.
-inline void editMotorTable(const qor::testing::ProgramFolder& folder, const std::function<void(QByteArray&)>& edit)
+inline void editMotorTable(const qor::testing::ProgramFolder& folder,
+                           const std::function<void(QByteArray&)>& edit)
 {
     QFile f(folder.path(QStringLiteral("Robot/orvel2.xml")));
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -52,7 +55,8 @@ inline void editMotorTable(const qor::testing::ProgramFolder& folder, const std:
 inline std::vector<PanelMotor> generatedMotors(const qor::testing::ProgramFolder& folder)
 {
     std::vector<PanelMotor> motors;
-    EXPECT_TRUE(ReadPanelMotors((folder.realProgramDir() + QStringLiteral("/Robot/orvel2.xml")).toStdString(), &motors));
+    EXPECT_TRUE(ReadPanelMotors((folder.realProgramDir() + QStringLiteral("/Robot/orvel2.xml")).toStdString(),
+                                &motors));
     return motors;
 }
 
@@ -83,9 +87,9 @@ inline std::vector<ReadBack> readBackButtons()
 {
     return {
         {10026, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}}, // all
-        {10090, {19, 20}},                                                              // head
-        {10030, {1, 2, 3, 4, 5, 6, 17, 18}},                                            // arms
-        {10079, {7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},                                 // legs
+        {10090, {19, 20}},                                                                // head
+        {10030, {1, 2, 3, 4, 5, 6, 17, 18}},                                              // arms
+        {10079, {7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},                                   // legs
     };
 }
 

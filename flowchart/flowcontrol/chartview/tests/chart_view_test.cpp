@@ -130,7 +130,8 @@ TEST_F(ChartViewBehaviour, MotionBoxOpensInTheEditorAndTakesItsBytesBack)
     doubleClick(300);
     EXPECT_EQ(calls, (QStringList{"box 300 Motion300", "load"}));
     EXPECT_EQ(idWhileLoading, 300);
-    EXPECT_EQ(qor::GetPrivateProfileString("Config", "CurrentActionFolder", "(none)", qor::configIniPath()), "(none)");
+    EXPECT_EQ(qor::GetPrivateProfileString("Config", "CurrentActionFolder", "(none)", qor::configIniPath()),
+              "(none)");
     EXPECT_EQ(fake.bytes, QByteArray("stored timeline"));
     EXPECT_EQ(host.motionViewOpenedCount(), 1);
     EXPECT_EQ(crumbs().back().first, 0x1012C);
@@ -359,8 +360,8 @@ TEST_F(ChartViewBehaviour, EveryEditSetsModifiedButOpeningNavigatingAndZoomingDo
          true},
         {"enter a switch case",
          [](ChartViewBehaviour& t, const Chart& c) {
-             auto* block = dynamic_cast<CQORSwitchLogicDlg*>(
-                 t.model().activePage()->findNode(c.logic)->logicBlock());
+             auto* block =
+                 dynamic_cast<CQORSwitchLogicDlg*>(t.model().activePage()->findNode(c.logic)->logicBlock());
              ASSERT_NE(block, nullptr);
              CQOREditListBox* list = block->list();
              QTest::mouseClick(t.canvas().viewport(), Qt::LeftButton, {}, t.onEmbedded(c.logic, list));

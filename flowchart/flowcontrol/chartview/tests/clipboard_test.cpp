@@ -87,12 +87,14 @@ TEST_F(ChartViewClipboard, CopyPasteAndDeleteTypedIntoAnEmbeddedFieldAreTheField
     const std::vector<Field> fields = {
         {"the voice text",
          [&](ChartViewClipboard& t, const Chart& c) {
-             QTest::mouseClick(t.canvas().viewport(), Qt::LeftButton, {}, t.onEmbedded(c.voice, voiceEdit(t, c)));
+             QTest::mouseClick(t.canvas().viewport(), Qt::LeftButton, {},
+                               t.onEmbedded(c.voice, voiceEdit(t, c)));
          },
          [&](ChartViewClipboard& t, const Chart& c) { return voiceEdit(t, c)->toPlainText(); }},
         {"a switch case being entered",
          [&](ChartViewClipboard& t, const Chart& c) {
-             QTest::mouseClick(t.canvas().viewport(), Qt::LeftButton, {}, t.onEmbedded(c.logic, caseList(t, c)));
+             QTest::mouseClick(t.canvas().viewport(), Qt::LeftButton, {},
+                               t.onEmbedded(c.logic, caseList(t, c)));
              t.typeKey(Qt::Key_Insert);
              ASSERT_NE(caseList(t, c)->viewport()->findChild<QLineEdit*>(), nullptr);
              t.typeKey(Qt::Key_A);

@@ -301,8 +301,7 @@ TEST_F(ComponentTest, EnterAndEscapeNeitherCloseNorConfirmADialogAroundTheEditor
     };
     ChartCanvas* canvas = view()->canvas();
     const std::vector<Place> places = {
-        {"the chart",
-         [&] { QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, QPoint(600, 450)); }},
+        {"the chart", [&] { QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, QPoint(600, 450)); }},
         {"a breadcrumb",
          [&] {
              view()->OpenNode(sub);

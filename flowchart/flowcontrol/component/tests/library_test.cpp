@@ -87,8 +87,9 @@ class FlowControlLibrary : public qor::testing::UiTest
 
 TEST_F(FlowControlLibrary, ExportsCreateFlowControlAndNothingElse)
 {
-    EXPECT_EQ(qor::testing::exportedSymbols(folder.realProgramDir() + QStringLiteral("/libQORFlowControl.so")),
-              QStringList{QStringLiteral("CreateFlowControl")});
+    EXPECT_EQ(
+        qor::testing::exportedSymbols(folder.realProgramDir() + QStringLiteral("/libQORFlowControl.so")),
+        QStringList{QStringLiteral("CreateFlowControl")});
 }
 
 TEST_F(FlowControlLibrary, MotionPlayDisablesTheBarUntilItEndsThenReleaseIsClean)

@@ -8,20 +8,15 @@ using namespace qor::records;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > (1u << 20))
-        return 0;
+    if (size > (1u << 20)) return 0;
     FlowChartRecords chart;
     bool read = chart.readImage(reinterpret_cast<const char*>(data), int(size));
-    if (!chart.findPage(0))
-        std::abort();
-    if (!read && chart.pages().size() != 1)
-        std::abort();
+    if (!chart.findPage(0)) std::abort();
+    if (!read && chart.pages().size() != 1) std::abort();
     QByteArray once = chart.writeImage();
     FlowChartRecords again;
-    if (!again.readImage(once.constData(), int(once.size())) || again.writeImage() != once)
-        std::abort();
+    if (!again.readImage(once.constData(), int(once.size())) || again.writeImage() != once) std::abort();
     for (const auto& p : chart.pages())
-        if (chart.nestedPages(p->id).size() >= chart.pages().size())
-            std::abort();
+        if (chart.nestedPages(p->id).size() >= chart.pages().size()) std::abort();
     return 0;
 }

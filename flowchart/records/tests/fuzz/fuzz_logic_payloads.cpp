@@ -6,37 +6,41 @@
 
 using namespace qor::records;
 
-namespace {
+namespace
+{
 
-template <class Payload>
-void roundTrip(const char* p, int len)
+template <class Payload> void roundTrip(const char* p, int len)
 {
     Payload r;
-    if (!r.read(p, len))
-        return;
+    if (!r.read(p, len)) return;
     QByteArray once = r.toBytes();
     Payload again;
-    if (!again.read(once.constData(), int(once.size())))
-        std::abort();
+    if (!again.read(once.constData(), int(once.size()))) std::abort();
     QByteArray twice = again.toBytes();
     Payload third;
-    if (!third.read(twice.constData(), int(twice.size())) || third.toBytes() != twice)
-        std::abort();
+    if (!third.read(twice.constData(), int(twice.size())) || third.toBytes() != twice) std::abort();
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 1 || size > (1u << 16))
-        return 0;
+    if (size < 1 || size > (1u << 16)) return 0;
     const char* p = reinterpret_cast<const char*>(data) + 1;
     int len = int(size - 1);
     switch (data[0] % 4) {
-    case 0: roundTrip<IfPayload>(p, len); break;
-    case 1: roundTrip<ForPayload>(p, len); break;
-    case 2: roundTrip<SwitchPayload>(p, len); break;
-    default: roundTrip<VoicePayload>(p, len); break;
+    case 0:
+        roundTrip<IfPayload>(p, len);
+        break;
+    case 1:
+        roundTrip<ForPayload>(p, len);
+        break;
+    case 2:
+        roundTrip<SwitchPayload>(p, len);
+        break;
+    default:
+        roundTrip<VoicePayload>(p, len);
+        break;
     }
     return 0;
 }

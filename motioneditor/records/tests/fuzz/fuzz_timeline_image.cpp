@@ -8,13 +8,13 @@ using namespace qor::records;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > (1u << 20))
-        return 0;
+    if (size > (1u << 20)) return 0;
     TimelineImage first;
     first.read(reinterpret_cast<const char*>(data), int(size));
     QByteArray once = first.toBytes();
     TimelineImage second;
-    if (second.read(once.constData(), int(once.size())) != TimelineImage::ReadResult::Read || second.toBytes() != once)
+    if (second.read(once.constData(), int(once.size())) != TimelineImage::ReadResult::Read ||
+        second.toBytes() != once)
         std::abort();
     return 0;
 }
