@@ -7,6 +7,8 @@ cd "$(dirname "$0")"
 ./build.sh
 # No product folder includes a header of a later layer.
 python3 scripts/check-layers.py .
+# Every C++ file as .clang-format has it.
+./scripts/check-format.sh
 JOBS=${JOBS:-$(nproc)}
 
 run_isolated() {
