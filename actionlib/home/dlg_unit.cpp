@@ -14,8 +14,10 @@
 #include "platform/message.h"
 
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QTextLayout>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -49,6 +51,28 @@ int LineHeightOf(const QString& text, const QFont& font, int minimum)
     if (line.isValid()) line.setLineWidth(1e6);
     layout.endLayout();
     return std::max(minimum, line.isValid() ? int(std::ceil(line.height())) : 0);
+}
+
+// The text as a word-wrapped label of that width shows it in at most `lines` lines: whole when it
+// fits, else the lines before the last one that fits, and that last line ended with "…".
+QString FittedText(const QString& text, const QFont& font, int width, int lines)
+{
+    if (text.isEmpty() || width <= 0 || lines <= 0) return text;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int count = 0;
+    int lastStart = 0; // where the last line that fits begins
+    for (QTextLine line = layout.createLine(); line.isValid() && count <= lines; line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (count < lines) lastStart = line.textStart();
+        ++count;
+    }
+    layout.endLayout();
+    if (count <= lines) return text;
+    return text.left(lastStart) + QFontMetrics(font).elidedText(text.mid(lastStart), Qt::ElideRight, width);
 }
 
 } // namespace
@@ -135,13 +159,31 @@ QString CDlgUnitBase::GetName() const
 
 void CDlgUnitBase::SetDesc(const QString& desc)
 {
+    m_desc = desc;
     if (m_pDesc) m_pDesc->SetText(desc);
     ResizeCtrls();
 }
 
 QString CDlgUnitBase::GetDesc() const
 {
-    return m_pDesc ? m_pDesc->GetText() : QString();
+    return m_desc;
+}
+
+bool CDlgUnitBase::event(QEvent* event)
+{
+    // The description cut short shows whole in its tooltip (the label lets the mouse through).
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (m_pDesc && m_pDesc->isVisible() && m_pDesc->GetText() != m_desc &&
+            m_pDesc->geometry().contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), m_desc, this, m_pDesc->geometry());
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return CColorPanel::event(event);
 }
 
 void CDlgUnitBase::SetImage(const QString& address)
@@ -226,8 +268,7 @@ void CDlgUnitBase::ResizeCtrls()
     const int third = h / 3;
     // Whole lines of the description down to the tile's bottom edge, at least one: no line is
     // cut in half, also where its characters come from a higher font than its own.
-    const int line =
-        LineHeightOf(m_pDesc->GetText(), m_font, std::max(1, QFontMetrics(m_font).lineSpacing()));
+    const int line = LineHeightOf(m_desc, m_font, std::max(1, QFontMetrics(m_font).lineSpacing()));
     const auto descHeight = [&](int top) { return std::max(1, (h - 2 - top) / line) * line; };
     // The name label at least one line of its text high, the description under it.
     const int nameH =
@@ -253,6 +294,8 @@ void CDlgUnitBase::ResizeCtrls()
     for (QWidget* c : {static_cast<QWidget*>(m_pBtnDownload), static_cast<QWidget*>(m_pBtnOpen),
                        static_cast<QWidget*>(m_pSyncDone), static_cast<QWidget*>(m_pProgress)})
         c->setGeometry(right);
+    // A description longer than its lines ends in "…" instead of being cut off unseen.
+    m_pDesc->SetText(FittedText(m_desc, m_font, m_pDesc->width(), m_pDesc->height() / line));
     widenProgressLabel();
 }
 

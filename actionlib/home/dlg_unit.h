@@ -64,6 +64,8 @@ public:
     DWORD GetItemID() const { return m_item.nItemId; }
     void SetName(const QString& name);
     QString GetName() const;
+    // The whole description; a tile too small for it shows its lines that fit, the last ending in
+    // "…", and the whole text as the description's tooltip.
     void SetDesc(const QString& desc);
     QString GetDesc() const;
     // Shows the picture of address (tile_picture.h) and stores the address in the item.
@@ -121,6 +123,7 @@ protected:
     CDlgUnitBase(COLORREF background, bool action, Messages messages);
 
     int OnCreate() override;
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void LayoutChildren() override { ResizeCtrls(); }
     void moveEvent(QMoveEvent* event) override;
@@ -141,6 +144,7 @@ private:
     CGifProgressCtrl* m_pProgress = nullptr;
     CIMGViewCtrl* m_pSyncDone = nullptr;
     ActItemData m_item;
+    QString m_desc; // whole; the label may show it cut short
     QFont m_font;
     BOOL m_bCheckbox = FALSE;
     CMyButton* m_pCheckbox = nullptr;

@@ -11,10 +11,12 @@
 #include "actionlib/widgets/my_button.h"
 #include "actionlib/widgets/static_ex.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QTest>
 #include <QTextLayout>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -184,6 +186,61 @@ TEST_F(TileTest, MendedChineseTextKeepsItsWholeLine)
             EXPECT_LE(label->geometry().bottom(), tile->height() - 2) << "inside the tile";
         }
         EXPECT_GE(tile->GetDescLabel()->y(), tile->GetNameLabel()->geometry().bottom()) << "no overlap";
+    }
+}
+
+// Mended: a description with more lines than its tile has room for was cut off after the lines
+// that fit, with nothing to say that more was there.
+TEST_F(TileTest, MendedALongDescriptionEndsInAnEllipsisAndShowsWholeInItsTooltip)
+{
+    const struct {
+        const char* desc;
+        bool cut;
+    } cases[] = {
+        {"A story told with gestures, a song and a bow at the end of it.", true},
+        {"机器人举起右手挥动三次，然后鞠躬并说再见，最后回到站立的姿势。", true},
+        {"Stiff robot moves.", false},
+        {"五个俯卧撑。", false},
+    };
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    for (const auto& c : cases) {
+        const QString desc = QString::fromUtf8(c.desc);
+        SCOPED_TRACE(c.desc);
+        // As the library window's boxes make them: 48 high.
+        auto* tile = makeTile<CDlgActUnit>(QRect(0, 0, 246, 48));
+        tile->show();
+        ActItemData item;
+        item.sName = QStringLiteral("Walk");
+        item.sDesc = desc;
+        tile->SetActData(item);
+        CStaticEx* label = tile->GetDescLabel();
+        const QString shown = label->GetText();
+        EXPECT_EQ(tile->GetDesc(), desc);
+        EXPECT_EQ(shown.endsWith(QChar(0x2026)), c.cut) << shown.toStdString();
+        EXPECT_EQ(shown == desc, !c.cut);
+        // What the label shows lies in the lines it has.
+        QTextLayout layout(shown, label->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        qreal height = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(label->width());
+            height += line.height();
+        }
+        layout.endLayout();
+        EXPECT_LE(int(std::ceil(height)), label->height());
+
+        // The pointer resting on the description shows it whole when it is cut.
+        QToolTip::hideText();
+        const QPoint over = label->geometry().center();
+        QHelpEvent help(QEvent::ToolTip, over, tile->mapToGlobal(over));
+        QApplication::sendEvent(tile, &help);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), c.cut ? desc : QString());
+        QToolTip::hideText();
+        delete tile;
     }
 }
 
