@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -21,7 +23,7 @@ namespace
 constexpr UINT kMsgShowActionList = WM_APP + 1; // lParam: const std::list<QString>*
 
 constexpr int kColumnCheck = 0, kColumnName = 1;
-constexpr int kColumnCheckWidth = 20, kColumnNameWidth = 400;
+constexpr int kColumnCheckWidth = 20;
 constexpr int kIconSize = 24;
 
 struct IconButton {
@@ -74,7 +76,6 @@ void CActionListDialog::setUpList()
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->horizontalHeader()->setMinimumSectionSize(1);
     table->setColumnWidth(kColumnCheck, kColumnCheckWidth);
-    table->setColumnWidth(kColumnName, kColumnNameWidth);
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
     table->setShowGrid(true);
@@ -152,6 +153,26 @@ void CActionListDialog::layOut(int cx, int cy)
     for (const auto& [id, x] : row) {
         if (QToolButton* b = button(id)) b->setGeometry(x, cy - h - 2, w, h);
     }
+    fitNameColumn();
+}
+
+void CActionListDialog::fitNameColumn()
+{
+    if (!m_list) return;
+    // The room beside the check column, less the vertical scroll bar when the rows need it.
+    const int frame = 2 * m_list->frameWidth();
+    int room = m_list->width() - frame - kColumnCheckWidth;
+    if (m_list->verticalHeader()->length() > m_list->height() - frame)
+        room -=
+            m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list->verticalScrollBar());
+    // A cell's text keeps the view's margin on each side.
+    const int margin = m_list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 1;
+    int need = 0;
+    const QFontMetrics metrics = m_list->fontMetrics();
+    for (int r = 0; r < m_list->rowCount(); ++r)
+        if (const QTableWidgetItem* name = m_list->item(r, kColumnName))
+            need = std::max(need, metrics.horizontalAdvance(name->text()) + 2 * margin + 1);
+    m_list->setColumnWidth(kColumnName, std::max(room, need));
 }
 
 // --- from the pane, any thread ---
@@ -178,6 +199,7 @@ void CActionListDialog::fillRows(const std::list<QString>& names)
         m_list->setItem(r, kColumnName, item);
         ++r;
     }
+    fitNameColumn();
 }
 
 void CActionListDialog::FetchFiles(const std::list<QString>* files)

@@ -77,6 +77,9 @@ private:
     void setUpButtons();
     void layOut(int cx, int cy);
     void fillRows(const std::list<QString>& names);
+    // The name column fills the list's width, and is wider only for a name that needs more: the
+    // list scrolls sideways only then.
+    void fitNameColumn();
     LRESULT onTimer(WPARAM id);
 
     QTableWidget* m_list = nullptr;

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -107,7 +108,8 @@ TEST_F(ActionListTest, BuildsTheTableAndFourIconButtonsWithTooltips)
     EXPECT_EQ(qor::GetDlgCtrlID(list), Page::IDC_LIST);
     EXPECT_EQ(list->columnCount(), 2);
     EXPECT_EQ(list->columnWidth(0), 20);
-    EXPECT_EQ(list->columnWidth(1), 400);
+    // The name column fills the list.
+    EXPECT_EQ(list->columnWidth(0) + list->columnWidth(1), list->viewport()->width());
     EXPECT_FALSE(list->horizontalHeader()->isVisible());
     EXPECT_TRUE(list->showGrid());
     EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
@@ -146,6 +148,45 @@ TEST_F(ActionListTest, LayoutFollowsTheSize)
         // Every button stays in view, at its full width where there is room.
         EXPECT_LE(page->button(Page::IDC_REFRESH)->geometry().right(), cx);
         EXPECT_EQ(w, cx >= 300 ? del->maximumWidth() : (cx - 30) / 4 - 2);
+    }
+}
+
+// Mended: the name column was 400 pixels wide whatever the pane's width, so a pane narrower than
+// that always had a horizontal scroll bar, also when every name fitted.
+TEST_F(ActionListTest, MendedTheListScrollsSidewaysOnlyForANameWiderThanItsRoom)
+{
+    show();
+    QStringList few = {"wave", QString::fromUtf8("挥手问好"), "stand up slowly"};
+    QStringList many;
+    for (int i = 0; i < 40; ++i)
+        many << QStringLiteral("dance %1").arg(i);
+    const QString wide = QStringLiteral(
+        "a very long action name that no narrow pane can show whole, nor a pane of 480 pixels");
+    const struct {
+        int width;
+        QStringList names;
+        bool scrolls;
+    } cases[] = {
+        {160, few, false},
+        {360, few, false},
+        {480, few, false},
+        {160, many, false},
+        {160, few + QStringList{wide}, true},
+        {480, many + QStringList{wide}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << " " << c.names.size() << " names");
+        page->resize(c.width, 300);
+        showNames(c.names);
+        QCoreApplication::processEvents(); // the view lays its scroll bars out
+        EXPECT_EQ(list->horizontalScrollBar()->maximum() > 0, c.scrolls);
+        const int columns = list->columnWidth(0) + list->columnWidth(1);
+        if (c.scrolls) {
+            // The widest name can be scrolled into view whole.
+            EXPECT_GE(list->columnWidth(1), list->fontMetrics().horizontalAdvance(wide));
+        } else {
+            EXPECT_EQ(columns, list->viewport()->width()) << "the names fill the list";
+        }
     }
 }
 
