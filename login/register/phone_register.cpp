@@ -47,6 +47,8 @@ int CQORPhoneRegister::OnCreate()
     m_pPhoneLabel = MakeAccountLabel(this, "ID_TEXT_PHONENUM", IDC_STATIC_PHONE);
     m_pDialCode = MakeAccountEdit(this, IDC_EDIT_DIALCODE);
     m_pDialCode->setReadOnly(true);
+    // The field stays empty until a country is chosen; meanwhile it shows the code that counts.
+    m_pDialCode->setPlaceholderText(u'+' + ZoneCodeOfDialCode(QString()));
     m_pPhone = MakeAccountEdit(this, IDC_EDIT_PHONE, true);
     m_pPhone->setMaxLength(kMaxPhoneChars);
     MakePasswordFields(IDC_STATIC_PASSWORD, IDC_EDIT_PASSWORD, IDC_STATIC_REPEAT, IDC_EDIT_REPEAT);

@@ -190,13 +190,20 @@ TEST_F(RegisterTest, TabWalksThePagesOwnFields)
     });
 }
 
-TEST_F(RegisterTest, TheCountryChosenGivesTheDialCodeAndTheZoneCode)
+TEST_F(RegisterTest, MendedTheDialCodeFieldShowsTheDefault86AndTheCountryChosenGivesItsCode)
 {
     runRegister([&](Dlg* dlg) {
         Phone* page = phonePage(dlg);
-        // No country: 86.
+        // No country: 86, which the empty field shows (mended: it showed nothing).
         page->UpdateZoneCode();
         EXPECT_EQ(m_ZoneCode, QStringLiteral("86"));
+        QLineEdit* dialCode = field(page, Phone::IDC_EDIT_DIALCODE);
+        EXPECT_TRUE(dialCode->text().isEmpty());
+        EXPECT_EQ(dialCode->placeholderText(), QStringLiteral("+86"));
+        const QImage empty = dialCode->grab().toImage();
+        dialCode->setPlaceholderText(QString());
+        EXPECT_NE(dialCode->grab().toImage(), empty) << "the default code is drawn in the field";
+        dialCode->setPlaceholderText(QStringLiteral("+86"));
         for (const auto& [country, dial, zone] :
              {std::tuple{"China(+86)", "+86", "86"}, std::tuple{"United Kingdom(+44)", "+44", "44"}}) {
             chooseCountry(page, QLatin1String(country));
