@@ -17,6 +17,7 @@
 #include "robotaction/editor_factories.h"
 #include "uibase/resources.h"
 #include "startup_fixture.h"
+#include "common/testing/window_shot.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -173,7 +174,7 @@ protected:
         QTest::qWait(50); // the last repaints reach the screen before it is read
         const QString dir = QStringLiteral(QOR_SCREENSHOT_DIR);
         ASSERT_TRUE(QDir().mkpath(dir));
-        ASSERT_TRUE(app->mainFrame()->screen()->grabWindow(0).save(dir + "/" + name));
+        ASSERT_TRUE(qor::testing::windowShot(app->mainFrame()).save(dir + "/" + name));
         std::printf("screenshot: %s\n", qPrintable(dir + "/" + name));
     }
 

@@ -8,6 +8,7 @@
 #include "robotaction/editor_factories.h"
 #include "uibase/resources.h"
 #include "startup_fixture.h"
+#include "common/testing/window_shot.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -64,7 +65,7 @@ protected:
         menu->popup(frame->menuBar()->mapToGlobal(frame->menuBar()->actionGeometry(login).bottomLeft()));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
         QTest::qWait(300);
-        EXPECT_TRUE(frame->screen()->grabWindow(0).save(dir() + file));
+        EXPECT_TRUE(qor::testing::windowShot(frame).save(dir() + file)); // the menu over the window
         std::printf("screenshot: %s\n", qPrintable(dir() + file));
         menu->close();
     }
@@ -108,7 +109,7 @@ TEST_F(FrameServicesScreenshot, TemplateDroppedOnTheChartInChineseAndEnglish)
         EXPECT_TRUE(chart->IsModified());
         QTest::qWait(300);
         const QString file = QStringLiteral("template-dropped-%1.png").arg(suffix);
-        EXPECT_TRUE(frame->screen()->grabWindow(0).save(dir() + file));
+        EXPECT_TRUE(qor::testing::windowShot(frame).save(dir() + file));
         std::printf("screenshot: %s\n", qPrintable(dir() + file));
         boxes.expect(IDNO); // the changed action is not saved
         closeFrame();

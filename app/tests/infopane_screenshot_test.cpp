@@ -12,6 +12,7 @@
 #include "uibase/resources.h"
 #include "robotsim_driver.h"
 #include "startup_fixture.h"
+#include "common/testing/window_shot.h"
 
 #include <QAbstractItemModel>
 #include <QDialog>
@@ -57,11 +58,12 @@ protected:
     NiceMock<qor::testing::MockIQORUsbDetection> detection;
 };
 
-void saveScreen(CMainFrame* frame, const QString& name)
+// The main window, with the transfer queue when it is up.
+void saveScreen(CMainFrame* frame, const QString& name, QWidget* queue = nullptr)
 {
     const QString dir = QStringLiteral(QOR_SCREENSHOT_DIR);
     QDir().mkpath(dir);
-    const QPixmap shot = frame->screen()->grabWindow(0);
+    const QPixmap shot = qor::testing::windowShot(frame, {queue});
     ASSERT_FALSE(shot.isNull());
     ASSERT_TRUE(shot.save(dir + "/" + name));
     std::printf("screenshot: %s\n", qPrintable(dir + "/" + name));
@@ -176,7 +178,7 @@ TEST_F(InfoPaneScreenshot, MainWindowWithThePaneDockedAndTheQueueDuringATransfer
         queue->move(available.center() - QPoint(queue->width() / 2, queue->height() / 3));
         queue->raise();
         QTest::qWait(300);
-        saveScreen(frame, QStringLiteral("main-window-transfer-%1.png").arg(suffix));
+        saveScreen(frame, QStringLiteral("main-window-transfer-%1.png").arg(suffix), queue);
 
         ASSERT_TRUE(frame->close());
         app->ExitInstance();

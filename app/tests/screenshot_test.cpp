@@ -25,7 +25,10 @@
 #include "uibase/file_dialog.h"
 #include "uibase/helpers.h"
 #include "startup_fixture.h"
+#include "common/testing/window_shot.h"
+#include "common/robot3d_view.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QDockWidget>
@@ -34,6 +37,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -48,6 +52,7 @@
 #include <X11/Xlib.h>
 
 #include <future>
+#include <memory>
 #include <mutex>
 
 namespace
@@ -64,11 +69,10 @@ protected:
     }
 };
 
-void save(QScreen* screen, const QString& name)
+void save(const QPixmap& shot, const QString& name)
 {
     const QString dir = QStringLiteral(QOR_SCREENSHOT_DIR);
     QDir().mkpath(dir);
-    const QPixmap shot = screen->grabWindow(0);
     ASSERT_FALSE(shot.isNull());
     ASSERT_TRUE(shot.save(dir + "/" + name));
     std::printf("screenshot: %s\n", qPrintable(dir + "/" + name));
@@ -84,11 +88,40 @@ void maximised(CMainFrame* frame)
         frame->setGeometry(available);
 }
 
+// The main window and its menus as drawn, with the 3D view's pixels where its OpenGL window
+// stands (Qt does not draw that window).
+QPixmap withView(CMainFrame* frame)
+{
+    QPixmap shot = qor::testing::windowShot(frame);
+    IQORRobot3dView* view = frame->components().view3d();
+    QWidget* pane = frame->pane(qor::kPane3dView)->widget();
+    QWidget* container = nullptr;
+    for (QWidget* w : pane ? pane->findChildren<QWidget*>() : QList<QWidget*>())
+        if (QLatin1String(w->metaObject()->className()) == QLatin1String("QWindowContainer")) container = w;
+    int width = 0, height = 0;
+    std::unique_ptr<unsigned char[]> pixels(view && container ? view->GetViewportPixels(&width, &height)
+                                                              : nullptr);
+    if (!pixels || width <= 0 || height <= 0) {
+        ADD_FAILURE() << "no pixels of the 3D view";
+        return shot;
+    }
+    // Rows from the bottom up.
+    const QImage image = QImage(pixels.get(), width, height, QImage::Format_RGBA8888).mirrored();
+    QPainter painter(&shot);
+    const QRect where(container->mapTo(frame, QPoint(0, 0)), container->size());
+    painter.drawImage(where, image);
+    // The menus (which open inside the window) stay over the view.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowType() == Qt::Popup)
+            painter.drawPixmap(w->geometry().topLeft() - frame->geometry().topLeft(), w->grab());
+    return shot;
+}
+
 void shoot(CMainFrame* frame, const QString& name)
 {
     maximised(frame);
     QTest::qWait(300);
-    save(frame->screen(), name + ".png");
+    save(withView(frame), name + ".png");
 
     // The customize sheet of the bars' context menu.
     std::unique_ptr<QMenu> popup(frame->createPopupMenu());
@@ -106,7 +139,7 @@ void shoot(CMainFrame* frame, const QString& name)
     file->popup(frame->menuBar()->mapToGlobal(frame->menuBar()->actionGeometry(fileAction).bottomLeft()));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
     QTest::qWait(300);
-    save(frame->screen(), name + "-file-menu.png");
+    save(withView(frame), name + "-file-menu.png");
     file->close();
 
     // The View menu with its Panes submenu, whose items name the panes as their titles do.
@@ -120,7 +153,7 @@ void shoot(CMainFrame* frame, const QString& name)
     panesAction->menu()->popup(view->mapToGlobal(view->actionGeometry(panesAction).topRight()));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panesAction->menu()));
     QTest::qWait(300);
-    save(frame->screen(), name + "-view-menu.png");
+    save(withView(frame), name + "-view-menu.png");
     panesAction->menu()->close();
     view->close();
 
@@ -247,7 +280,9 @@ TEST_F(Screenshot, ConnectDialogAndDevicePopupsInChineseAndEnglish)
         popups->ShowDevicePopup();
         popups->ShowDevicePopup();
         QTest::qWait(600);
-        save(frame->screen(), QStringLiteral("connect-popups-%1.png").arg(suffix));
+        const std::vector<CDevicePopup*>& shown = popups->popups();
+        save(qor::testing::windowShot(frame, QList<QWidget*>(shown.begin(), shown.end())),
+             QStringLiteral("connect-popups-%1.png").arg(suffix));
         const QRect area = frame->screen()->availableGeometry();
         for (const CDevicePopup* p : popups->popups())
             EXPECT_TRUE(area.contains(p->geometry())) << p->geometry().y();
@@ -435,13 +470,13 @@ TEST_F(Screenshot, ActionEditingChartAndEventsTabsInTheMainWindowInChineseAndEng
         EXPECT_EQ(host->tabs()->tabText(1), QString::fromUtf8(eventsTab));
         EXPECT_EQ(qor::testing::boxNames(qor::testing::partsOf(host).chart).size(), 3u);
         QTest::qWait(300);
-        save(frame->screen(), QStringLiteral("action-chart-%1.png").arg(suffix));
+        save(qor::testing::windowShot(frame), QStringLiteral("action-chart-%1.png").arg(suffix));
 
         qor::testing::showTab(host, qor::RobotActionHost::EventsTab);
         ASSERT_NE(qor::testing::handlerSelector(host), nullptr);
         EXPECT_EQ(qor::testing::handlerSelector(host)->count(), 2);
         QTest::qWait(300);
-        save(frame->screen(), QStringLiteral("action-events-%1.png").arg(suffix));
+        save(qor::testing::windowShot(frame), QStringLiteral("action-events-%1.png").arg(suffix));
         ASSERT_TRUE(frame->close());
         app->ExitInstance();
         app.reset();

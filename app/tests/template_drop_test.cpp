@@ -18,6 +18,7 @@
 #include "robotaction/editor_factories.h"
 #include "uibase/resources.h"
 #include "startup_fixture.h"
+#include "common/testing/window_shot.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -302,7 +303,7 @@ TEST_P(TemplateDropOnMotion,
     QTest::qWait(50); // the window repaints the tree before the picture
     const QString dir = QStringLiteral(QOR_SCREENSHOT_DIR);
     ASSERT_TRUE(QDir().mkpath(dir));
-    EXPECT_TRUE(frame->screen()->grabWindow(0).save(
+    EXPECT_TRUE(qor::testing::windowShot(frame).save(
         dir + QStringLiteral("/main-window-motion-box-open-%1.png").arg(language == 1 ? "zh" : "en")));
 
     // The group takes the name the tree shows ("敬礼" in the Chinese program).

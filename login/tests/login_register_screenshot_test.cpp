@@ -4,6 +4,7 @@
 #include "login/register/phone_register.h"
 #include "login/register/user_register_dlg.h"
 #include "login/tests/account_screenshot_fixture.h"
+#include "common/testing/window_shot.h"
 
 #include <QAbstractItemView>
 #include <QScreen>
@@ -28,15 +29,13 @@ TEST_F(AccountScreenshot, RegistrationPages)
             typeInto(phone, CQORPhoneRegister::IDC_EDIT_PASSWORD, QStringLiteral("abc123"));
             leaveField(phone, CQORPhoneRegister::IDC_EDIT_PASSWORD);
             save(dlg, QStringLiteral("register-phone-") + suffix);
-            // The country list open over the page: the screen shows both.
+            // The country list open over the page: the picture shows both.
             combo->setCurrentIndex(combo->findText(tr("ID_TEXT_CHINA")));
             combo->showPopup();
             QWidget* popup = combo->view()->window();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(popup));
             QCoreApplication::processEvents();
-            const QRect area = dlg->frameGeometry().united(popup->frameGeometry());
-            const QPixmap shot =
-                dlg->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+            const QPixmap shot = qor::testing::windowShot(dlg);
             QDir().mkpath(QStringLiteral(QOR_SCREENSHOT_DIR));
             EXPECT_TRUE(shot.save(QStringLiteral(QOR_SCREENSHOT_DIR "/register-countries-") + suffix +
                                   QStringLiteral(".png")));

@@ -1,6 +1,7 @@
 // Under Xvfb with the xcb platform: a list with every cell kind, a selected row and disabled
 // cells, with English and Chinese texts, written as pictures for a person to look at.
 #include "list_fixture.h"
+#include "common/testing/window_shot.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -93,9 +94,8 @@ TEST(ListCtrlExScreenshot, EveryCellKindInEnglishAndChinese)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(CInPlaceCombo::current()->view()->window()));
         QTest::qWait(200);
         const QString withCombo = dir + "/" + t.file + "-choice.png";
-        const QRect popup = CInPlaceCombo::current()->view()->window()->frameGeometry();
-        ASSERT_TRUE(
-            dialog.screen()->grabWindow(0).copy(dialog.frameGeometry().united(popup)).save(withCombo));
+        // The dialog with the combo's list over it.
+        ASSERT_TRUE(qor::testing::windowShot(&dialog).save(withCombo));
         std::printf("screenshot: %s\n", qPrintable(withCombo));
         CInPlaceCombo::current()->hidePopup();
     }

@@ -42,8 +42,7 @@ protected:
             EXPECT_LT(button->fontMetrics().horizontalAdvance(button->text()), button->width() - 8);
         const QString dir = QStringLiteral(MOTION_SCREENSHOT_DIR);
         ASSERT_TRUE(QDir().mkpath(dir));
-        const QRect area = dialog->frameGeometry();
-        const QPixmap shot = dialog->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        const QPixmap shot = dialog->grab();
         ASSERT_FALSE(shot.isNull());
         ASSERT_TRUE(shot.save(dir + "/" + name));
         std::printf("screenshot: %s\n", qPrintable(dir + "/" + name));

@@ -49,8 +49,7 @@ TEST_F(LayoutStripScreenshot, ThreeBlocksOneSelected)
 
     const QString dir = QStringLiteral(MOTION_SCREENSHOT_DIR);
     ASSERT_TRUE(QDir().mkpath(dir));
-    const QRect area(host.mapToGlobal(QPoint(0, 0)), host.size());
-    const QPixmap shot = host.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    const QPixmap shot = host.grab();
     ASSERT_FALSE(shot.isNull());
     ASSERT_TRUE(shot.save(dir + "/layout-strip.png"));
     std::printf("screenshot: %s\n", qPrintable(dir + "/layout-strip.png"));

@@ -71,8 +71,7 @@ protected:
         QCoreApplication::processEvents();
         const QString dir = QStringLiteral(MOTION_SCREENSHOT_DIR);
         ASSERT_TRUE(QDir().mkpath(dir));
-        const QRect area = panel->GetCWnd()->geometry().translated(host.geometry().topLeft());
-        const QPixmap shot = host.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        const QPixmap shot = panel->GetCWnd()->grab();
         ASSERT_FALSE(shot.isNull());
         ASSERT_TRUE(shot.save(dir + "/" + name));
         std::printf("screenshot: %s\n", qPrintable(dir + "/" + name));

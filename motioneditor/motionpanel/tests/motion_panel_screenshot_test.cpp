@@ -5,6 +5,7 @@
 
 #include "common/testing/when_modal.h"
 #include "motioneditor/motionpanel/load_pic_process_dlg.h"
+#include "common/testing/window_shot.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -62,8 +63,7 @@ protected:
         QCoreApplication::processEvents();
         const QString dir = QStringLiteral(MOTION_SCREENSHOT_DIR);
         ASSERT_TRUE(QDir().mkpath(dir));
-        const QRect area = host.frameGeometry();
-        const QPixmap shot = host.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        const QPixmap shot = host.grab();
         ASSERT_FALSE(shot.isNull());
         ASSERT_TRUE(shot.save(dir + "/" + name));
         std::printf("screenshot: %s\n", qPrintable(dir + "/" + name));
@@ -180,10 +180,7 @@ TEST_F(MotionPanelScreenshot, ProgressWindowOfAPictureRunInBothLanguages)
         QCoreApplication::processEvents();
         const QString dir = QStringLiteral(MOTION_SCREENSHOT_DIR);
         ASSERT_TRUE(QDir().mkpath(dir));
-        const QRect area = progress.frameGeometry();
-        const QPixmap shot =
-            progress.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
-        ASSERT_TRUE(shot.save(dir + "/" + file));
+        ASSERT_TRUE(progress.grab().save(dir + "/" + file));
         progress.OnPictureProgress(5, 5);
         EXPECT_EQ(progress.result(), int(QDialog::Accepted));
     }
@@ -216,12 +213,9 @@ TEST_F(MotionPanelScreenshot, FrameGridMenuInBothLanguages)
                 EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
                 host.repaint();
                 menu->repaint();
-                const QRect area = host.frameGeometry().united(menu->geometry());
                 const QString dir = QStringLiteral(MOTION_SCREENSHOT_DIR);
                 QDir().mkpath(dir);
-                shot = host.screen()
-                           ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-                           .save(dir + "/" + file);
+                shot = qor::testing::windowShot(&host).save(dir + "/" + file);
                 for (QAction* a : menu->actions()) {
                     if (!a->isSeparator())
                         EXPECT_LT(menu->fontMetrics().horizontalAdvance(a->text()), menu->width())

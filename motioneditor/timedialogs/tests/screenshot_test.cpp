@@ -45,8 +45,7 @@ protected:
     {
         const QString dir = QStringLiteral(MOTION_SCREENSHOT_DIR);
         ASSERT_TRUE(QDir().mkpath(dir));
-        const QRect area = window->frameGeometry();
-        const QPixmap shot = window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        const QPixmap shot = window->grab();
         ASSERT_FALSE(shot.isNull());
         ASSERT_TRUE(shot.save(dir + "/" + name));
         std::printf("screenshot: %s\n", qPrintable(dir + "/" + name));

@@ -10,6 +10,7 @@
 #include "flowchart/flowcontrol/boxdialogs/if_logic_dlg.h"
 #include "flowchart/flowcontrol/boxdialogs/logic_blocks.h"
 #include "flowchart/flowcontrol/testing/mock_logic_blocks.h"
+#include "common/testing/window_shot.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -63,8 +64,7 @@ protected:
         const QString dir = QStringLiteral(FLOW_SCREENSHOT_DIR);
         ASSERT_TRUE(QDir().mkpath(dir));
         QCoreApplication::processEvents(); // what is still queued for the window is drawn first
-        const QRect area = window->frameGeometry();
-        const QPixmap shot = window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        const QPixmap shot = qor::testing::windowShot(window);
         ASSERT_FALSE(shot.isNull());
         ASSERT_TRUE(shot.save(dir + "/" + name));
         std::printf("screenshot: %s\n", qPrintable(dir + "/" + name));
@@ -173,8 +173,8 @@ TEST_F(BoxDialogsScreenshot, SwitchCaseRefusedAsADuplicate)
         QTest::qWait(300);
         const QString dir = QStringLiteral(FLOW_SCREENSHOT_DIR);
         ASSERT_TRUE(QDir().mkpath(dir));
-        const QRect area = host.frameGeometry().adjusted(0, 0, 120, 40);
-        const QPixmap shot = host.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        // The window with the tip over it.
+        const QPixmap shot = qor::testing::windowShot(&host);
         ASSERT_TRUE(shot.save(dir + QString("/switch-duplicate-tip-%1.png").arg(suffix(language))));
         QToolTip::hideText();
     }
