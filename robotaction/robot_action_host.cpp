@@ -209,14 +209,9 @@ void RobotActionHost::SetRobotSession(CIQORSocketSession* session)
 void RobotActionHost::Reset()
 {
     // Fresh editors: a new chart, and an event editor without handlers.
-    const QByteArray now = currentDocument();
-    if (editorsUntouched(now)) {
-        m_baseline = now;
-        return;
-    }
-    releaseEditors();
-    createEditors();
-    m_baseline = currentDocument();
+    freshEditors(currentDocument());
+    // Untouched or just made, the editors hold the document they were made with.
+    m_baseline = m_madeDocument;
 }
 
 int RobotActionHost::IsModified()

@@ -105,17 +105,7 @@ TEST_F(InfoPaneScreenshot, MainWindowWithThePaneDockedAndTheQueueDuringATransfer
     const std::tuple<int, const char*> cases[] = {{1, "chs"}, {2, "eng"}};
     for (const auto& [language, suffix] : cases) {
         SCOPED_TRACE(suffix);
-        factories = FrameFactories::real();
-        factories.view3d = nullptr;
-        factories.login = nullptr;
-        factories.discovery = [&](CIQORBroadcastSocket** out) {
-            *out = &discovery;
-            return true;
-        };
-        factories.detection = [&](IQORUsbDetection** out) {
-            *out = &detection;
-            return true;
-        };
+        useRealRobotLink(&discovery, &detection);
         writeConfig("[Config]\nLanguage=" + QByteArray::number(language) + "\n" + robotSettings);
         ASSERT_TRUE(start());
         CMainFrame* frame = app->mainFrame();

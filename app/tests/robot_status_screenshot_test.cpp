@@ -85,17 +85,7 @@ TEST_F(RobotStatusScreenshot, StatusBarInEveryStateOfTheLinkInChineseAndEnglish)
         SCOPED_TRACE(suffix);
         ASSERT_TRUE(sim.set({{"login", "ignore"}}));
         ASSERT_TRUE(sim.command({{"cmd", "clear"}}).value("ok").toBool());
-        factories = FrameFactories::real();
-        factories.view3d = nullptr;
-        factories.login = nullptr;
-        factories.discovery = [&](CIQORBroadcastSocket** out) {
-            *out = &discovery;
-            return true;
-        };
-        factories.detection = [&](IQORUsbDetection** out) {
-            *out = &detection;
-            return true;
-        };
+        useRealRobotLink(&discovery, &detection);
         writeConfig("[Config]\nLanguage=" + QByteArray::number(language) + "\n" + robotSettings);
         ASSERT_TRUE(start());
         CMainFrame* frame = app->mainFrame();

@@ -77,6 +77,23 @@ protected:
         return env;
     }
 
+    // The program's own components, robot link included, with no 3D view or login, reaching the
+    // robot through the test's discovery and USB detection (not owned).
+    void useRealRobotLink(CIQORBroadcastSocket* discovery, IQORUsbDetection* detection)
+    {
+        factories = FrameFactories::real();
+        factories.view3d = nullptr;
+        factories.login = nullptr;
+        factories.discovery = [discovery](CIQORBroadcastSocket** out) {
+            *out = discovery;
+            return true;
+        };
+        factories.detection = [detection](IQORUsbDetection** out) {
+            *out = detection;
+            return true;
+        };
+    }
+
     // Runs the start-up; the app stays for the test and ends in TearDown.
     bool start(const QStringList& arguments = {}, const QLocale& locale = QLocale("zh_CN"))
     {

@@ -9,6 +9,7 @@
 #include "actionlib/lib/act_list.h"
 #include "actionlib/lib/act_update_mangr.h"
 #include "actionlib/widgets/scroll_steps.h"
+#include "library_program_folder.h"
 #include "platform/paths.h"
 
 #include <benchmark/benchmark.h>
@@ -178,14 +179,8 @@ bool makeFolders(const QTemporaryDir& dir)
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QTemporaryDir dir;
-    const QString program = dir.filePath(QStringLiteral("bin"));
-    QDir().mkpath(program + QStringLiteral("/Robot/images"));
-    for (const QString& name : QDir(QStringLiteral(QOR_PICTURES_DIR)).entryList(QDir::Files))
-        QFile::copy(QStringLiteral(QOR_PICTURES_DIR "/") + name,
-                    program + QStringLiteral("/Robot/images/") + name);
-    qor::setProgramDirForTesting(program);
+    useLibraryProgramFolder(dir, QOR_PICTURES_DIR);
     QApplication app(argc, argv);
     if (!makeFolders(dir)) {
         std::fprintf(stderr, "cannot write the list files\n");

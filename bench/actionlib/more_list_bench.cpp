@@ -8,6 +8,7 @@
 #include "actionlib/lib/act_update_mangr.h"
 #include "actionlib/lib/registered_names.h"
 #include "platform/message.h"
+#include "library_program_folder.h"
 #include "platform/paths.h"
 
 #include <benchmark/benchmark.h>
@@ -87,14 +88,8 @@ BENCHMARK(BM_MoreListReplyUntilShown)
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QTemporaryDir dir;
-    const QString program = dir.filePath(QStringLiteral("bin"));
-    QDir().mkpath(program + QStringLiteral("/Robot/images"));
-    for (const QString& name : QDir(QStringLiteral(QOR_PICTURES_DIR)).entryList(QDir::Files))
-        QFile::copy(QStringLiteral(QOR_PICTURES_DIR "/") + name,
-                    program + QStringLiteral("/Robot/images/") + name);
-    qor::setProgramDirForTesting(program);
+    useLibraryProgramFolder(dir, QOR_PICTURES_DIR);
     QApplication app(argc, argv);
     // An action folder without a downloaded list: every tile offers its download.
     QDir().mkpath(dir.filePath(QStringLiteral("acts")));
