@@ -377,12 +377,7 @@ int CDlgActMoreListPanel::OnCreateList()
     w->on(WM_MSG_ACTLIB_ACTUNIT_CLICKED, [this](WPARAM a, LPARAM b) { return OnTileClicked(a, b); });
     w->on(WM_MSG_ACTLIB_CHECK_CLICKED, [this](WPARAM a, LPARAM b) { return OnCheckClicked(a, b); });
     w->on(WM_MSG_ALLCHECK_CLICKED, [this](WPARAM a, LPARAM b) { return OnAllCheck(a, b); });
-    m_pFailure = new CStaticEx;
-    m_pFailure->Create(language_loadstringa("ID_TEXT_LIBRARY_LIST_FAILED"), QRect(), this, kFailureId,
-                       Qt::AlignCenter);
-    m_pFailure->setFont(g_fontLib);
-    m_pFailure->SetTextColor(RGB(0xC0, 0x30, 0x30));
-    m_pFailure->hide();
+    m_pFailure = CreateListFailureLine(this, kFailureId);
     ObserveManager(this);
     return 0;
 }

@@ -67,12 +67,7 @@ int CDlgHomePanelBase::OnCreate()
         m_boxes.push_back({box, {}});
         CreateActUnit(box);
     }
-    m_pFailure = new CStaticEx;
-    m_pFailure->Create(language_loadstringa("ID_TEXT_LIBRARY_LIST_FAILED"), QRect(), this, kFailureId,
-                       Qt::AlignCenter);
-    m_pFailure->setFont(g_fontLib);
-    m_pFailure->SetTextColor(RGB(0xC0, 0x30, 0x30));
-    m_pFailure->hide();
+    m_pFailure = CreateListFailureLine(this, kFailureId);
     ObserveManager(this);
     QueryFirst();
     m_bCreated = true;

@@ -1,8 +1,11 @@
 #include "actionlib/home/list_reply.h"
 
 #include "actionlib/lib/act_tasks.h"
+#include "actionlib/lib/module_resources.h"
 #include "actionlib/lib/registered_names.h"
+#include "actionlib/widgets/static_ex.h"
 #include "platform/message.h"
+#include "uibase/language.h"
 
 #include <QObject>
 
@@ -26,4 +29,14 @@ void SendNotification(HWND hwnd, int msgId, DWORD dwData, UINT wParam, LPARAM lP
         return;
     }
     qor::SendMessage(hwnd, id, wParam, lParam);
+}
+
+CStaticEx* CreateListFailureLine(QWidget* parent, UINT id)
+{
+    auto* line = new CStaticEx;
+    line->Create(language_loadstringa("ID_TEXT_LIBRARY_LIST_FAILED"), QRect(), parent, id, Qt::AlignCenter);
+    line->setFont(g_fontLib);
+    line->SetTextColor(RGB(0xC0, 0x30, 0x30));
+    line->hide();
+    return line;
 }

@@ -13,7 +13,9 @@
 
 #include <vector>
 
+class CStaticEx;
 class QObject;
+class QWidget;
 
 // lParam of NOTIFY_MSG_ACTLIB_QUERYLIST_RECV and NOTIFY_MSG_APPLIB_QUERYLIST_RECV as the library's
 // panels and bars receive them in their windows.
@@ -42,3 +44,6 @@ bool OwnerTakesReply(const QObject* owner, DWORD token);
 // its own number, blocking the notifying thread until it was handled; a list reply goes with a
 // ListReplyParam.
 void SendNotification(HWND hwnd, int msgId, DWORD dwData, UINT wParam, LPARAM lParam);
+
+// The hidden line a list panel shows in place of its items when a query failed, in red.
+CStaticEx* CreateListFailureLine(QWidget* parent, UINT id);
