@@ -103,12 +103,16 @@ TEST_F(RobotActionEditorsTest, ACommandBoxSavedFromTheChartReachesTheTreeOnceWit
             delete[] data;
             return true;
         });
-    whenModalOpens<QDialog>([](QDialog* dialog) {
-        auto* edit = dialog->findChild<QLineEdit*>();
-        if (!edit) return dialog->reject();
-        edit->setText(QStringLiteral("my walk"));
-        dialog->accept();
-    });
+    // The name box is answered with a name.
+    const auto answerName = [](const QString& text) {
+        whenModalOpens<QDialog>([text](QDialog* dialog) {
+            auto* edit = dialog->findChild<QLineEdit*>();
+            if (!edit) return dialog->reject();
+            edit->setText(text);
+            dialog->accept();
+        });
+    };
+    answerName(QStringLiteral("my walk"));
     EXPECT_TRUE(
         chooseFromBoxMenu(shownCanvas(host, qor::RobotActionHost::ChartTab), walk, kSaveToCommandBoxCommand));
     ::testing::Mock::VerifyAndClearExpectations(&tree);
@@ -119,12 +123,7 @@ TEST_F(RobotActionEditorsTest, ACommandBoxSavedFromTheChartReachesTheTreeOnceWit
 
     // Without a tree the component frees the bytes (AddressSanitizer sees a leak otherwise).
     action->SetTreeNavigation(nullptr);
-    whenModalOpens<QDialog>([](QDialog* dialog) {
-        auto* edit = dialog->findChild<QLineEdit*>();
-        if (!edit) return dialog->reject();
-        edit->setText(QStringLiteral("lost"));
-        dialog->accept();
-    });
+    answerName(QStringLiteral("lost"));
     EXPECT_TRUE(
         chooseFromBoxMenu(shownCanvas(host, qor::RobotActionHost::ChartTab), walk, kSaveToCommandBoxCommand));
 }
