@@ -368,10 +368,14 @@ TEST_F(View3d, AMissingModelLeavesTheClearColourAndThePanelLoaded)
     const QImage shown = viewport();
     ASSERT_EQ(shown.size(), QSize(400, 300));
     int other = 0;
+    QString first; // where the first other pixel is and what it holds, for a failure's message
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x)
-            if (shown.pixelColor(x, y) != QColor(180, 180, 180)) ++other;
-    EXPECT_EQ(other, 0) << "only the clear colour";
+            if (shown.pixelColor(x, y) != QColor(180, 180, 180)) {
+                if (!other++)
+                    first = QStringLiteral("(%1, %2) is %3").arg(x).arg(y).arg(shown.pixelColor(x, y).name());
+            }
+    EXPECT_EQ(other, 0) << "only the clear colour; " << first.toStdString();
     EXPECT_FALSE(GetFileLoadStatus());
     EXPECT_TRUE(view->Release()) << "the pump stops without a model";
     view = nullptr;
