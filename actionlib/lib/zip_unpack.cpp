@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <unzip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -174,6 +175,72 @@ fs::path fsPath(const QString& path)
     return fs::path(QFile::encodeName(path).toStdString());
 }
 
+// ---- one entry's data ----
+
+// Writes an entry's bytes to a file, counting them and their CRC; refuses a byte past the
+// declared size.
+class EntryCheck
+{
+public:
+    EntryCheck(QFile& out, ZPOS64_T declared) : m_out(out), m_declared(declared) {}
+
+    bool take(const unsigned char* bytes, size_t n)
+    {
+        if (n > m_declared - m_written) return false;
+        m_written += n;
+        m_crc = crc32_z(m_crc, bytes, n);
+        return m_out.write(reinterpret_cast<const char*>(bytes), qint64(n)) == qint64(n);
+    }
+    bool whole(uLong declaredCrc) const { return m_written == m_declared && m_crc == declaredCrc; }
+
+private:
+    QFile& m_out;
+    ZPOS64_T m_declared;
+    ZPOS64_T m_written = 0;
+    uLong m_crc = crc32(0, nullptr, 0);
+};
+
+// A raw deflate stream, inflated as its bytes come.
+class Inflater
+{
+public:
+    Inflater() { m_ready = inflateInit2(&m_stream, -MAX_WBITS) == Z_OK; }
+    ~Inflater()
+    {
+        if (m_ready) inflateEnd(&m_stream);
+    }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+
+    bool ready() const { return m_ready; }
+
+    // Inflates n bytes into check; *ended once the stream's last block is through (bytes after
+    // it are left unread, as other readers do).
+    bool feed(const unsigned char* bytes, unsigned n, EntryCheck& check, bool* ended)
+    {
+        m_stream.next_in = const_cast<unsigned char*>(bytes);
+        m_stream.avail_in = n;
+        for (;;) {
+            m_stream.next_out = m_out.data();
+            m_stream.avail_out = uInt(m_out.size());
+            const int result = inflate(&m_stream, Z_NO_FLUSH);
+            if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) return false;
+            if (!check.take(m_out.data(), m_out.size() - m_stream.avail_out)) return false;
+            if (result == Z_STREAM_END) {
+                *ended = true;
+                return true;
+            }
+            if (m_stream.avail_in == 0 && m_stream.avail_out != 0) return true; // wants more
+            if (result == Z_BUF_ERROR) return false; // no way on with room on both sides
+        }
+    }
+
+private:
+    z_stream m_stream{};
+    bool m_ready = false;
+    std::vector<unsigned char> m_out = std::vector<unsigned char>(64 * 1024);
+};
+
 // ---- the unpack ----
 
 class Unpacker
@@ -204,13 +271,13 @@ public:
             if (raw.contains('\0')) return false;
             unpacked += info.uncompressed_size;
             if (unpacked > kZipMaxUnpackedBytes) return false;
-            if (!entry(decodeName(raw, info.flag))) return false;
+            if (!entry(decodeName(raw, info.flag), info)) return false;
         }
         return at == UNZ_END_OF_LIST_OF_FILE;
     }
 
 private:
-    bool entry(const QString& name)
+    bool entry(const QString& name, const unz_file_info64& info)
     {
         const bool isFolder = name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\'));
         const QString relative = ZipEntryRelativePath(name);
@@ -219,29 +286,42 @@ private:
         const QString path = m_root + QLatin1Char('/') + relative;
         const QString folder = isFolder ? path : QFileInfo(path).path();
         if (!QDir().mkpath(folder) || !folderLiesInside(m_canonicalRoot, folder)) return false;
-        return isFolder || writeFile(path);
+        return isFolder || writeFile(path, info);
     }
 
-    bool writeFile(const QString& path)
+    // The entry's data is read as it lies in the archive and inflated here, so that it is
+    // checked whole: it must end exactly at the declared size and match the declared CRC. (The
+    // reader's own check passes data that ends early, and cuts data that goes on.)
+    bool writeFile(const QString& path, const unz_file_info64& info)
     {
+        constexpr uLong kEncrypted = 1u << 0;
+        if (info.flag & kEncrypted) return false;
+        const bool deflated = info.compression_method == Z_DEFLATED;
+        if (!deflated && info.compression_method != 0) return false;
+
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-        if (unzOpenCurrentFile(m_zip) != UNZ_OK) return false;
-        bool ok = true;
-        std::vector<char> buffer(64 * 1024);
-        for (;;) {
-            const int n = unzReadCurrentFile(m_zip, buffer.data(), unsigned(buffer.size()));
+        int method = 0, level = 0;
+        if (unzOpenCurrentFile2(m_zip, &method, &level, 1) != UNZ_OK) return false;
+        EntryCheck check(out, info.uncompressed_size);
+        Inflater inflater;
+        bool ok = !deflated || inflater.ready();
+        bool ended = false;
+        std::vector<unsigned char> packed(64 * 1024);
+        while (ok && !ended) {
+            const int n = unzReadCurrentFile(m_zip, packed.data(), unsigned(packed.size()));
             if (n < 0) ok = false;
+            // Stored data ends with its last byte, a deflate stream with its last block.
+            if (n == 0 && !deflated) ended = true;
             if (n <= 0) break;
-            if (out.write(buffer.data(), n) != n) {
-                ok = false;
-                break;
-            }
+            if (deflated)
+                ok = inflater.feed(packed.data(), unsigned(n), check, &ended);
+            else
+                ok = check.take(packed.data(), size_t(n));
         }
-        // Reports UNZ_CRCERROR when all was read and the checksum differs.
         if (unzCloseCurrentFile(m_zip) != UNZ_OK) ok = false;
         out.close();
-        return ok && out.error() == QFileDevice::NoError;
+        return ok && ended && check.whole(info.crc) && out.error() == QFileDevice::NoError;
     }
 
     unzFile m_zip;

@@ -6,9 +6,11 @@
 //   parts are dropped; a name with nothing left is skipped. What is left is checked to lie
 //   inside the folder before anything is written.
 // - All or nothing: the entries are written into a new hidden folder beside the item folder
-//   and moved into the item folder only once every entry was written and passed its CRC check.
-//   A damaged or truncated archive, an entry that cannot be written, an encrypted entry or one
-//   packed with an unknown method fails the whole unpack and leaves the item folder as it was.
+//   and moved into the item folder only once every entry was written, exactly as many bytes as
+//   it declares, and passed its CRC check. A damaged or truncated archive, an entry whose data
+//   ends before or goes on past its declared size, an entry that cannot be written, an
+//   encrypted entry or one packed other than stored or deflated fails the whole unpack and
+//   leaves the item folder as it was.
 // - An item folder that exists already is merged into: folders merge, files replace files; a
 //   file where a folder should go (or the reverse), or a symbolic link in the way, fails.
 // - Any thread, several at once; unpacks into one item folder put their entries in place one

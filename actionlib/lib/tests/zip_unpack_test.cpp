@@ -6,9 +6,12 @@
 #include "platform/text.h"
 
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <zip.h>
+#include <zlib.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -161,6 +164,111 @@ TEST_F(ZipUnpackTest, ADamagedArchiveLeavesNothingBehind)
     }
     ASSERT_TRUE(unpack(deflated)) << "the archive itself is sound";
     EXPECT_EQ(readBytes(item() + "/sub/body.bin"), body);
+}
+
+// What an entry declares of itself; a field left empty keeps the writer's value.
+struct Declared {
+    std::optional<quint32> crc = {};
+    std::optional<quint32> packed = {};
+    std::optional<quint32> size = {};
+    std::optional<quint16> method = {};
+    std::optional<quint16> flags = {};
+};
+
+// Where the named entry's directory record starts; -1 when there is none.
+qsizetype directoryRecordOf(const QByteArray& zip, const std::string& name)
+{
+    for (qsizetype at = zip.indexOf("PK\x01\x02"); at >= 0; at = zip.indexOf("PK\x01\x02", at + 4)) {
+        const quint16 nameLength = qFromLittleEndian<quint16>(zip.constData() + at + 28);
+        if (zip.mid(at + 46, nameLength) == QByteArray::fromStdString(name)) return at;
+    }
+    ADD_FAILURE() << "no entry " << name;
+    return -1;
+}
+
+// The archive with the named entry's header fields set to d, in its local header and its
+// directory record alike (as a writer that got them wrong would have put them).
+QByteArray redeclare(QByteArray zip, const std::string& name, const Declared& d)
+{
+    const qsizetype record = directoryRecordOf(zip, name);
+    if (record < 0) return zip;
+    const auto local = qsizetype(qFromLittleEndian<quint32>(zip.constData() + record + 42));
+    const auto put = [&](qsizetype at, const auto& value) {
+        if (value) qToLittleEndian(*value, zip.data() + at);
+    };
+    put(local + 6, d.flags);
+    put(local + 8, d.method);
+    put(local + 14, d.crc);
+    put(local + 18, d.packed);
+    put(local + 22, d.size);
+    put(record + 8, d.flags);
+    put(record + 10, d.method);
+    put(record + 16, d.crc);
+    put(record + 20, d.packed);
+    put(record + 24, d.size);
+    return zip;
+}
+
+quint32 packedSizeOf(const QByteArray& zip, const std::string& name)
+{
+    const qsizetype record = directoryRecordOf(zip, name);
+    return record < 0 ? 0 : qFromLittleEndian<quint32>(zip.constData() + record + 20);
+}
+
+quint32 crcOf(const QByteArray& bytes)
+{
+    return quint32(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
+}
+
+TEST_F(ZipUnpackTest, MendedAnEntryUnlikeWhatItDeclaresFailsTheWholeUnpack)
+{
+    QByteArray body;
+    for (int line = 0; body.size() < 20000; ++line)
+        body += QByteArray::number(line * 7919 % 10007) + (line % 3 ? " step\n" : " turn\n");
+    const QByteArray half = body.left(body.size() / 2);
+    const std::string name = "sub/body.bin";
+    const std::vector<Entry> entries = {{"first.txt", "first"}, {"sub/", {}}, {name, body}};
+
+    for (int method : {0, Z_DEFLATED}) {
+        const QByteArray sound = makeZip(entries, method);
+        const quint32 packed = packedSizeOf(sound, name);
+        const struct {
+            const char* what;
+            Declared declared;
+        } cases[] = {
+            {"declares more than it holds, its CRC wrong", {.crc = 0x12345678u, .size = 100000u}},
+            {"declares more than it holds, its CRC that of what it holds", {.size = 100000u}},
+            {"its data cut off half way", {.packed = packed / 2}},
+            {"holds more than it declares, its CRC that of the declared part",
+             {.crc = crcOf(half), .size = quint32(half.size())}},
+            {"packed with a method this reader lacks (bzip2)", {.method = quint16(12)}},
+            {"flagged as encrypted", {.flags = quint16(1)}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (method ? ", deflated" : ", stored"));
+            const QByteArray zip = redeclare(sound, name, c.declared);
+            ASSERT_NE(zip, sound);
+            // Fresh, and over an item folder that holds a file already.
+            for (bool existing : {false, true}) {
+                QDir(item()).removeRecursively();
+                if (existing) {
+                    ASSERT_TRUE(QDir().mkpath(item()));
+                    ASSERT_TRUE(writeBytes(item() + "/first.txt", "old"));
+                }
+                const QStringList before = treeOf(root.path());
+                EXPECT_FALSE(unpack(zip));
+                EXPECT_EQ(treeOf(root.path()), before) << "nothing left behind";
+                if (existing) {
+                    EXPECT_EQ(readBytes(item() + "/first.txt"), QByteArray("old"));
+                }
+            }
+        }
+        // The same archive as written, and declaring what it holds, unpacks whole.
+        QDir(item()).removeRecursively();
+        ASSERT_TRUE(unpack(
+            redeclare(sound, name, {.crc = crcOf(body), .packed = packed, .size = quint32(body.size())})));
+        EXPECT_EQ(readBytes(item() + "/sub/body.bin"), body);
+    }
 }
 
 TEST_F(ZipUnpackTest, AnExistingItemFolderIsMergedInto)
