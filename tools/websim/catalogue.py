@@ -65,6 +65,17 @@ def evil_zip():
     ])
 
 
+def short_zip():
+    """An archive whose one entry holds fewer bytes than it declares, with a CRC that fits none of
+    them: what a packer that was cut off leaves."""
+    data = bytearray(make_zip([("short/walk.qor", b"an action whose writer stopped at 39 b\n")]))
+    central = data.index(b"PK\x01\x02")
+    for crc_at, size_at in ((14, 22), (central + 16, central + 24)):
+        struct.pack_into("<I", data, crc_at, 0x12345678)
+        struct.pack_into("<I", data, size_at, 100000)
+    return bytes(data)
+
+
 class Catalogue:
     """Actions and apps with their files, addressed on the double's own host and ports."""
 

@@ -231,6 +231,11 @@ class WebSimTest(RunsWebSim, unittest.TestCase):
             json.loads(self.call("user", path, body)[1])
         once("json", body={"status": "false", "info": "7"})
         self.assertEqual(json.loads(self.call("user", path, body)[1]), {"status": "false", "info": "7"})
+        once("shortzip")
+        with zipfile.ZipFile(io.BytesIO(self.call("user", path, body)[1])) as short:
+            entry = short.infolist()[0]
+            self.assertEqual((entry.file_size, entry.compress_size), (100000, 39))
+            self.assertEqual(short.testzip(), entry.filename)
         once("textstatus")
         self.assertEqual(json.loads(self.call("user", path, body)[1])["status"], "true")
         once("textstatus", form="digits")

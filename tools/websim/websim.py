@@ -20,13 +20,13 @@ import time
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from catalogue import Catalogue, evil_zip  # noqa: E402
+from catalogue import Catalogue, evil_zip, short_zip  # noqa: E402
 from services import Services  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 JSON_TYPE = "application/json;charset=UTF-8"
 MODES = ("status", "empty", "badjson", "json", "close", "drop", "slow", "hold", "nolength", "chunked", "evilzip",
-         "textstatus")
+         "shortzip", "textstatus")
 # The texts a "textstatus" rule writes for a true and a false "status", by its "form".
 TEXT_STATUS_FORMS = {"words": ("true", "false"), "digits": ("1", "0")}
 
@@ -329,6 +329,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             payload = (body if isinstance(body, str) else json.dumps(body, ensure_ascii=False)).encode("utf-8")
         elif mode == "evilzip":
             status, payload, content_type = 200, evil_zip(), "application/zip"
+        elif mode == "shortzip":
+            status, payload, content_type = 200, short_zip(), "application/zip"
         elif mode == "textstatus":
             payload = text_status(payload, fault.get("form", "words"))
         elif mode == "drop":

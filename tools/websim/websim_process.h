@@ -54,8 +54,8 @@ public:
 
     // Adds a misbehaviour rule for path ("*" for all) with the given mode ("status", "empty",
     // "badjson", "json", "close", "drop", "slow", "hold", "nolength", "chunked", "evilzip",
-    // "textstatus"); more holds the mode's members ("status", "delay", "bytes", "body", "where",
-    // "service", "limit", "form").
+    // "shortzip", "textstatus"); more holds the mode's members ("status", "delay", "bytes",
+    // "body", "where", "service", "limit", "form").
     // Id or -1.
     int addFault(const QString& path, const QString& mode, const Json::Value& more = Json::Value(),
                  int times = 1);

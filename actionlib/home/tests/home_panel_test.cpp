@@ -319,6 +319,8 @@ TEST_F(HomePanelTest, DownloadShowsRisingPercentsThenTheOpenButton)
     EXPECT_EQ(listed[0].sGuid, tile->GetActData().sGuid);
 }
 
+// Mended in part: a package whose entry holds less than it declares was unpacked short and
+// shown as downloaded.
 TEST_F(HomePanelTest, AFailedDownloadBringsBackTheDownloadButtonAndTellsTheUser)
 {
     replyWithActions(kActList.c_str(), {101, 102});
@@ -328,12 +330,28 @@ TEST_F(HomePanelTest, AFailedDownloadBringsBackTheDownloadButtonAndTellsTheUser)
     CDlgUnitBase* tile = panel->GetAllTiles()[1];
     Json::Value notFound;
     notFound["status"] = 404;
-    ASSERT_GE(sim->addFault(QUrl(tile->GetDownloadURL()).path(), QStringLiteral("status"), notFound), 0);
-    boxes.expect(IDOK, text("ID_TEXT_DOWNLOAD") + text("ID_TEXT_FAILED"));
-    QTest::mouseClick(static_cast<QWidget*>(tile->GetDownloadButton()), Qt::LeftButton);
-    ASSERT_TRUE(boxes.waitForBoxes(1));
-    EXPECT_EQ(rightHand(tile), "download");
-    EXPECT_EQ(rightHand(panel->GetAllTiles()[0]), "download");
+    const struct {
+        const char* what;
+        const char* mode;
+        Json::Value more;
+    } cases[] = {
+        {"not found", "status", notFound},
+        {"an archive whose entry holds less than it declares", "shortzip", {}},
+    };
+    QString package;
+    ASSERT_TRUE(DownloadTargetPath(actPath(), tile->GetDownloadURL(), &package));
+    const QString itemFolder = QFileInfo(package).path();
+    size_t shown = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GE(sim->addFault(QUrl(tile->GetDownloadURL()).path(), QLatin1String(c.mode), c.more), 0);
+        boxes.expect(IDOK, text("ID_TEXT_DOWNLOAD") + text("ID_TEXT_FAILED"));
+        QTest::mouseClick(static_cast<QWidget*>(tile->GetDownloadButton()), Qt::LeftButton);
+        ASSERT_TRUE(boxes.waitForBoxes(++shown));
+        EXPECT_EQ(rightHand(tile), "download");
+        EXPECT_EQ(rightHand(panel->GetAllTiles()[0]), "download");
+        EXPECT_FALSE(QFileInfo::exists(itemFolder)) << "no item folder, whole or in part";
+    }
 }
 
 TEST_F(HomePanelTest, AppDownloadPostsTheAddressToTheLibraryWindowAndLeavesTheTile)

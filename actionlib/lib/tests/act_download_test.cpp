@@ -174,6 +174,8 @@ TEST_F(ActTaskTest, FailedDownloadsAreReportedAndNotRecorded)
         {"status 500", "/download/actions/bow.zip", "status"},
         {"a reply cut short", "/download/actions/pushups.zip", "close"},
         {"an item folder that is no name", "/download/actions/...zip", nullptr},
+        // Mended: unpacked short and recorded as downloaded.
+        {"an archive whose entry holds less than it declares", "/download/actions/bow.zip", "shortzip"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
