@@ -323,6 +323,9 @@ class RobotSim:
             threading.Thread(target=handler, args=(sock, peer), daemon=True).start()
 
     def on_command_connection(self, sock, peer):
+        # What the record calls sent has left at once: tests count the application's turns
+        # from there.
+        sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         with self.lock:
             self.connection_count += 1
             conn = Connection(self, sock, peer, self.connection_count)
