@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -152,6 +153,50 @@ int ReadSessionPacket(int sock, int timeoutSec, const FrameBodyHandler& onBody,
     }
     if (onBody) onBody(body.data(), body.size());
     return 1;
+}
+
+int64_t BufferedBytes(int sock)
+{
+    int waiting = 0;
+    if (sock < 0 || ::ioctl(sock, FIONREAD, &waiting) != 0 || waiting < 0) return 0;
+    return waiting;
+}
+
+int64_t BufferedFrameLength(int sock)
+{
+    const int64_t waiting = BufferedBytes(sock);
+    if (waiting < 2) return 0;
+    uint8_t h[CSessionPacket::kHeaderSize];
+    ssize_t n;
+    do
+        n = ::recv(sock, h, sizeof h, MSG_PEEK | MSG_DONTWAIT);
+    while (n < 0 && errno == EINTR);
+    // The same checks, in the same order, as ReadSessionPacket's.
+    if (n < 2) return 0;
+    if ((h[0] | (h[1] << 8)) != CSessionPacket::kMagic) return 2;
+    if (n < 6) return 0;
+    const int32_t length =
+        int32_t(uint32_t(h[2]) | (uint32_t(h[3]) << 8) | (uint32_t(h[4]) << 16) | (uint32_t(h[5]) << 24));
+    if (length < 4 || uint32_t(length) - 4 > CSessionPacket::kMaxBodyLength) return 6;
+    if (n < 8) return 0;
+    if ((h[6] | (h[7] << 8)) != CSessionPacket::kVersion) return 8;
+    const int64_t frame = 6 + int64_t(length);
+    return n == ssize_t(sizeof h) && waiting >= frame ? frame : 0;
+}
+
+int ReadBufferedSessionPackets(int sock, int64_t budget, const FrameBodyHandler& onBody,
+                               const std::function<bool()>& more)
+{
+    int frames = 0;
+    for (;;) {
+        const int64_t next = BufferedFrameLength(sock);
+        if (next == 0 || next > budget || (more && !more())) return frames;
+        budget -= next;
+        // All of it has arrived: a body that is not there after all fails instead of waiting.
+        const int r = ReadSessionPacket(sock, 0, onBody, [] { return true; });
+        if (r < 0) return -1;
+        frames += r;
+    }
 }
 
 } // namespace robotwire

@@ -53,4 +53,20 @@ using StopRequested = std::function<bool()>;
 int ReadSessionPacket(int sock, int timeoutSec, const FrameBodyHandler& onBody,
                       const StopRequested& stopRequested = {});
 
+// Without waiting: the bytes that have arrived on the socket and are not read yet (0 for none
+// or no socket).
+int64_t BufferedBytes(int sock);
+// Without waiting or reading: how many bytes the next ReadSessionPacket takes when it can do
+// so from what has already arrived: a whole frame, or the 2, 6 or 8 bytes of a header it
+// refuses. 0 while no such frame has arrived whole.
+int64_t BufferedFrameLength(int sock);
+// Reads, one by one as ReadSessionPacket does, the frames that have already arrived whole, as
+// long as they fit in `budget` bytes and `more()` (asked before each frame) says so; never
+// waits. Given what had arrived when the caller began, it leaves the frames that arrive
+// meanwhile for the next call, so a peer that keeps sending cannot keep the reader here.
+// Returns the count of frames read (refused headers are skipped and not counted), or -1 when a
+// read failed.
+int ReadBufferedSessionPackets(int sock, int64_t budget, const FrameBodyHandler& onBody,
+                               const std::function<bool()>& more);
+
 } // namespace robotwire

@@ -45,6 +45,9 @@ struct SessionTiming {
 };
 SessionTiming sessionTiming();
 void setSessionTimingForTesting(const SessionTiming& timing);
+// Test-only: how many turns the session threads of this process have completed. A turn reads
+// what the robot has sent, checks the heart-beat and the time-outs, then pauses.
+int sessionTurnsForTesting();
 
 // Milliseconds of the steady clock.
 int64_t nowMs();
@@ -110,6 +113,8 @@ private:
     // The session thread's parts.
     bool connectAndLogIn();
     void runLoop();
+    // One turn's reading; false when it ended the session.
+    bool readFrames();
     void closeSocket();
     // Ends the session with SESSION_DISCONNECTED, unless a stop was requested before.
     void endWith(LPARAM reason);

@@ -17,7 +17,16 @@ namespace
 {
 constexpr uint16_t kRobotPort = 6100;
 constexpr int kTurnPauseMs = 100;
+// A turn reads what had arrived for no longer than this: a flood of frames never keeps the
+// heart-beat and the time-outs waiting for long.
+constexpr int kTurnReadLimitMs = 1000;
+std::atomic<int> g_turns{0};
 } // namespace
+
+int robotsession::sessionTurnsForTesting()
+{
+    return g_turns.load();
+}
 
 void CQORSocketSessionImpl::Run()
 {
@@ -56,8 +65,6 @@ void CQORSocketSessionImpl::runLoop()
     const int64_t t0 = nowMs();
     // The silence is counted from this connection, not from an earlier one.
     m_lastReceiveMs = t0;
-    const auto onBody = [this](const uint8_t* body, size_t size) { DispatchReply(body, size); };
-    const auto stopRequested = [this] { return m_stop.load(); };
     while (!m_stop) {
         const robotsession::SessionTiming timing = robotsession::sessionTiming();
         if (m_loggedIn) {
@@ -70,21 +77,40 @@ void CQORSocketSessionImpl::runLoop()
             endWith(DISCONNECT_LOGIN_TIMEOUT);
             break;
         }
-        const int r = robotwire::ReadSessionPacket(m_socket, m_timeoutSec, onBody, stopRequested);
-        if (r < 0) {
-            setLoggedIn(false);
-            endWith(DISCONNECT_RECEIVE_ERROR);
-            break;
-        }
-        if (r == 1) m_lastReceiveMs = nowMs();
+        if (!readFrames()) break;
         if (nowMs() - m_lastReceiveMs >= timing.silenceMs) {
             // Logged out before the post: the handler already finds commands refused.
             setLoggedIn(false);
             endWith(DISCONNECT_SILENCE);
             break;
         }
+        ++g_turns;
         Pause(kTurnPauseMs, m_stop);
     }
+}
+
+bool CQORSocketSessionImpl::readFrames()
+{
+    const auto onBody = [this](const uint8_t* body, size_t size) { DispatchReply(body, size); };
+    // The first frame is waited for, each header field within the time-out.
+    int r = robotwire::ReadSessionPacket(m_socket, m_timeoutSec, onBody, [this] { return m_stop.load(); });
+    if (r >= 0) {
+        if (r == 1) m_lastReceiveMs = nowMs();
+        // Then every frame that had arrived whole by now: a robot that sends more than one frame
+        // a turn is heard at once. What arrives meanwhile waits for the next turn, and the
+        // reading has a time limit, so a flood cannot keep the turn from its heart-beat and
+        // time-outs.
+        const int64_t until = nowMs() + kTurnReadLimitMs;
+        r = robotwire::ReadBufferedSessionPackets(m_socket, robotwire::BufferedBytes(m_socket), onBody,
+                                                  [&] { return !m_stop && nowMs() < until; });
+        if (r > 0) m_lastReceiveMs = nowMs();
+    }
+    if (r < 0) {
+        setLoggedIn(false);
+        endWith(DISCONNECT_RECEIVE_ERROR);
+        return false;
+    }
+    return true;
 }
 
 void CQORSocketSessionImpl::closeSocket()

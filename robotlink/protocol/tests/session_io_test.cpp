@@ -195,6 +195,125 @@ TEST(ReadSessionPacket, StopRequestEndsTheWaitForAStalledBodyFaultFix)
     EXPECT_TRUE(b.seen.empty());
 }
 
+// What has arrived, written in one or more pieces, and how many bytes of it the next read
+// takes without waiting; a read of a whole frame then takes exactly those bytes.
+TEST(BufferedFrameLength, WhatTheNextReadTakesWithoutWaiting)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> pieces;
+        int64_t length;
+    };
+    const Case cases[] = {
+        {"nothing", {}, 0},
+        {"half a magic", {"34"}, 0},
+        {"wrong magic", {"12 34 04 00"}, 2},
+        {"magic alone", {"34 12"}, 0},
+        {"part of the length", {"34 12 04 00 00"}, 0},
+        {"length below four", {"34 12 03 00 00 00 01 00 00 00"}, 6},
+        {"length negative as a signed value", {"34 12 F5 FF FF FF 01 00"}, 6},
+        {"body beyond any message", {"34 12 09 00 00 01 01 00 00 00"}, 6},
+        {"length without the version", {"34 12 04 00 00 00 01"}, 0},
+        {"version two", {"34 12 07 00 00 00 02 00 00 00 92 03 A0"}, 8},
+        {"heart-beat without its reserved field", {"34 12 04 00 00 00 01 00 00"}, 0},
+        {"heart-beat", {"34 12 04 00 00 00 01 00 00 00"}, 10},
+        {"header of a body still on the way", {"34 12 07 00 00 00 01 00 00 00 92 03"}, 0},
+        {"message", {"34 12 07 00 00 00 01 00 00 00 92 03 A0"}, 13},
+        {"message in pieces", {"34 12 07", "00 00 00 01 00", "00 00 92", "03 A0"}, 13},
+        {"message and the start of the next", {"34 12 07 00 00 00 01 00 00 00 92 03 A0 34 12 04"}, 13},
+    };
+    for (const Case& c : cases) {
+        Pipe p;
+        int64_t total = 0;
+        for (const char* piece : c.pieces) {
+            p.write(piece);
+            total += int64_t(hexBytes(piece).size());
+        }
+        EXPECT_EQ(BufferedBytes(p.app), total) << c.name;
+        EXPECT_EQ(BufferedFrameLength(p.app), c.length) << c.name;
+        EXPECT_EQ(BufferedBytes(p.app), total) << c.name << ": the look took bytes";
+        if (c.length > 0) {
+            EXPECT_GE(ReadSessionPacket(p.app, 0, {}), 0) << c.name;
+            EXPECT_EQ(BufferedBytes(p.app), total - c.length) << c.name;
+        }
+    }
+    EXPECT_EQ(BufferedBytes(kNoSocket), 0);
+    EXPECT_EQ(BufferedFrameLength(kNoSocket), 0);
+}
+
+// What has arrived, the byte budget and how often more() lets it go on: the frames read and
+// the bytes left in the stream.
+TEST(ReadBufferedSessionPackets, ReadsWhatHasArrivedWholeWithinItsBudget)
+{
+    const char* beat = "34 12 04 00 00 00 01 00 00 00 ";
+    const char* list = "34 12 07 00 00 00 01 00 00 00 92 03 A0 ";
+    struct Case {
+        const char* name;
+        std::string waiting;
+        int64_t budget;
+        int moreAnswers; // more() says yes this often, then no
+        int frames;
+        int64_t left;
+        size_t bodies;
+    };
+    const Case cases[] = {
+        {"nothing", "", 1000, 99, 0, 0, 0},
+        {"three frames", std::string(beat) + list + beat, 1000, 99, 3, 0, 1},
+        {"a frame and the start of the next", std::string(list) + "34 12 07 00 00 00 01 00 00 00 92", 1000,
+         99, 1, 11, 1},
+        {"budget ends inside the second frame", std::string(beat) + list + beat, 22, 99, 1, 23, 0},
+        {"budget ends behind the second frame", std::string(beat) + list + beat, 23, 99, 2, 10, 1},
+        {"refused headers are read on, not counted",
+         "21 43 " + std::string(beat) + "34 12 03 00 00 00 " + list, 1000, 99, 2, 0, 1},
+        {"more() ends it", std::string(beat) + beat + beat, 1000, 2, 2, 10, 0},
+    };
+    for (const Case& c : cases) {
+        Pipe p;
+        if (!c.waiting.empty()) p.write(c.waiting.c_str());
+        Bodies b;
+        int asked = 0;
+        EXPECT_EQ(ReadBufferedSessionPackets(p.app, c.budget, b.handler(),
+                                             [&] { return ++asked <= c.moreAnswers; }),
+                  c.frames)
+            << c.name;
+        EXPECT_EQ(BufferedBytes(p.app), c.left) << c.name;
+        EXPECT_EQ(b.seen.size(), c.bodies) << c.name;
+    }
+}
+
+// Each frame read makes the peer send two more: the reader takes the frames that were there
+// when it began and leaves the rest, where one that read on while frames kept coming would
+// never come back.
+TEST(ReadBufferedSessionPackets, FramesArrivingWhileItReadsAreLeftForTheNextCall)
+{
+    Pipe p;
+    const std::vector<uint8_t> frame = buildMessageFrame(3, "\x90", 1);
+    for (int i = 0; i < 5; ++i)
+        p.write(frame);
+    int sent = 0;
+    const FrameBodyHandler peerSendsTwoMore = [&](const uint8_t*, size_t) {
+        for (int i = 0; i < 2 && sent < 100; ++i, ++sent)
+            ASSERT_EQ(::send(p.robot, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT),
+                      ssize_t(frame.size()));
+    };
+    EXPECT_EQ(ReadBufferedSessionPackets(p.app, BufferedBytes(p.app), peerSendsTwoMore, {}), 5);
+    EXPECT_EQ(sent, 10);
+    EXPECT_EQ(BufferedBytes(p.app), int64_t(10 * frame.size()));
+}
+
+// A whole frame announced, part of it there: nothing is read and nothing waited for.
+TEST(ReadBufferedSessionPackets, FrameNotAllThereIsLeftUnread)
+{
+    Pipe p;
+    p.write("34 12 10 00 00 00 01 00 00 00 92 03");
+    Bodies b;
+    EXPECT_EQ(ReadBufferedSessionPackets(p.app, 1000, b.handler(), {}), 0);
+    EXPECT_EQ(BufferedBytes(p.app), 12);
+    shutdown(p.robot, SHUT_WR);
+    EXPECT_EQ(ReadBufferedSessionPackets(p.app, 1000, b.handler(), {}), 0); // the next wait sees the end
+    EXPECT_TRUE(b.seen.empty());
+}
+
 TEST(ReceiveWithTimeout, ResultsByCase)
 {
     Pipe p;

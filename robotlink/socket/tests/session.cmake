@@ -35,6 +35,7 @@ qor_add_gtest(socket_session_tests
         ${CMAKE_CURRENT_LIST_DIR}/session_messages_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/session_faults_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/session_stress_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/session_chatter_test.cpp
     LIBS qor_socket_session_testcopy robotsim_driver qor_test_doubles
     TIMEOUT 180)
 

@@ -83,10 +83,11 @@ protected:
         robotsession::setSessionTimingForTesting(robotsession::SessionTiming());
     }
 
-    void startRobot(int n, const QJsonObject& state = {})
+    void startRobot(int n, const QJsonObject& state = {}) { startRobot(loopback(n), state); }
+    void startRobot(const QString& host, const QJsonObject& state = {})
     {
         RobotSim::Options o;
-        o.host = loopback(n);
+        o.host = host;
         o.port = 6100;
         o.state = state;
         ASSERT_TRUE(sim.start(o)) << sim.lastError().toStdString();

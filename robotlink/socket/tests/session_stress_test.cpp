@@ -21,7 +21,7 @@ TEST_F(SessionTest, ConnectDisconnectAndReleaseInALoopWhileRepliesArrive)
         std::atomic<bool> stop{false};
         std::thread caller([&] {
             const int angles[kRobotMotorCount] = {};
-            // The session reads one frame a turn: a few requests a second keep replies coming.
+            // A few requests a second keep replies coming.
             for (int i = 0; !stop; ++i) {
                 switch (i % 6) {
                 case 0:
