@@ -92,6 +92,7 @@ COptionsMotionDlg::COptionsMotionDlg() : m_messages(new qor::MessageWindow(this)
 COptionsMotionDlg::~COptionsMotionDlg()
 {
     Stop(); // no picture thread outlives SetData; this only closes a finished one
+    DetachFromWindow();
     delete m_window.data();
 }
 
@@ -119,8 +120,16 @@ bool COptionsMotionDlg::Create(QWidget* parent, ILayerOptionHandler_Event* event
 void COptionsMotionDlg::Release()
 {
     m_vecSelectIds.clear();
+    DetachFromWindow();
     delete m_window.data();
     delete this;
+}
+
+void COptionsMotionDlg::DetachFromWindow()
+{
+    // A window destroyed with the filters on would hand them its controls half destroyed.
+    for (QObject* watched : std::initializer_list<QObject*>{m_window, m_runEdit, m_stopEdit})
+        if (watched) watched->removeEventFilter(this);
 }
 
 QWidget* COptionsMotionDlg::GetCWnd()
@@ -277,8 +286,11 @@ void COptionsMotionDlg::Relabel()
 
 bool COptionsMotionDlg::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut && (watched == m_runEdit || watched == m_stopEdit))
-        OnTimeEditCheck(static_cast<QLineEdit*>(watched));
+    // An edit that goes with its window (the parent may destroy it before Release) loses the
+    // focus when it is no longer a line edit: qobject_cast then gives null and nothing is checked.
+    if (event->type() == QEvent::FocusOut)
+        if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && (edit == m_runEdit || edit == m_stopEdit))
+            OnTimeEditCheck(edit);
     if (watched == m_window && event->type() == QEvent::Resize) {
         const QSize size = static_cast<QResizeEvent*>(event)->size();
         OnSize(size.width(), size.height());

@@ -219,6 +219,8 @@ protected:
 
 private:
     void OnInitDialog();
+    // Takes the panel's event filters off the window and the time edits.
+    void DetachFromWindow();
     void SetUpGroupList();
     void SetUpPictureList();
     void SetUpGrids();

@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
+#include <QValidator>
 
 using namespace qor::motion;
 using namespace qor::motion::testing;
@@ -452,6 +454,38 @@ TEST_F(FrameCommands, RunEditFallsBackTo10WhenEmptyAndTo100WhenAbove)
         panel->StopTimeEdit()->setFocus();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !run->hasFocus(); }));
         EXPECT_EQ(run->text(), kept) << typed;
+    }
+}
+
+// An edit that goes with the window while it holds the focus loses it half destroyed: the time
+// check must not reach it then (its setText would run the edit's validator), whether the panel is
+// released or its parent destroys the window first.
+TEST_F(FrameCommands, ATimeEditDestroyedWithTheFocusIsNotCheckedAsItGoes)
+{
+    struct CountingValidator : QValidator {
+        mutable int validations = 0;
+        State validate(QString&, int&) const override
+        {
+            ++validations;
+            return Acceptable;
+        }
+    };
+    for (const bool parentFirst : {false, true}) {
+        SCOPED_TRACE(parentFirst ? "the parent destroys the window" : "Release");
+        if (!panel) SetUp();
+        show();
+        QLineEdit* stop = panel->StopTimeEdit();
+        stop->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return stop->hasFocus(); }));
+        stop->setText(QStringLiteral("250")); // a check would put "100" in
+        CountingValidator counting;
+        stop->setValidator(&counting);
+        QPointer<QWidget> window = panel->GetCWnd();
+        if (parentFirst) delete window.data();
+        panel->Release();
+        panel = nullptr;
+        EXPECT_TRUE(window.isNull());
+        EXPECT_EQ(counting.validations, 0);
     }
 }
 
