@@ -60,10 +60,11 @@ bool CUITimeLayer::SetData(const char* data, int len)
     records::TimeScaleRecord record;
     if (!record.read(data, len)) return false;
     // The play engine waits the scale for every cell, so a stored 0 or a huge value must not
-    // reach it; a timeline is at least one cell long.
+    // reach it; a timeline is at least one cell long, and no longer than the layer area can
+    // scroll through and draw.
     SetMsPerCell(std::clamp<int32_t>(record.msPerCell, kMinMsPerCell, kMaxMsPerCell));
     if (LayerUI_Event* manager = GetLayerUIEvent())
-        manager->SetCellCount(std::max<int32_t>(record.cellCount, 1));
+        manager->SetCellCount(std::clamp<int32_t>(record.cellCount, 1, kMaxCellCount));
     return true;
 }
 

@@ -5,8 +5,8 @@
 // Rules:
 // - Window thread only.
 // - The time scale and the cell count live in the layer manager; the ruler reads and writes
-//   them there. A loaded scale is kept within 1 to 5000 ms per cell and the cell count is at
-//   least 1; a record the ruler cannot read (1 to 3 or 5 to 7 bytes) changes nothing and is
+//   them there. A loaded scale is kept within 1 to 5000 ms per cell and the cell count within 1
+//   to kMaxCellCount; a record the ruler cannot read (1 to 3 or 5 to 7 bytes) changes nothing and is
 //   refused.
 // - The ruler has no data manager and no option panel; GetPosition and GetHeight report (0, 0)
 //   and 20 whatever SetPosition was given.

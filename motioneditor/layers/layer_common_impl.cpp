@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace qor::motion
 {
@@ -23,6 +24,21 @@ void setGroupName(CActionBlockGroupManager* group, const QString& name)
 {
     std::fill(std::begin(group->description), std::end(group->description), u'\0');
     records::setFixedText(group->description, records::kRecordNameUnits - 1, name);
+}
+
+// A tick moved by delta, held within int: only stored times near the int limits get there, and
+// an edit must not overflow on them.
+int movedTick(int tick, int64_t delta)
+{
+    return int(std::clamp<int64_t>(int64_t(tick) + delta, std::numeric_limits<int>::min(),
+                                   std::numeric_limits<int>::max()));
+}
+
+// The pixels of cells columns of pitch pixels, held within int.
+int columnsToPixels(int64_t cells, int pitch)
+{
+    return int(
+        std::clamp<int64_t>(cells * pitch, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 } // namespace
@@ -106,7 +122,7 @@ void CUILayerCommonImpl::GetPosition(int* x, int* y)
 
 void CUILayerCommonImpl::SetScrollOffset(int cell)
 {
-    m_scrollOffset = cell * Pitch();
+    m_scrollOffset = columnsToPixels(cell, Pitch());
 }
 
 void CUILayerCommonImpl::SetMsPerCell(int ms)
@@ -121,7 +137,7 @@ int CUILayerCommonImpl::GetMsPerCell()
 
 void CUILayerCommonImpl::GetTotalWidth(int* width)
 {
-    if (width) *width = Pitch() * GetCellCount();
+    if (width) *width = columnsToPixels(GetCellCount(), Pitch());
 }
 
 int CUILayerCommonImpl::GetCellCount()
@@ -235,7 +251,8 @@ int CUILayerCommonImpl::GetLastVisibleCell()
 {
     const int width = m_parent ? m_parent->width() : 0;
     const int pitch = Pitch();
-    return (pitch > 0 ? width / pitch : 0) + m_firstVisibleCell;
+    const int64_t last = int64_t(pitch > 0 ? width / pitch : 0) + m_firstVisibleCell;
+    return int(std::min<int64_t>(last, std::numeric_limits<int>::max()));
 }
 
 void CUILayerCommonImpl::Repaint()
@@ -265,29 +282,40 @@ bool CUILayerCommonImpl::CellInGroup(int cell) const
     return false;
 }
 
-int CUILayerCommonImpl::FirstFreeCell(int cell) const
+int64_t CUILayerCommonImpl::FirstFreeCell(int cell) const
 {
-    cell = std::max(cell, 1);
+    int64_t free = std::max(cell, 1);
     // Each pass can only move the cell later, up to one past the latest end.
     for (bool moved = true; moved;) {
         moved = false;
         for (int i = 0; i < m_data->GroupCount(); ++i) {
             const CActionBlockGroupManager* g = m_data->GroupAt(i);
-            if (g->startTime < cell && cell <= g->endTime) {
-                cell = g->endTime + 1;
+            if (g->startTime < free && free <= g->endTime) {
+                free = int64_t(g->endTime) + 1;
                 moved = true;
             }
         }
     }
-    return cell;
+    return free;
+}
+
+bool CUILayerCommonImpl::FitsLater(int index, int64_t delta) const
+{
+    if (delta <= 0 || !m_data) return true;
+    int64_t latest = 0;
+    for (int i = std::max(index, 0); i < m_data->GroupCount(); ++i)
+        latest = std::max<int64_t>(latest, m_data->GroupAt(i)->endTime);
+    return latest + delta + kTrailingCells <= kMaxCellCount;
 }
 
 void CUILayerCommonImpl::SetCellCountFrom(int lastEnd)
 {
-    if (m_manager) m_manager->SetCellCount(m_manager->GetTotalLength(lastEnd) + kTrailingCells);
+    if (!m_manager) return;
+    const int64_t count = int64_t(m_manager->GetTotalLength(lastEnd)) + kTrailingCells;
+    m_manager->SetCellCount(int(std::min<int64_t>(count, kMaxCellCount)));
 }
 
-void CUILayerCommonImpl::MoveGroupsAfter(int groupId, int delta)
+void CUILayerCommonImpl::MoveGroupsAfter(int groupId, int64_t delta)
 {
     if (!m_data) return;
     const int count = m_data->GroupCount();
@@ -295,8 +323,8 @@ void CUILayerCommonImpl::MoveGroupsAfter(int groupId, int delta)
     if (index >= 0)
         for (int i = index + 1; i < count; ++i) {
             CActionBlockGroupManager* g = m_data->GroupAt(i);
-            g->startTime += delta;
-            g->endTime += delta;
+            g->startTime = movedTick(g->startTime, delta);
+            g->endTime = movedTick(g->endTime, delta);
         }
     SetCellCountFrom(count > 0 ? m_data->GroupAt(count - 1)->endTime : 0);
     Repaint();
@@ -311,27 +339,30 @@ void CUILayerCommonImpl::AddBlock(int groupId, CActionBlockData* block)
     if (!m_data) return;
     std::unique_ptr<CActionBlockGroupManager> made;
     CActionBlockGroupManager* group = nullptr;
+    const int64_t delta = int64_t(owned->runTime) + owned->stopTime;
     if (groupId == -1) {
+        // At the current cell, or the first free cell after it: groups never overlap.
+        const int64_t start = FirstFreeCell(m_manager ? m_manager->GetCurrentCell() : 1) - 1;
+        // Neither the new group nor the groups it moves may end past the timeline's largest length.
+        if (start + std::max<int64_t>(delta, 0) + kTrailingCells > kMaxCellCount || !FitsLater(0, delta))
+            return;
         made = std::make_unique<CActionBlockGroupManager>();
         made->id = m_data->NewGroupId();
         QString name;
         m_data->MakeGroupName(&name);
         setGroupName(made.get(), name);
-        // At the current cell, or the first free cell after it: groups never overlap.
-        const int start = FirstFreeCell(m_manager ? m_manager->GetCurrentCell() : 1) - 1;
-        made->startTime = start;
-        made->endTime = start;
+        made->startTime = int(start);
+        made->endTime = int(start);
         group = made.get();
     } else {
         group = m_data->FindGroup(groupId);
-        if (!group) return;
+        if (!group || !FitsLater(m_data->FindGroupIndex(groupId), delta)) return;
     }
     if (owned->id == -1) owned->id = group->NewBlockId();
     // A block whose id the group has already would be refused after the group grew.
     if (group->HasBlock(owned->id)) return;
     if (made) m_data->AddGroup(made.release());
-    const int delta = owned->runTime + owned->stopTime;
-    group->endTime += delta;
+    group->endTime = movedTick(group->endTime, delta);
     group->AddBlock(owned.release());
     MoveGroupsAfter(group->id, delta);
     if (groupId == -1) {
@@ -351,7 +382,7 @@ void CUILayerCommonImpl::OnBlockTimeChanged(int groupId, int blockId, int delta)
 {
     CActionBlockGroupManager* g = m_data ? m_data->FindGroup(groupId) : nullptr;
     if (!g || !g->HasBlock(blockId)) return;
-    g->endTime += delta;
+    g->endTime = movedTick(g->endTime, delta);
     MoveGroupsAfter(groupId, delta);
     Repaint();
 }
@@ -374,15 +405,15 @@ void CUILayerCommonImpl::DeleteSelectedGroups()
         for (int id : ids) {
             CActionBlockGroupManager* g = m_data->FindGroup(id);
             if (!g) continue;
-            const int length = g->endTime - g->startTime;
+            const int64_t length = int64_t(g->endTime) - g->startTime;
             const int index = m_data->FindGroupIndex(id);
             CActionBlockGroupManager* next =
                 index + 1 < m_data->GroupCount() ? m_data->GroupAt(index + 1) : nullptr;
             m_data->DeleteGroup(id);
             if (next) {
                 // The gap closes: the next group and every later one move back by the length.
-                next->startTime -= length;
-                next->endTime -= length;
+                next->startTime = movedTick(next->startTime, -length);
+                next->endTime = movedTick(next->endTime, -length);
                 MoveGroupsAfter(next->id, -length);
             } else if (index > 0) {
                 MoveGroupsAfter(m_data->GroupAt(index - 1)->id, -length);
@@ -400,9 +431,9 @@ void CUILayerCommonImpl::DeleteSelectedGroups()
 void CUILayerCommonImpl::InsertCellBeforeSelection()
 {
     CActionBlockGroupManager* g = m_data ? m_data->FindGroup(SelectedGroupId()) : nullptr;
-    if (!g) return;
-    g->startTime += 1;
-    g->endTime += 1;
+    if (!g || !FitsLater(m_data->FindGroupIndex(g->id), 1)) return;
+    g->startTime = movedTick(g->startTime, 1);
+    g->endTime = movedTick(g->endTime, 1);
     MoveGroupsAfter(g->id, 1);
 }
 
@@ -413,17 +444,17 @@ void CUILayerCommonImpl::DropGroup(const char* data, int len, const QString& nam
     // A record the group reader refuses is no template: nothing is placed.
     if (!group->SetData(data, len)) return;
     // A group that ends before it starts cannot be placed without overlapping later groups, and
-    // one that would push the timeline past the largest tick cannot be placed at all.
+    // one that would push the timeline past its largest length cannot be placed at all.
     const int64_t length = int64_t(group->endTime) - group->startTime;
     const int64_t lastEnd = m_data->GroupCount() > 0 ? m_data->GroupAt(m_data->GroupCount() - 1)->endTime : 0;
-    if (length < 0 || std::max<int64_t>(cell - 1, lastEnd) + length + kTrailingCells > INT32_MAX) return;
+    if (length < 0 || std::max<int64_t>(cell - 1, lastEnd) + length + kTrailingCells > kMaxCellCount) return;
     group->id = m_data->NewGroupId();
     setGroupName(group.get(), name);
     group->startTime = cell - 1;
     group->endTime = int(cell - 1 + length);
     const int id = group->id;
     m_data->AddGroup(group.release());
-    MoveGroupsAfter(id, int(length));
+    MoveGroupsAfter(id, length);
     m_selection.assign(1, id);
     if (m_manager) m_manager->SetOptionData(m_data.get(), id);
 }

@@ -7,7 +7,10 @@
 // - Window thread only, except OnSimulationFinished and SetPlaying: from another thread they post
 //   their work to the thread that made the layer.
 // - After every edit the layer manager's cell count is the latest group end over all data
-//   layers + 5, and the manager's window is repainted.
+//   layers + 5, at most kMaxCellCount, and the manager's window is repainted.
+// - An edit the layer can refuse (a block added, a cell inserted, a group dropped or pasted) is
+//   refused when it would end a group past kMaxCellCount - 5. Changes the panel has made already
+//   move the groups in 64 bits, held within int: only stored times near the int limits get there.
 // - Edits are refused while the layer plays or previews a group (drops, pastes and the menu's
 //   commands silently; the context menu disables them and the disabled panel sends none).
 // - The context menu, the clipboard and the dialogs are user-interface thread only.
@@ -25,6 +28,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -41,6 +45,10 @@ class CUILayerCommonImpl : public ILayerUI, public ILayerOptionHandler_Event
 {
 public:
     static constexpr int kTrailingCells = 5; // the timeline runs this far past the latest group end
+    // The most cells a timeline holds, whatever a stored ruler claims or an edit asks: each cell
+    // is a 9-pixel column of the layer area, whose pixel positions are ints; more than any older
+    // 4-byte ruler record gives (2^31 - 1 ms at 20 ms per cell), and 55 hours at 1 ms per cell.
+    static constexpr int kMaxCellCount = 200'000'000;
 
     CUILayerCommonImpl();
     ~CUILayerCommonImpl() override;
@@ -146,7 +154,10 @@ protected:
     void SelectGroupAtCell(int cell);
     // After a group grew, shrank, was inserted or moved: every group after it in the list moves
     // by delta; the manager's cell count follows the latest end; repaint and relayout.
-    void MoveGroupsAfter(int groupId, int delta);
+    void MoveGroupsAfter(int groupId, int64_t delta);
+    // Whether the groups from list index `index` on can end delta ticks later and the timeline
+    // still hold them (the latest end + 5 within kMaxCellCount); a delta <= 0 always fits.
+    bool FitsLater(int index, int64_t delta) const;
     void Repaint();
     // Releases the panel held and makes the kind's panel (MakeOptionPanel of GetType), created
     // with no parent and this layer as its events.
@@ -157,7 +168,7 @@ private:
     void FreeOwned();
     void SetCellCountFrom(int lastEnd);
     // The first cell at or after cell that no group covers.
-    int FirstFreeCell(int cell) const;
+    int64_t FirstFreeCell(int cell) const;
     bool CellInGroup(int cell) const;
     void EnablePanel(BOOL enable);
 

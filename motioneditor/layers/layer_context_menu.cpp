@@ -198,10 +198,11 @@ bool CUILayerCommonImpl::PasteGroupAt(int cell)
     if (!block) return false;
     std::unique_ptr<CActionBlockGroupManager> group = readLayerClipboardBlock(*block, GetType());
     if (!group) return false;
-    // As for a dropped template: no group that ends before it starts, none past the largest tick.
+    // As for a dropped template: no group that ends before it starts, none past the timeline's
+    // largest length.
     const int64_t length = int64_t(group->endTime) - group->startTime;
     const int64_t lastEnd = m_data->GroupCount() > 0 ? m_data->GroupAt(m_data->GroupCount() - 1)->endTime : 0;
-    if (length < 0 || std::max<int64_t>(cell - 1, lastEnd) + length + kTrailingCells > INT32_MAX)
+    if (length < 0 || std::max<int64_t>(cell - 1, lastEnd) + length + kTrailingCells > kMaxCellCount)
         return false;
     group->startTime = cell - 1;
     group->endTime = int(cell - 1 + length);
@@ -209,7 +210,7 @@ bool CUILayerCommonImpl::PasteGroupAt(int cell)
     const int id = group->id;
     m_data->AddGroup(group.release());
     m_selection.assign(1, id);
-    MoveGroupsAfter(id, int(length));
+    MoveGroupsAfter(id, length);
     if (m_manager) m_manager->SetOptionData(m_data.get(), id);
     return true;
 }
@@ -268,9 +269,11 @@ void CUILayerCommonImpl::AddBlankCells()
 void CUILayerCommonImpl::GrowCellCount(int cells)
 {
     if (!m_manager) return;
-    // Never shorter than the groups need, never past the largest count.
+    // Never shorter than the groups need, never past the largest count (which wins over groups
+    // stored past it).
     const int64_t least = int64_t(m_manager->GetTotalLength(0)) + kTrailingCells;
-    const int64_t count = std::clamp<int64_t>(int64_t(m_manager->GetCellCount()) + cells, least, INT32_MAX);
+    const int64_t count = std::min<int64_t>(
+        std::max<int64_t>(int64_t(m_manager->GetCellCount()) + cells, least), kMaxCellCount);
     m_manager->SetCellCount(int(count));
     Repaint();
     m_manager->UpdateLayout();

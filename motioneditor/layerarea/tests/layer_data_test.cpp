@@ -107,6 +107,11 @@ TEST_F(LayerAreaTest, RulerRecordsSetTheTimeScaleWithinItsLimits)
         {rulerBytes(5000, 0), 5000, 1},
         {rulerBytes(1, -20), 1, 1},
         {rulerBytes(30, 600) + QByteArray("\x01\x02\x03\x04", 4), 30, 600},
+        // No longer than the layer area can scroll through, and every older record within it.
+        {rulerBytes(50, CUITimeLayer::kMaxCellCount), 50, CUITimeLayer::kMaxCellCount},
+        {rulerBytes(50, CUITimeLayer::kMaxCellCount + 1), 50, CUITimeLayer::kMaxCellCount},
+        {rulerBytes(50, INT32_MAX), 50, CUITimeLayer::kMaxCellCount},
+        {rulerBytes(INT32_MAX, 0).left(4), 20, INT32_MAX / 20},
     };
     for (const Row& row : rows) {
         load(imageBytes({{0, row.record}, {1, groupListBytes({})}}));

@@ -3,7 +3,12 @@
 // the spans, the selection, what the panel is told to show and the timeline's length.
 #include "layer_fixture.h"
 
+#include <QImage>
+#include <QPainter>
+
+#include <climits>
 #include <functional>
+#include <optional>
 
 using namespace qor::motion;
 using namespace qor::motion::testing;
@@ -325,5 +330,114 @@ const Refusal kRefusals[] = {
 
 INSTANTIATE_TEST_SUITE_P(Refusals, LayerRefusalTable, ::testing::ValuesIn(kRefusals),
                          [](const auto& info) { return caseName(info.param.name); });
+
+// Edits of groups that lie at the int limits (as only a stored timeline puts them) or at the
+// timeline's largest length: an edit the layer can refuse is refused, the moves of a change the
+// panel has made already stay within int, and the cell count within the largest count. Each of
+// these overflowed an int before.
+struct LimitCase {
+    const char* name;
+    std::vector<Span> start; // groups 1, 2, ... of one 1-tick block each, at these spans
+    int currentCell;
+    std::function<void(CUIMotionLayer&)> edit;
+    std::vector<Span> spans;
+    std::optional<int> cellCount; // none: the fake manager's count of a timeline that ends below 0
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LayerEditsAtTheLimits : public LayerFixture, public ::testing::WithParamInterface<LimitCase>
+{
+};
+
+TEST_P(LayerEditsAtTheLimits, StayWithinIntAndTheLargestCellCount)
+{
+    const LimitCase& c = GetParam();
+    CUIMotionLayer* layer = addLayer<CUIMotionLayer>();
+    int id = 1;
+    for (const Span& span : c.start) {
+        auto g = makeGroup(id++, span.start, {{1, 0}});
+        g->endTime = span.end;
+        ASSERT_TRUE(layer->GetBlockDataManager()->AddGroup(g.release()));
+    }
+    manager.SetCellCount(CUILayerCommonImpl::kMaxCellCount);
+    manager.setCurrentCell(c.currentCell);
+
+    c.edit(*layer);
+
+    EXPECT_EQ(spans(*layer), c.spans);
+    if (c.cellCount) EXPECT_EQ(manager.GetCellCount(), *c.cellCount);
+}
+
+constexpr int kCells = CUILayerCommonImpl::kMaxCellCount;
+
+// clang-format off
+const LimitCase kLimitCases[] = {
+    {"a block added to a group ending near the int limit is refused", {{0, 10}, {INT_MAX - 20, INT_MAX - 2}}, 1,
+     [](auto& l) { l.AddBlock(2, newBlock(4, 1).release()); },
+     {{0, 10}, {INT_MAX - 20, INT_MAX - 2}}, kCells},
+    {"a new group at a cell of a group ending at the int limit is not made", {{INT_MAX - 20, INT_MAX}}, INT_MAX - 5,
+     [](auto& l) { l.AddBlock(-1, newBlock(4, 1).release()); },
+     {{INT_MAX - 20, INT_MAX}}, kCells},
+    {"a new group past the largest length is not made", {{0, 10}}, kCells - 2,
+     [](auto& l) { l.AddBlock(-1, newBlock(4, 1).release()); },
+     {{0, 10}}, kCells},
+    {"a new group ending 5 cells before the largest length is made", {{0, 10}}, kCells - 9,
+     [](auto& l) { l.AddBlock(-1, newBlock(4, 1).release()); },
+     {{0, 10}, {kCells - 10, kCells - 5}}, kCells},
+    {"a cell inserted before a group ending at the int limit is refused", {{0, 10}, {INT_MAX - 20, INT_MAX}}, 1,
+     [](auto& l) { l.SelectGroup(2); l.InsertCellBeforeSelection(); },
+     {{0, 10}, {INT_MAX - 20, INT_MAX}}, kCells},
+    {"a cell inserted into a full timeline is refused", {{0, 10}, {20, kCells - 5}}, 1,
+     [](auto& l) { l.SelectGroup(1); l.InsertCellBeforeSelection(); },
+     {{0, 10}, {20, kCells - 5}}, kCells},
+    {"deleting a group longer than an int moves the next back by its length",
+     {{-100, INT_MAX - 47}, {INT_MAX - 47, INT_MAX}}, 1,
+     [](auto& l) { l.SelectGroup(1); l.DeleteSelectedGroups(); },
+     {{-100, -53}}, std::nullopt},
+    {"a block growing by the largest int ends its group at the int limit", {{0, 10}, {10, 25}}, 1,
+     [](auto& l) { l.OnBlockTimeChanged(2, 1, INT_MAX); },
+     {{0, 10}, {10, INT_MAX}}, kCells},
+    {"a group growing moves the next no further than the int limit", {{0, 10}, {INT_MAX - 10, INT_MAX - 5}}, 1,
+     [](auto& l) { l.OnBlockTimeChanged(1, 1, 100); },
+     {{0, 110}, {INT_MAX, INT_MAX}}, kCells},
+    {"a group ending near the int limit that shrinks leaves the largest count", {{0, 10}, {INT_MAX - 20, INT_MAX - 3}}, 1,
+     [](auto& l) { l.OnBlockTimeChanged(2, 1, -1); },
+     {{0, 10}, {INT_MAX - 20, INT_MAX - 4}}, kCells},
+    {"blank cells stop at the largest count", {{0, 10}}, 1,
+     [](auto& l) { l.GrowCellCount(INT_MAX); },
+     {{0, 10}}, kCells},
+    {"blank cells stop at the largest count also with groups stored past it", {{0, 10}, {INT_MAX - 20, INT_MAX - 10}}, 1,
+     [](auto& l) { l.GrowCellCount(1); },
+     {{0, 10}, {INT_MAX - 20, INT_MAX - 10}}, kCells},
+    {"a drop that would end past the largest length is refused", {{0, 10}}, 1,
+     [](auto& l) { l.DropGroup(template12().constData(), int(template12().size()), "wave", kCells - 10); },
+     {{0, 10}}, kCells},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Limits, LayerEditsAtTheLimits, ::testing::ValuesIn(kLimitCases),
+                         [](const auto& info) { return caseName(info.param.name); });
+
+// Scrolled to the largest int cell (a play position in a stored group far out), the layer's
+// columns and pixels stay within int and it draws.
+TEST_F(LayerEditTest, ScrolledToTheLargestIntCellTheColumnsStayWithinInt)
+{
+    CUIMotionLayer* layer = layerAB();
+    manager.SetCellCount(CUILayerCommonImpl::kMaxCellCount);
+    manager.ScrollToCell(INT_MAX);
+    EXPECT_EQ(layer->GetFirstVisibleCell(), INT_MAX);
+    EXPECT_EQ(layer->GetLastVisibleCell(), INT_MAX);
+    int width = 0;
+    layer->GetTotalWidth(&width);
+    EXPECT_EQ(width, CUILayerCommonImpl::kMaxCellCount * 9);
+    QImage image(manager.GetCWnd()->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    layer->Draw(&painter);
+}
 
 } // namespace

@@ -6,18 +6,22 @@
 #include "common/testing/fake_robot3d_view.h"
 #include "common/testing/program_folder.h"
 #include "common/motor_angle_frame_io.h"
+#include "motioneditor/layers/layer_common_impl.h"
 #include "motioneditor/records/timeline_image.h"
+#include "motioneditor/testing/record_bytes.h"
 #include "uibase/resources.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 
 using namespace qor::records;
 
@@ -137,4 +141,51 @@ TEST_F(MotionEditorEndToEndTest, TheFlowChartEditorsRoundTripThroughTheExportedE
     editor->Release();
     EXPECT_TRUE(window.isNull());
     EXPECT_TRUE(host.saved().empty());
+}
+
+// A timeline of 40 bytes whose ruler claims the largest int of cells: the editor holds the count
+// at what the layer area can scroll through, and scrolling to the end paints without overflowing
+// the layers' pixel arithmetic.
+TEST_F(MotionEditorEndToEndTest, ARulerClaimingTheLargestIntOfCellsIsHeldAndScrolledToItsEnd)
+{
+    using qor::motion::testing::groupListBytes;
+    using qor::motion::testing::imageBytes;
+    using qor::motion::testing::rulerBytes;
+    constexpr int kLargest = qor::motion::CUILayerCommonImpl::kMaxCellCount;
+    constexpr int kScrollBarId = 18006; // the tools bar's
+    QWidget dialog;
+    dialog.resize(1000, 600);
+    auto* page = new QWidget(&dialog);
+    page->setGeometry(dialog.rect());
+    IQORMotionEditor* editor = nullptr;
+    ASSERT_TRUE(CreateQORMotionEditor(&editor));
+    ASSERT_TRUE(editor->Create(page));
+    QPointer<QWidget> window = editor->GetCWnd();
+    window->setGeometry(dialog.rect());
+    dialog.show();
+    settle();
+
+    const QByteArray hostile = imageBytes({{0, rulerBytes(50, INT_MAX)}, {1, groupListBytes({})}});
+    ASSERT_EQ(hostile.size(), 40);
+    editor->SetData(hostile.constData(), int(hostile.size()));
+    editor->UpdateLayout();
+    settle();
+    TimelineImage saved;
+    const QByteArray bytes = dataOf(editor);
+    ASSERT_EQ(saved.read(bytes.constData(), int(bytes.size())), TimelineImage::ReadResult::Read);
+    EXPECT_EQ(saved.timeScale.cellCount, kLargest);
+
+    QWidget* area = qor::GetDlgItem(window, kMotionEditorLayerWindowId);
+    auto* scroll = qobject_cast<QScrollBar*>(qor::GetDlgItem(window, kScrollBarId));
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(area->width(), 9);
+    EXPECT_EQ(scroll->maximum(), kLargest - area->width() / 9 + 1);
+    scroll->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(scroll->value(), scroll->maximum());
+    const QImage shown = area->grab().toImage();
+    EXPECT_FALSE(shown.isNull());
+
+    editor->Release();
+    EXPECT_TRUE(window.isNull());
 }
