@@ -3,6 +3,7 @@
 #include "motioneditor/motionpanel/motion_panel_rules.h"
 #include "common/motor_angle_frame_io.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace qor::motion
@@ -74,6 +75,11 @@ std::optional<int> poseAngle(const QByteArray& pose, int pair)
         return std::nullopt;
     if (size_t(pair) >= frame.pairs.size()) return std::nullopt;
     return frame.pairs[size_t(pair)].angle;
+}
+
+int heldInInt(int64_t value)
+{
+    return int(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
 }
 
 QString checkedTimeEditText(const QString& text)

@@ -184,13 +184,13 @@ void COptionsMotionDlg::OnModify()
         int run = 0;
         int stop = 0;
         EditTimes(&run, &stop);
-        const int old = frame->runTime + frame->stopTime;
+        const int64_t old = int64_t(frame->runTime) + frame->stopTime;
         frame->runTime = run;
         frame->stopTime = stop;
         frame->SetExtData(pose.constData(), int(pose.size()));
         CaptureFramePicture(m_nCurGroupId, frameId);
         m_vecSelectIds = {frameId};
-        m_pEvents->OnBlockTimeChanged(m_nCurGroupId, frameId, run + stop - old);
+        m_pEvents->OnBlockTimeChanged(m_nCurGroupId, frameId, heldInInt(int64_t(run) + stop - old));
         ShowGroupPictures(group);
         if (!IsImageMode() && m_frameGrid) {
             const int r = m_frameGrid->RowOfFrame(frameId);
@@ -234,7 +234,7 @@ void COptionsMotionDlg::OnDelete()
     }
     if (ids.empty()) return;
 
-    int total = 0;
+    int64_t total = 0;
     for (int id : ids) {
         const CActionBlockData* frame = group->FindBlock(id);
         if (!frame) continue;
@@ -242,7 +242,7 @@ void COptionsMotionDlg::OnDelete()
             const QString picture = GetFramePicturePath(g, id);
             if (QFile::exists(picture)) QFile::remove(picture); // one that stays is left alone
         }
-        total += frame->runTime + frame->stopTime;
+        total += int64_t(frame->runTime) + frame->stopTime;
         group->DeleteBlock(id);
         if (group->BlockCount() == 0) {
             // The layer deletes the group (and hands the data back): nothing of it is left to walk.
@@ -251,7 +251,7 @@ void COptionsMotionDlg::OnDelete()
         }
     }
     m_nCurGroupId = -1;
-    m_pEvents->OnGroupTimeChanged(g, -total);
+    m_pEvents->OnGroupTimeChanged(g, heldInInt(-total));
     if (m_frameGrid) m_frameGrid->viewport()->update();
     if (next != -1) {
         m_vecSelectIds = {next};
@@ -303,7 +303,7 @@ void COptionsMotionDlg::ApplyAngle(CActionBlockData* frame, const QByteArray& po
 void COptionsMotionDlg::SetFrameTime(CActionBlockData* frame, int column, int value)
 {
     int& time = column == kFrameGridRunColumn ? frame->runTime : frame->stopTime;
-    const int delta = value - time;
+    const int delta = heldInInt(int64_t(value) - time);
     time = value;
     if (m_pEvents) m_pEvents->OnBlockTimeChanged(m_nCurGroupId, frame->id, delta);
 }
@@ -380,7 +380,8 @@ void COptionsMotionDlg::PlayFrame(int frameId)
     const CActionBlockData* frame = group ? group->FindBlock(frameId) : nullptr;
     if (!frame || frame->extData().isEmpty() || !m_p3dView || !m_pEvents) return;
     const QByteArray pose = frame->extData();
-    m_p3dView->SetMotorAngles(pose.constData(), int(pose.size()), frame->runTime * m_pEvents->GetTimeScale());
+    m_p3dView->SetMotorAngles(pose.constData(), int(pose.size()),
+                              heldInInt(int64_t(frame->runTime) * m_pEvents->GetTimeScale()));
 }
 
 void COptionsMotionDlg::OnTimeEditCheck(QLineEdit* edit)
@@ -531,7 +532,7 @@ void COptionsMotionDlg::PasteFramesInsert()
         m_vecSelectIds = {inserted->id};
         const int g = m_nCurGroupId;
         m_nCurGroupId = -1;
-        m_pEvents->OnGroupTimeChanged(g, inserted->runTime + inserted->stopTime);
+        m_pEvents->OnGroupTimeChanged(g, heldInInt(int64_t(inserted->runTime) + inserted->stopTime));
         RebuildGroupListKeepingMarker();
     }
 }

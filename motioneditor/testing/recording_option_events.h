@@ -8,6 +8,8 @@
 #include "motioneditor/interfaces/layer_ui.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -69,7 +71,7 @@ public:
         }
         if (!group) return;
         if (owned->id == -1) owned->id = group->NewBlockId();
-        group->endTime += owned->runTime + owned->stopTime;
+        group->endTime = movedEnd(group->endTime, int64_t(owned->runTime) + owned->stopTime);
         if (!group->AddBlock(owned.get())) return;
         owned.release();
         if (made) {
@@ -87,7 +89,7 @@ public:
     {
         m_calls.push_back({kBlockTimeChanged, groupId, blockId, delta});
         if (CActionBlockGroupManager* group = m_data ? m_data->FindGroup(groupId) : nullptr)
-            group->endTime += delta;
+            group->endTime = movedEnd(group->endTime, delta);
     }
     void OnGroupTimeChanged(int groupId, int delta) override
     {
@@ -110,6 +112,11 @@ public:
     }
 
 private:
+    // As the layer moves an end: within int, for frames stored with times at its limits.
+    static int movedEnd(int end, int64_t delta)
+    {
+        return int(std::clamp<int64_t>(end + delta, INT_MIN, INT_MAX));
+    }
     void handBack(int groupId)
     {
         ++m_setDataCalls;

@@ -23,6 +23,8 @@
 #include <QPointer>
 #include <QValidator>
 
+#include <climits>
+
 using namespace qor::motion;
 using namespace qor::motion::testing;
 using Call = RecordingOptionEvents::Call;
@@ -769,6 +771,60 @@ TEST_F(FrameClipboard, InsertCopiedPutsTheFramesBeforeTheFirstSelectedInClipboar
     panel->PasteFramesInsert();
     EXPECT_EQ(frameIds(1).size(), 7u);
     EXPECT_TRUE(layer.calls().empty());
+}
+
+// Frames stored with times at the int limits: what the commands report to the layer, and the
+// play time, are held within int instead of overflowing.
+TEST_F(FrameClipboard, FramesStoredWithTimesAtTheIntLimitsReportChangesHeldWithinInt)
+{
+    using R = RecordingOptionEvents;
+    addGroup(1, "far",
+             {{1, pose(20, 60), INT_MAX, INT_MAX},
+              {2, pose(20, 70), INT_MAX, INT_MAX},
+              {3, pose(20, 80), INT_MIN, 0},
+              {4, pose(20, 90), 10, 0}});
+    panel->SetData(&data, 1);
+    layer.setTimeScale(40);
+    gridMode();
+    show();
+
+    // Modify: 30 + 2 ticks in place of 2 * INT_MAX.
+    setTimes("30", "2");
+    selectRows({1});
+    layer.clear();
+    QTest::mouseClick(panel->Button(COptionsMotionDlg::IDC_BTN_MODIFY), Qt::LeftButton);
+    EXPECT_EQ(layer.calls(), (std::vector<Call>{{R::kBlockTimeChanged, 1, 1, INT_MIN}}));
+
+    // A time cell: 65535 in place of INT_MIN.
+    layer.clear();
+    type(panel->FrameGrid(), 3, 21, "70000");
+    EXPECT_EQ(layer.calls(), (std::vector<Call>{{R::kBlockTimeChanged, 1, 3, INT_MAX}}));
+
+    // Playing frame 2: INT_MAX ticks of 40 ms.
+    const size_t poses = view.poses().size();
+    QHeaderView* headings = panel->FrameGrid()->verticalHeader();
+    QTest::mouseDClick(
+        headings->viewport(), Qt::LeftButton, {},
+        QPoint(headings->width() / 2, headings->sectionViewportPosition(1) + headings->sectionSize(1) / 2));
+    ASSERT_EQ(view.poses().size(), poses + 1);
+    EXPECT_EQ(view.poses().back().kind, PoseCall::Set);
+    EXPECT_EQ(view.poses().back().timeMs, INT_MAX);
+
+    // Insert copied: frame 2 again before frame 4.
+    selectRows({2});
+    panel->CopyFrames(2, 1);
+    selectRows({4});
+    layer.clear();
+    panel->PasteFramesInsert();
+    EXPECT_EQ(layer.calls(), (std::vector<Call>{{R::kGroupTimeChanged, 1, -1, INT_MAX}}));
+
+    // Delete of frame 2 and its copy.
+    selectRows({2, 4});
+    ASSERT_EQ(panel->FrameGrid()->FrameIdOfRow(4), 5);
+    layer.clear();
+    QTest::mouseClick(panel->Button(COptionsMotionDlg::IDC_BTN_DELETE), Qt::LeftButton);
+    EXPECT_EQ(layer.calls(), (std::vector<Call>{{R::kGroupTimeChanged, 1, -1, INT_MIN}}));
+    EXPECT_EQ(frameIds(1), (std::vector<int>{1, 3, 4}));
 }
 
 TEST_F(FrameClipboard, AValueOf300IsRefusedInAnAngleColumnAndSetInTheRunTime)
