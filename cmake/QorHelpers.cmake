@@ -4,7 +4,9 @@ set(QOR_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
 set(QOR_SANITIZER_ENV
     "TSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/tsan.supp second_deadlock_stack=1"
     "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp"
-    "UBSAN_OPTIONS=print_stacktrace=1")
+    "UBSAN_OPTIONS=print_stacktrace=1"
+    # umockdev-wrapper preloads its library ahead of the sanitizer runtime.
+    "ASAN_OPTIONS=verify_asan_link_order=0")
 add_custom_target(qor_fuzzers)
 # A LAUNCHER that runs a test on an X display of its own (a private Xvfb), for tests whose
 # windows no other test's window may cover: those that send synthetic pointer input.
