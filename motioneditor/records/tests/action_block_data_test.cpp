@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 
 using namespace qor::records;
@@ -249,7 +250,9 @@ TEST(ActionBlockDataManager, SetDataPlacesGroupsAsAddingThemOneByOneWould)
         };
         for (int n = count(random) / 4; n > 0; --n) {
             const int i = id(random), s = start(random);
-            m.AddGroup(makeGroup(i, s));
+            // A taken id is refused and the group stays the caller's.
+            std::unique_ptr<CActionBlockGroupManager> g(makeGroup(i, s));
+            if (m.AddGroup(g.get())) g.release();
             addExpected(i, s);
         }
         if (m.GroupCount() > 1 && round % 2) {
