@@ -77,11 +77,6 @@ std::optional<int> poseAngle(const QByteArray& pose, int pair)
     return frame.pairs[size_t(pair)].angle;
 }
 
-int heldInInt(int64_t value)
-{
-    return int(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
-}
-
 QString checkedTimeEditText(const QString& text)
 {
     if (text.isEmpty()) return QStringLiteral("10");

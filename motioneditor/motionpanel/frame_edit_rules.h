@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <cstdint>
 #include <optional>
 
 namespace qor::motion
@@ -33,10 +32,6 @@ int cellIntValue(const QString& text);
 std::optional<QByteArray> poseWithAngle(const QByteArray& pose, int pair, int angle);
 // The angle of pair `pair` of the pose; nothing when it has no such pair.
 std::optional<int> poseAngle(const QByteArray& pose, int pair);
-
-// A number of ticks (or milliseconds) held within int: a change the panel reports, or a play time,
-// of frames stored with times near the int limits needs more.
-int heldInInt(int64_t value);
 
 // The time edits when they lose the focus: empty becomes "10", above 100 "100"; otherwise the
 // text stays.

@@ -190,7 +190,7 @@ void COptionsMotionDlg::OnModify()
         frame->SetExtData(pose.constData(), int(pose.size()));
         CaptureFramePicture(m_nCurGroupId, frameId);
         m_vecSelectIds = {frameId};
-        m_pEvents->OnBlockTimeChanged(m_nCurGroupId, frameId, heldInInt(int64_t(run) + stop - old));
+        m_pEvents->OnBlockTimeChanged(m_nCurGroupId, frameId, records::heldInInt(int64_t(run) + stop - old));
         ShowGroupPictures(group);
         if (!IsImageMode() && m_frameGrid) {
             const int r = m_frameGrid->RowOfFrame(frameId);
@@ -251,7 +251,7 @@ void COptionsMotionDlg::OnDelete()
         }
     }
     m_nCurGroupId = -1;
-    m_pEvents->OnGroupTimeChanged(g, heldInInt(-total));
+    m_pEvents->OnGroupTimeChanged(g, records::heldInInt(-total));
     if (m_frameGrid) m_frameGrid->viewport()->update();
     if (next != -1) {
         m_vecSelectIds = {next};
@@ -303,7 +303,7 @@ void COptionsMotionDlg::ApplyAngle(CActionBlockData* frame, const QByteArray& po
 void COptionsMotionDlg::SetFrameTime(CActionBlockData* frame, int column, int value)
 {
     int& time = column == kFrameGridRunColumn ? frame->runTime : frame->stopTime;
-    const int delta = heldInInt(int64_t(value) - time);
+    const int delta = records::heldInInt(int64_t(value) - time);
     time = value;
     if (m_pEvents) m_pEvents->OnBlockTimeChanged(m_nCurGroupId, frame->id, delta);
 }
@@ -381,7 +381,7 @@ void COptionsMotionDlg::PlayFrame(int frameId)
     if (!frame || frame->extData().isEmpty() || !m_p3dView || !m_pEvents) return;
     const QByteArray pose = frame->extData();
     m_p3dView->SetMotorAngles(pose.constData(), int(pose.size()),
-                              heldInInt(int64_t(frame->runTime) * m_pEvents->GetTimeScale()));
+                              records::heldInInt(int64_t(frame->runTime) * m_pEvents->GetTimeScale()));
 }
 
 void COptionsMotionDlg::OnTimeEditCheck(QLineEdit* edit)
@@ -532,7 +532,7 @@ void COptionsMotionDlg::PasteFramesInsert()
         m_vecSelectIds = {inserted->id};
         const int g = m_nCurGroupId;
         m_nCurGroupId = -1;
-        m_pEvents->OnGroupTimeChanged(g, heldInInt(int64_t(inserted->runTime) + inserted->stopTime));
+        m_pEvents->OnGroupTimeChanged(g, records::heldInInt(int64_t(inserted->runTime) + inserted->stopTime));
         RebuildGroupListKeepingMarker();
     }
 }

@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <climits>
 #include <unordered_set>
 
 namespace qor::records
@@ -96,6 +97,11 @@ template <class Entries> void writeEntries(ByteWriter& w, const Entries& entries
 }
 
 } // namespace
+
+int heldInInt(int64_t value)
+{
+    return int(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
+}
 
 // ---- CActionBlockData ----
 
@@ -239,7 +245,7 @@ void CActionBlockGroupManager::RecalcEndTime()
     int64_t end = startTime;
     for (const auto& b : blocks_)
         end += int64_t(b->runTime) + b->stopTime;
-    endTime = int(end);
+    endTime = heldInInt(end);
 }
 
 bool InsertBlockBefore(CActionBlockGroupManager* group, int beforeId, CActionBlockData* block)

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,10 @@ constexpr bool isLayerType(int64_t v)
 
 // Units of the name field of blocks and groups. A name of exactly this many units has no zero.
 constexpr size_t kRecordNameUnits = 30;
+
+// A number of ticks held within int. Sums of stored run and stop times, and the changes of time
+// they make, are computed in 64 bits: stored times near the int limits overflow an int.
+int heldInInt(int64_t value);
 
 // One block. Its extension data is a pose, an LED record or a music path, by layer.
 class CActionBlockData
@@ -95,7 +100,7 @@ public:
     bool HasBlock(int blockId) const { return FindBlock(blockId) != nullptr; }
     CActionBlockData* FindBlock(int blockId) const;
     int NewBlockId() const;
-    // endTime = startTime + the sum of runTime + stopTime of the blocks.
+    // endTime = startTime + the sum of runTime + stopTime of the blocks, held within int.
     void RecalcEndTime();
 
     int BlockCount() const { return int(blocks_.size()); }

@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <random>
+#include <utility>
+#include <vector>
 
 using namespace qor::records;
 
@@ -127,6 +130,37 @@ TEST(ActionBlockGroup, RecalcEndTimeAddsRunAndStopOfEveryBlock)
     ASSERT_TRUE(g.AddBlock(makeBlock(2, 3, 0)));
     g.RecalcEndTime();
     EXPECT_EQ(g.endTime, 20);
+}
+
+// Blocks stored with times near the int limits: the end is their sum held within int, where an
+// int end wrapped before.
+TEST(ActionBlockGroup, MendedRecalcEndTimeHoldsTheEndWithinIntForStoredTimesAtTheLimits)
+{
+    struct Row {
+        const char* name;
+        int start;
+        std::vector<std::pair<int, int>> blocks; // (run, stop)
+        int end;
+    };
+    const Row rows[] = {
+        {"one tick past the largest int", INT_MAX - 10, {{10, 1}}, INT_MAX},
+        {"the largest run and stop", 0, {{INT_MAX, INT_MAX}}, INT_MAX},
+        {"from the largest start", INT_MAX, {{INT_MAX, INT_MAX}, {INT_MAX, INT_MAX}}, INT_MAX},
+        {"one tick below the smallest int", INT_MIN + 10, {{-10, -1}}, INT_MIN},
+        {"the smallest run and stop", 0, {{INT_MIN, INT_MIN}}, INT_MIN},
+        {"sums that cancel are summed whole", 5, {{INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}, {3, 0}}, 6},
+        {"exactly the largest int", INT_MAX - 3, {{1, 2}}, INT_MAX},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CActionBlockGroupManager g;
+        g.startTime = row.start;
+        int id = 1;
+        for (const auto& [run, stop] : row.blocks)
+            ASSERT_TRUE(g.AddBlock(makeBlock(id++, run, stop)));
+        g.RecalcEndTime();
+        EXPECT_EQ(g.endTime, row.end);
+    }
 }
 
 TEST(ActionBlockGroup, AddBlockRefusesNullAndTakenIdsWithoutTakingThem)
