@@ -14,6 +14,7 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace qor::motion
 {
@@ -306,7 +307,7 @@ void CBlockListPanel::DeleteSelectedBlocks()
     CActionBlockGroupManager* group = SelectedGroup();
     if (m_nBlockRow == -1 || !group || !m_blockList) return;
     const int groupId = group->id;
-    int total = 0;
+    int64_t total = 0; // stored times near the int limits add up past an int
     int remembered = -1;
     for (int r = 0; r < m_blockList->count(); ++r) {
         const QListWidgetItem* item = m_blockList->item(r);
@@ -314,11 +315,11 @@ void CBlockListPanel::DeleteSelectedBlocks()
         const int blockId = item->data(Qt::UserRole).toInt();
         const CActionBlockData* block = group->FindBlock(blockId);
         if (!block) continue;
-        total += block->runTime + block->stopTime;
+        total += int64_t(block->runTime) + block->stopTime;
         group->DeleteBlock(blockId);
         remembered = r;
     }
-    if (m_pEvents) m_pEvents->OnGroupTimeChanged(groupId, -total);
+    if (m_pEvents) m_pEvents->OnGroupTimeChanged(groupId, records::heldInInt(-total));
     FillBlockList(m_pData ? m_pData->FindGroup(groupId) : nullptr);
     if (m_blockList->count() == 0) {
         m_nBlockRow = -1;

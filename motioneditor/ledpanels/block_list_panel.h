@@ -7,7 +7,8 @@
 // Rules:
 // - Window thread only. The panel never owns the layer's data; it reads it and reports changes
 //   of time to the layer through ILayerOptionHandler_Event, and the layer hands the data back
-//   with SetData.
+//   with SetData. A change of time (this panel's and its derived panels') is summed in 64 bits
+//   and reported held within int: stored and typed times near the int limits add up past it.
 // - SetData does nothing when asked for the group id it holds, whatever the data; a panel that
 //   wants the next SetData to refill sets its group id to -1 first.
 // - A derived panel makes its editor in CreateEditor, shows a block in it in ShowBlock and frees

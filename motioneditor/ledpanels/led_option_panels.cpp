@@ -4,6 +4,7 @@
 #include "motioneditor/ledpanels/headed_list.h"
 #include "motioneditor/records/extension_records.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace qor::motion
@@ -120,7 +121,8 @@ void CLedOptionPanel::ModifyBlockFromDialog()
     const QListWidgetItem* item = list->item(BlockRow());
     CActionBlockData* block = group && item ? group->FindBlock(item->data(Qt::UserRole).toInt()) : nullptr;
     if (!block) return;
-    const int old = block->runTime + block->stopTime;
+    // Stored and typed times may lie near the int limits: the change is taken in 64 bits.
+    const int64_t old = int64_t(block->runTime) + block->stopTime;
     const LedBlockValues values = m_pDialog->Values();
     block->runTime = values.runTime;
     block->stopTime = values.stopTime;
@@ -128,7 +130,9 @@ void CLedOptionPanel::ModifyBlockFromDialog()
     TakeDialogRecord(block);
     const int groupId = group->id;
     const int row = BlockRow();
-    if (Events()) Events()->OnGroupTimeChanged(groupId, values.runTime + values.stopTime - old);
+    if (Events())
+        Events()->OnGroupTimeChanged(groupId,
+                                     records::heldInInt(int64_t(values.runTime) + values.stopTime - old));
     FillBlockList(Data() ? Data()->FindGroup(groupId) : nullptr);
     if (row < list->count()) SelectBlockRow(row);
 }
@@ -141,7 +145,7 @@ void CLedOptionPanel::InsertBlockFromDialog()
     CActionBlockGroupManager* group = SelectedGroup();
     if (!item || !group) return;
     std::unique_ptr<CActionBlockData> block(MakeBlock());
-    const int length = block->runTime + block->stopTime;
+    const int length = records::heldInInt(int64_t(block->runTime) + block->stopTime);
     // A block that finds no place is dropped, and the group's time stays as it was.
     if (!InsertBlockBefore(group, item->data(Qt::UserRole).toInt(), block.get())) return;
     block.release();

@@ -5,6 +5,7 @@
 #include "uibase/language.h"
 #include "uibase/message_box.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace qor::motion
@@ -93,12 +94,13 @@ void COptionsMusicDlg::ModifyBlockFromDialog()
     const QListWidgetItem* item = list->item(BlockRow());
     CActionBlockData* block = group && item ? group->FindBlock(item->data(Qt::UserRole).toInt()) : nullptr;
     if (!block) return;
-    const int old = block->runTime + block->stopTime;
+    // Stored times may lie near the int limits: the change is taken in 64 bits.
+    const int64_t old = int64_t(block->runTime) + block->stopTime;
     block->runTime = m_chooser.m_nPlayTime;
     block->stopTime = m_chooser.m_nPauseTime;
     block->setName(FileNameOfPath(m_chooser.m_strPath).left(kBlockNameUnits));
     TakeChooserRecord(block);
-    const int delta = block->runTime + block->stopTime - old;
+    const int delta = records::heldInInt(int64_t(block->runTime) + block->stopTime - old);
     const int groupId = group->id;
     CopyChosenMusic(m_chooser.m_strPath);
     // The rows keep their texts until the group is shown again.
@@ -114,7 +116,7 @@ void COptionsMusicDlg::InsertBlockFromDialog()
     if (!item || !group) return;
     const QString path = m_chooser.m_strPath; // the layer's refill shows another block
     std::unique_ptr<CActionBlockData> block(MakeBlock());
-    const int length = block->runTime + block->stopTime;
+    const int length = records::heldInInt(int64_t(block->runTime) + block->stopTime);
     // A block that finds no place is dropped, and the group's time stays as it was.
     if (!InsertBlockBefore(group, item->data(Qt::UserRole).toInt(), block.get())) return;
     block.release();

@@ -48,6 +48,36 @@ inline QByteArray groupBytes(int id, int start, int run, const QString& name = Q
     return groupBytes(id, start, std::vector<int>{run}, name);
 }
 
+// A block as a file stores it.
+struct StoredBlock {
+    int run;
+    int stop;
+    QByteArray ext = {};
+    QString name = {};
+};
+
+// The record of a group as a file stores it, its start and end as given (not summed from its
+// blocks), which are numbered 1, 2, ...
+inline QByteArray storedGroupBytes(int id, int start, int end, const std::vector<StoredBlock>& blocks)
+{
+    records::CActionBlockGroupManager g;
+    g.id = id;
+    g.startTime = start;
+    g.endTime = end;
+    g.setName(QStringLiteral("g%1").arg(id));
+    int blockId = 1;
+    for (const StoredBlock& stored : blocks) {
+        auto* b = new records::CActionBlockData;
+        b->id = blockId++;
+        b->runTime = stored.run;
+        b->stopTime = stored.stop;
+        b->setName(stored.name);
+        b->SetExtData(stored.ext.constData(), int(stored.ext.size()));
+        g.AddBlock(b);
+    }
+    return g.toBytes();
+}
+
 // A layer group-list record of the given group records.
 inline QByteArray groupListBytes(const std::vector<QByteArray>& groups)
 {
