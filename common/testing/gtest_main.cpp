@@ -9,6 +9,25 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(QOR_PIN_GL_DRIVER)
+#include <dlfcn.h>
+#include <link.h>
+
+// Mesa unloads its GL driver when the last display closes, before the exit-time leak check:
+// the driver's one-time allocations then have no module the suppressions could name. Under the
+// address sanitizer the tests keep the driver mapped; every other library closes as usual.
+extern "C" __attribute__((visibility("default"))) int dlclose(void* handle) noexcept
+{
+    link_map* map = nullptr;
+    if (handle && dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name &&
+        std::strstr(map->l_name, "_dri.so"))
+        return 0;
+    using Close = int (*)(void*);
+    static const Close next = reinterpret_cast<Close>(dlsym(RTLD_NEXT, "dlclose"));
+    return next(handle);
+}
+#endif
+
 int main(int argc, char** argv)
 {
     // Listing the tests never needs a display, whatever platform the tests themselves use.
