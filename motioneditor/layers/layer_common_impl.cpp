@@ -30,8 +30,7 @@ void setGroupName(CActionBlockGroupManager* group, const QString& name)
 // an edit must not overflow on them.
 int movedTick(int tick, int64_t delta)
 {
-    return int(std::clamp<int64_t>(int64_t(tick) + delta, std::numeric_limits<int>::min(),
-                                   std::numeric_limits<int>::max()));
+    return records::heldInInt(int64_t(tick) + delta);
 }
 
 // The pixels of cells columns of pitch pixels, held within int.

@@ -1,25 +1,15 @@
 #include "motioneditor/layoutstrip/layout_rules.h"
 
-#include <algorithm>
-#include <climits>
+#include "motioneditor/records/action_block_data.h"
+
 #include <cstdint>
 
 namespace qor::motion::layout
 {
 
-namespace
-{
-
-int clampToInt(int64_t v)
-{
-    return int(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
-}
-
-} // namespace
-
 int toPixels(int time)
 {
-    return clampToInt(int64_t(time) * kPixelsPerUnit);
+    return records::heldInInt(int64_t(time) * kPixelsPerUnit);
 }
 
 bool spansOverlap(int left, int right, int otherLeft, int otherRight)
@@ -30,19 +20,19 @@ bool spansOverlap(int left, int right, int otherLeft, int otherRight)
 int roundUpTo20(int v)
 {
     if (v % kSnapStep == 0) return v;
-    return clampToInt((int64_t(v) / kSnapStep + 1) * kSnapStep);
+    return records::heldInInt((int64_t(v) / kSnapStep + 1) * kSnapStep);
 }
 
 int scrollStep(int offset)
 {
     const int64_t past = ((int64_t(offset) % kSnapStep) + kSnapStep) % kSnapStep;
-    return past == 0 ? offset : clampToInt(int64_t(offset) + kSnapStep - past);
+    return past == 0 ? offset : records::heldInInt(int64_t(offset) + kSnapStep - past);
 }
 
 int snapTo40(int v)
 {
     const int64_t r = ((int64_t(v) % kSnapPixels) + kSnapPixels) % kSnapPixels;
-    return clampToInt(r <= kSnapPixels / 2 ? int64_t(v) - r : int64_t(v) + kSnapPixels - r);
+    return records::heldInInt(r <= kSnapPixels / 2 ? int64_t(v) - r : int64_t(v) + kSnapPixels - r);
 }
 
 Gap findNearbyBlock(int p, int rangeStartPixels, int rangeEndPixels, const std::vector<LayoutBlock>& blocks)
@@ -77,11 +67,11 @@ PixelSpan pasteSpan(int blockX, int copiedLeft, int copiedRight, int rangeStartP
 {
     const int64_t left = int64_t(blockX) - 55;
     const int64_t right = left + (int64_t(copiedRight) - copiedLeft);
-    PixelSpan span{roundUpTo20(clampToInt(left)), roundUpTo20(clampToInt(right))};
+    PixelSpan span{roundUpTo20(records::heldInInt(left)), roundUpTo20(records::heldInInt(right))};
     if (span.left < rangeStartPixels) {
         const int64_t by = int64_t(rangeStartPixels) - span.left;
         span.left = rangeStartPixels;
-        span.right = clampToInt(span.right + by);
+        span.right = records::heldInInt(span.right + by);
     }
     return span;
 }
