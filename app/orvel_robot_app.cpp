@@ -1,6 +1,7 @@
 #include "app/orvel_robot_app.h"
 
 #include "app/about_dlg.h"
+#include "app/accessibility_bus_guard.h"
 #include "app/command_line.h"
 #include "app/file_association.h"
 #include "app/language_choose_dialog.h"
@@ -61,6 +62,7 @@ bool COrvelRobotApp::InitInstance()
         return false;
     }
     connect(m_instance.get(), &qor::SingleInstance::activationRequested, this, &COrvelRobotApp::bringToFront);
+    qor::a11y::installBusGuard();
 
     QSettings profile(m_env.profilePath, QSettings::IniFormat);
     m_recent.Load(profile);

@@ -20,6 +20,8 @@ PACKAGES=(
   libassimp-dev libtinyxml2-dev libcurl4-openssl-dev libudev-dev
   # test hosts and peers
   xvfb xauth x11-utils iproute2 util-linux umockdev libumockdev-dev
+  # a private message bus for the accessibility test
+  dbus-daemon
   # synthetic pointer and key input for tests (XTest)
   libxtst-dev
   adb fastboot prosody lua-sec

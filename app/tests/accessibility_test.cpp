@@ -1,0 +1,394 @@
+// The program as a screen reader meets it: the main window with the program's own components and
+// a motion box open in the motion editor, then the library window against the web double, read
+// over the accessibility bus the way an accessibility client reads it. The launcher gives the test
+// a session bus of its own; the test serves the desktop's accessibility bus service there, which
+// names that same bus as the accessibility bus, and Qt's bridge joins it as on a desktop. From the
+// application's root every node is reached through its children; each is asked for its interfaces, all
+// properties of each interface at once (Properties.GetAll), each property alone, and the answers of the
+// Accessible interface's methods. Calls with missing arguments are refused with an error.
+#include "app/accessibility_bus_guard.h"
+#include "app/frame_services.h"
+#include "app/orvel_robot_view.h"
+#include "common/flowchart.h"
+#include "common/main_frame.h"
+#include "common/robot_action.h"
+#include "common/testing/loopback.h"
+#include "common/testing/when_modal.h"
+#include "flowchart/records/flow_chart_records.h"
+#include "frame_fakes.h"
+#include "motioneditor/records/timeline_image.h"
+#include "platform/ini.h"
+#include "robotaction/action_document.h"
+#include "startup_fixture.h"
+#include "tools/websim/websim_process.h"
+#include "uibase/language.h"
+#include "uibase/resources.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QDialog>
+#include <QGraphicsView>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QSet>
+#include <QTest>
+
+#include <deque>
+
+namespace
+{
+
+using namespace frametest;
+
+const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kRoot = QStringLiteral("/org/a11y/atspi/accessible/root");
+const QString kNull = QStringLiteral("/org/a11y/atspi/null");
+
+// The (so) references of an a(so) answer.
+QStringList referencePaths(const QVariant& value)
+{
+    QStringList paths;
+    const auto arg = qvariant_cast<QDBusArgument>(value);
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        QString service;
+        QDBusObjectPath path;
+        arg.beginStructure();
+        arg >> service >> path;
+        arg.endStructure();
+        paths << path.path();
+    }
+    arg.endArray();
+    return paths;
+}
+
+QString referencePath(const QVariant& value)
+{
+    QString service;
+    QDBusObjectPath path;
+    const auto arg = qvariant_cast<QDBusArgument>(value);
+    arg.beginStructure();
+    arg >> service >> path;
+    arg.endStructure();
+    return path.path();
+}
+
+// The desktop's accessibility bus service: it tells programs which bus screen readers use.
+class AccessibilityBusService final : public QDBusVirtualObject
+{
+public:
+    void setAddress(const QString& address) { m_address = address; }
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (message.interface() != QLatin1String("org.a11y.Bus") ||
+            message.member() != QLatin1String("GetAddress"))
+            return false;
+        connection.send(message.createReply(m_address));
+        return true;
+    }
+
+private:
+    QString m_address;
+};
+
+// What a client saw of the program's accessible tree.
+struct Reading {
+    int nodes = 0;
+    QSet<QString> names;
+    QStringList faults; // calls that failed or answers that disagree, one line each
+};
+
+class AccessibilityOverTheBus : public StartupFixture
+{
+protected:
+    void SetUp() override
+    {
+        StartupFixture::SetUp();
+        ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
+        const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+        ASSERT_FALSE(address.isEmpty()) << "the launcher starts a session bus";
+        busService.setAddress(address);
+        QDBusConnection session = QDBusConnection::sessionBus();
+        ASSERT_TRUE(session.registerVirtualObject(QStringLiteral("/org/a11y/bus"), &busService));
+        ASSERT_TRUE(session.registerService(QStringLiteral("org.a11y.Bus")));
+        reader = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(address, QStringLiteral("screen-reader")));
+        ASSERT_TRUE(reader->isConnected());
+
+        // The program's own components, but a robot link that reaches no robot and no UDP port.
+        factories = FrameFactories::real();
+        FrameFactories fake = fakes.factories();
+        factories.session = fake.session;
+        factories.discovery = fake.discovery;
+        factories.detection = fake.detection;
+    }
+    void TearDown() override
+    {
+        StartupFixture::TearDown();
+        sim.reset();
+        g_sServer.clear();
+        QDBusConnection::disconnectFromBus(QStringLiteral("screen-reader"));
+        reader.reset();
+    }
+
+    // The program's answer to a call on its accessibility connection, waited for on the event
+    // loop (the program answers on this thread).
+    QDBusMessage ask(const QString& path, const QString& interface, const QString& method,
+                     const QVariantList& arguments = {})
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(program, path, interface, method);
+        call.setArguments(arguments);
+        return reader->call(call, QDBus::BlockWithGui, 10000);
+    }
+
+    static QString describe(const QDBusMessage& answer)
+    {
+        return answer.type() == QDBusMessage::ErrorMessage ? answer.errorName() + ": " + answer.errorMessage()
+                                                           : QStringLiteral("no answer");
+    }
+
+    // Every node reachable from the application's root, read whole.
+    Reading readTree()
+    {
+        Reading r;
+        std::deque<QString> queue{kRoot};
+        QSet<QString> seen{kRoot};
+        while (!queue.empty()) {
+            const QString path = queue.front();
+            queue.pop_front();
+            ++r.nodes;
+            const auto fault = [&](const QString& what) { r.faults << path + ": " + what; };
+
+            const QDBusMessage ifaces = ask(path, kAccessible, QStringLiteral("GetInterfaces"));
+            if (ifaces.type() != QDBusMessage::ReplyMessage) {
+                fault("GetInterfaces " + describe(ifaces));
+                continue;
+            }
+            QVariantMap accessible;
+            for (const QString& interface : ifaces.arguments().value(0).toStringList()) {
+                const QDBusMessage all = ask(path, kProperties, QStringLiteral("GetAll"), {interface});
+                if (all.type() != QDBusMessage::ReplyMessage) {
+                    fault("GetAll " + interface + " " + describe(all));
+                    continue;
+                }
+                const QVariantMap values = qdbus_cast<QVariantMap>(all.arguments().value(0));
+                if (interface == kAccessible) accessible = values;
+                for (auto it = values.cbegin(); it != values.cend(); ++it) {
+                    const QDBusMessage one =
+                        ask(path, kProperties, QStringLiteral("Get"), {interface, it.key()});
+                    if (one.type() != QDBusMessage::ReplyMessage)
+                        fault("Get " + it.key() + " " + describe(one));
+                }
+            }
+            for (const char* key : {"Name", "Description", "Parent", "ChildCount"})
+                if (!accessible.contains(QLatin1String(key))) fault(QStringLiteral("GetAll lacks ") + key);
+            r.names.insert(accessible.value(QStringLiteral("Name")).toString());
+
+            for (const char* method :
+                 {"GetRole", "GetRoleName", "GetLocalizedRoleName", "GetState", "GetAttributes",
+                  "GetIndexInParent", "GetRelationSet", "GetApplication"}) {
+                const QDBusMessage answer = ask(path, kAccessible, QLatin1String(method));
+                if (answer.type() != QDBusMessage::ReplyMessage)
+                    fault(QLatin1String(method) + " " + describe(answer));
+            }
+            const QDBusMessage children = ask(path, kAccessible, QStringLiteral("GetChildren"));
+            if (children.type() != QDBusMessage::ReplyMessage) {
+                fault("GetChildren " + describe(children));
+                continue;
+            }
+            const QStringList childPaths = referencePaths(children.arguments().value(0));
+            if (accessible.value(QStringLiteral("ChildCount")).toInt() != childPaths.size())
+                fault(QStringLiteral("ChildCount %1 but %2 children")
+                          .arg(accessible.value(QStringLiteral("ChildCount")).toInt())
+                          .arg(childPaths.size()));
+            for (const QString& child : childPaths) {
+                if (child == kNull || seen.contains(child)) continue;
+                seen.insert(child);
+                queue.push_back(child);
+                // Each child names this node as its parent.
+                const QDBusMessage parent =
+                    ask(child, kProperties, QStringLiteral("Get"), {kAccessible, QStringLiteral("Parent")});
+                const QString parentPath =
+                    parent.type() == QDBusMessage::ReplyMessage
+                        ? referencePath(qvariant_cast<QDBusVariant>(parent.arguments().value(0)).variant())
+                        : describe(parent);
+                if (parentPath != path)
+                    r.faults << child + ": Parent " + parentPath + ", reached from " + path;
+            }
+        }
+        return r;
+    }
+
+    // The bridge is on the bus and the guard in front of it.
+    void waitForTheBridge()
+    {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] {
+                QDBusConnection bus(QStringLiteral("a11y"));
+                return bus.isConnected() &&
+                       bus.objectRegisteredAt(QLatin1String(qor::a11y::kAccessiblePath)) != nullptr;
+            },
+            20000));
+        EXPECT_TRUE(qor::a11y::busGuarded());
+        program = QDBusConnection(QStringLiteral("a11y")).baseService();
+    }
+
+    // A document with one motion box "walk" holding a motion layer with one group.
+    void writeWalkDocument()
+    {
+        qor::records::TimelineImage image;
+        auto* g = new qor::records::CActionBlockGroupManager;
+        g->id = 1;
+        g->startTime = 1;
+        g->setName(QStringLiteral("wave"));
+        auto* b = new qor::records::CActionBlockData;
+        b->id = 1;
+        b->runTime = 5;
+        b->stopTime = 1;
+        g->AddBlock(b);
+        g->RecalcEndTime();
+        image.layer(qor::records::LayerType::Motion)->groups->AddGroup(g);
+        qor::records::FlowChartRecords chart;
+        auto walk = std::make_unique<qor::records::CBaseBlock>();
+        walk->nodeId = 7;
+        walk->x = 160;
+        walk->y = 120;
+        walk->type = qor::records::Motion;
+        walk->setNameText(QStringLiteral("walk"));
+        walk->SetBoxData(image.toBytes());
+        chart.addBox(0, std::move(walk));
+        QFile doc(path("work/walk.qor"));
+        ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+        doc.write(qor::actiondoc::write(chart.writeImage(), qor::actiondoc::emptyEventsImage()));
+    }
+
+    // The web double serving the library, and the settings that point the program at it.
+    void startTheLibrary()
+    {
+        const QByteArray shipped = readFile(m_realProgramDir + "/Robot/Config.ini");
+        ASSERT_FALSE(shipped.isEmpty());
+        writeConfig(shipped);
+        const QString address = qor::testing::freshLoopbackAddress();
+        qor::testing::WebSimOptions options;
+        options.host = address;
+        options.libraryPort = 8080;
+        options.appPort = 8081;
+        options.configIni = configPath();
+        sim = std::make_unique<qor::testing::WebSimProcess>(options);
+        QString error;
+        ASSERT_TRUE(sim->start(&error)) << error.toStdString();
+        const QString ini = configPath();
+        ASSERT_TRUE(qor::WritePrivateProfileString(QStringLiteral("Config"), QStringLiteral("Language"),
+                                                   QStringLiteral("2"), ini));
+        ASSERT_TRUE(qor::WritePrivateProfileString(QStringLiteral("Config"), QStringLiteral("Server"),
+                                                   sim->userServer(), ini));
+        ASSERT_TRUE(qor::WritePrivateProfileString(QStringLiteral("ActionLibrary"), QStringLiteral("Host"),
+                                                   address, ini));
+        ASSERT_TRUE(qor::WritePrivateProfileString(QStringLiteral("ActionLibrary"), QStringLiteral("Scheme"),
+                                                   QStringLiteral("http"), ini));
+    }
+
+    AccessibilityBusService busService;
+    FakeComponents fakes;
+    std::unique_ptr<qor::testing::WebSimProcess> sim;
+    std::unique_ptr<QDBusConnection> reader;
+    QString program; // the program's name on the accessibility bus
+};
+
+TEST_F(AccessibilityOverTheBus, EveryNodeOfTheMainWindowTheMotionEditorAndTheLibraryWindowReadsWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(startTheLibrary());
+    ASSERT_TRUE(QDir().mkpath(path("work")));
+    ASSERT_NO_FATAL_FAILURE(writeWalkDocument());
+    ASSERT_TRUE(start({path("work/walk.qor")}));
+    CMainFrame* frame = app->mainFrame();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    ASSERT_NO_FATAL_FAILURE(waitForTheBridge());
+
+    // The user opens the motion box: the motion editor shows in the main window.
+    IRobotAction* action = frame->view()->action();
+    ASSERT_NE(action, nullptr);
+    IQORFlowControl* flow = action->GetFlowControl();
+    ASSERT_NE(flow, nullptr);
+    auto* canvas = qobject_cast<QGraphicsView*>(qor::GetDlgItem(flow->GetCWnd(), 100));
+    ASSERT_NE(canvas, nullptr);
+    const QPoint onWalk = canvas->mapFromScene(QPointF(160 + 20, 120 + 6));
+    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, onWalk);
+    QTest::mouseDClick(canvas->viewport(), Qt::LeftButton, {}, onWalk);
+    QWidget* editor = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* w : flow->GetCWnd()->findChildren<QWidget*>(QStringLiteral("motionEditor")))
+            if (w->isVisible()) editor = w;
+        return editor != nullptr;
+    }));
+
+    const Reading main = readTree();
+    EXPECT_TRUE(main.faults.isEmpty()) << main.faults.join('\n').toStdString();
+    EXPECT_GT(main.nodes, 100);
+    EXPECT_TRUE(main.names.contains(frame->windowTitle())) << frame->windowTitle().toStdString();
+    EXPECT_TRUE(main.names.contains(language_loadstringa("ID_TEXT_MOTION_LAYER")));
+
+    // Logged in, the login command opens the library window; it is read while it is open.
+    frame->components().events().OnLoginChanged(QStringLiteral("8613800138000"),
+                                                language_loadstringa("ID_TEXT_ACTDOWNLOAD"), TRUE);
+    QPointer<QDialog> library;
+    Reading withLibrary;
+    qor::testing::whenModalOpens<QDialog>([&](QDialog* dlg) {
+        library = dlg;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
+        withLibrary = readTree();
+        dlg->reject();
+    });
+    frame->commandActions(kCommandLogin).value(0)->trigger();
+    ASSERT_NE(library, nullptr);
+    EXPECT_TRUE(withLibrary.faults.isEmpty()) << withLibrary.faults.join('\n').toStdString();
+    EXPECT_GT(withLibrary.nodes, main.nodes);
+    EXPECT_TRUE(withLibrary.names.contains(library->windowTitle())) << library->windowTitle().toStdString();
+}
+
+TEST_F(AccessibilityOverTheBus, CallsWithoutTheArgumentsTheyDeclareAreRefused)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app->mainFrame()));
+    ASSERT_NO_FATAL_FAILURE(waitForTheBridge());
+    const QString window =
+        referencePaths(ask(kRoot, kAccessible, QStringLiteral("GetChildren")).arguments().value(0)).value(0);
+    ASSERT_FALSE(window.isEmpty());
+
+    const struct {
+        QString interface, method;
+        QVariantList arguments;
+    } calls[] = {
+        {kProperties, QStringLiteral("GetAll"), {}},
+        {kProperties, QStringLiteral("Get"), {kAccessible}},
+        {kProperties, QStringLiteral("Set"), {kAccessible, QStringLiteral("Name")}},
+        {kAccessible, QStringLiteral("GetChildAtIndex"), {}},
+        {kAccessible, QStringLiteral("GetChildAtIndex"), {QStringLiteral("0")}},
+        {QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GetExtents"), {}},
+        {QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("Contains"), {1, 2}},
+    };
+    for (const auto& c : calls) {
+        SCOPED_TRACE(qPrintable(c.interface + "." + c.method));
+        const QDBusMessage answer = ask(window, c.interface, c.method, c.arguments);
+        EXPECT_EQ(answer.type(), QDBusMessage::ErrorMessage);
+        EXPECT_EQ(answer.errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+    }
+    // The same calls with their arguments are answered.
+    EXPECT_EQ(ask(window, kAccessible, QStringLiteral("GetChildAtIndex"), {0}).type(),
+              QDBusMessage::ReplyMessage);
+    EXPECT_EQ(
+        ask(window, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GetExtents"), {0u}).type(),
+        QDBusMessage::ReplyMessage);
+    EXPECT_EQ(
+        ask(kRoot, kProperties, QStringLiteral("GetAll"), {QStringLiteral("org.a11y.atspi.Application")})
+            .type(),
+        QDBusMessage::ReplyMessage);
+}
+
+} // namespace
