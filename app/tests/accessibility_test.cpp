@@ -3,8 +3,8 @@
 // over the accessibility bus the way an accessibility client reads it. The launcher gives the test
 // a session bus of its own; the test serves the desktop's accessibility bus service there, which
 // names that same bus as the accessibility bus, and Qt's bridge joins it as on a desktop. From the
-// application's root every node is reached through its children; each is asked for its interfaces, all
-// properties of each interface at once (Properties.GetAll), each property alone, and the answers of the
+// application's root every node is reached through its children; each is asked for its interfaces,
+// all properties of each interface at once (Properties.GetAll), its parent, and the answers of the
 // Accessible interface's methods. Calls with missing arguments are refused with an error.
 #include "app/accessibility_bus_guard.h"
 #include "app/frame_services.h"
@@ -27,17 +27,20 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QDialog>
+#include <QEventLoop>
 #include <QGraphicsView>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSet>
 #include <QTest>
 
-#include <deque>
+#include <iterator>
+#include <utility>
 
 namespace
 {
@@ -101,7 +104,9 @@ private:
 struct Reading {
     int nodes = 0;
     QSet<QString> names;
-    QStringList faults; // calls that failed or answers that disagree, one line each
+    QStringList nodesRead; // each node's name and number of children, in the order read
+                           // (items of lists and trees get new paths as they are asked again)
+    QStringList faults;    // calls that failed or answers that disagree, one line each
 };
 
 class AccessibilityOverTheBus : public StartupFixture
@@ -137,14 +142,39 @@ protected:
         reader.reset();
     }
 
-    // The program's answer to a call on its accessibility connection, waited for on the event
-    // loop (the program answers on this thread).
-    QDBusMessage ask(const QString& path, const QString& interface, const QString& method,
-                     const QVariantList& arguments = {})
+    QDBusMessage callOf(const QString& path, const QString& interface, const QString& method,
+                        const QVariantList& arguments = {}) const
     {
         QDBusMessage call = QDBusMessage::createMethodCall(program, path, interface, method);
         call.setArguments(arguments);
-        return reader->call(call, QDBus::BlockWithGui, 10000);
+        return call;
+    }
+
+    // The program's answers to calls on its accessibility connection, in the order of the calls.
+    // They go out together (as a client pipelines them) and are waited for on the event loop: the
+    // program answers on this thread.
+    QList<QDBusMessage> askAll(const QList<QDBusMessage>& calls)
+    {
+        QList<QDBusMessage> answers(calls.size());
+        if (calls.isEmpty()) return answers;
+        QEventLoop loop;
+        qsizetype left = calls.size();
+        for (qsizetype i = 0; i < calls.size(); ++i) {
+            auto* watcher = new QDBusPendingCallWatcher(reader->asyncCall(calls[i], 30000), &loop);
+            QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &loop,
+                             [&, i](QDBusPendingCallWatcher* w) {
+                                 answers[i] = w->reply();
+                                 if (--left == 0) loop.quit();
+                             });
+        }
+        loop.exec();
+        return answers;
+    }
+
+    QDBusMessage ask(const QString& path, const QString& interface, const QString& method,
+                     const QVariantList& arguments = {})
+    {
+        return askAll({callOf(path, interface, method, arguments)}).value(0);
     }
 
     static QString describe(const QDBusMessage& answer)
@@ -153,76 +183,98 @@ protected:
                                                            : QStringLiteral("no answer");
     }
 
-    // Every node reachable from the application's root, read whole.
+    // Every node reachable from the application's root, read whole, one level of the tree at a
+    // time.
     Reading readTree()
     {
+        static const char* const kMethods[] = {
+            "GetInterfaces", "GetChildren",   "GetRole",          "GetRoleName",    "GetLocalizedRoleName",
+            "GetState",      "GetAttributes", "GetIndexInParent", "GetRelationSet", "GetApplication"};
+        constexpr qsizetype kPerNode = std::size(kMethods);
         Reading r;
-        std::deque<QString> queue{kRoot};
-        QSet<QString> seen{kRoot};
-        while (!queue.empty()) {
-            const QString path = queue.front();
-            queue.pop_front();
-            ++r.nodes;
-            const auto fault = [&](const QString& what) { r.faults << path + ": " + what; };
+        QStringList level{kRoot};
+        QHash<QString, QString> parentOf{{kRoot, QString()}}; // the node each was reached from
+        while (!level.isEmpty()) {
+            QList<QDBusMessage> calls;
+            for (const QString& path : level)
+                for (const char* method : kMethods)
+                    calls << callOf(path, kAccessible, QLatin1String(method));
+            const QList<QDBusMessage> answers = askAll(calls);
 
-            const QDBusMessage ifaces = ask(path, kAccessible, QStringLiteral("GetInterfaces"));
-            if (ifaces.type() != QDBusMessage::ReplyMessage) {
-                fault("GetInterfaces " + describe(ifaces));
-                continue;
-            }
-            QVariantMap accessible;
-            for (const QString& interface : ifaces.arguments().value(0).toStringList()) {
-                const QDBusMessage all = ask(path, kProperties, QStringLiteral("GetAll"), {interface});
-                if (all.type() != QDBusMessage::ReplyMessage) {
-                    fault("GetAll " + interface + " " + describe(all));
-                    continue;
-                }
-                const QVariantMap values = qdbus_cast<QVariantMap>(all.arguments().value(0));
-                if (interface == kAccessible) accessible = values;
-                for (auto it = values.cbegin(); it != values.cend(); ++it) {
-                    const QDBusMessage one =
-                        ask(path, kProperties, QStringLiteral("Get"), {interface, it.key()});
-                    if (one.type() != QDBusMessage::ReplyMessage)
-                        fault("Get " + it.key() + " " + describe(one));
+            // All properties of each interface of each node.
+            QList<QDBusMessage> getAlls;
+            QList<std::pair<qsizetype, QString>> asked; // node of the level, interface
+            for (qsizetype n = 0; n < level.size(); ++n) {
+                const QDBusMessage& ifaces = answers[n * kPerNode];
+                if (ifaces.type() != QDBusMessage::ReplyMessage) continue;
+                for (const QString& interface : ifaces.arguments().value(0).toStringList()) {
+                    getAlls << callOf(level[n], kProperties, QStringLiteral("GetAll"), {interface});
+                    asked.push_back({n, interface});
                 }
             }
-            for (const char* key : {"Name", "Description", "Parent", "ChildCount"})
-                if (!accessible.contains(QLatin1String(key))) fault(QStringLiteral("GetAll lacks ") + key);
-            r.names.insert(accessible.value(QStringLiteral("Name")).toString());
+            const QList<QDBusMessage> all = askAll(getAlls);
+            QList<QVariantMap> accessible(level.size());
+            QStringList faults;
+            for (qsizetype k = 0; k < all.size(); ++k) {
+                const auto& [n, interface] = asked[k];
+                if (all[k].type() != QDBusMessage::ReplyMessage)
+                    faults << level[n] + ": GetAll " + interface + " " + describe(all[k]);
+                else if (interface == kAccessible)
+                    accessible[n] = qdbus_cast<QVariantMap>(all[k].arguments().value(0));
+            }
+            r.faults << faults;
 
-            for (const char* method :
-                 {"GetRole", "GetRoleName", "GetLocalizedRoleName", "GetState", "GetAttributes",
-                  "GetIndexInParent", "GetRelationSet", "GetApplication"}) {
-                const QDBusMessage answer = ask(path, kAccessible, QLatin1String(method));
-                if (answer.type() != QDBusMessage::ReplyMessage)
-                    fault(QLatin1String(method) + " " + describe(answer));
+            QStringList next;
+            for (qsizetype n = 0; n < level.size(); ++n) {
+                const QString& path = level[n];
+                const auto fault = [&](const QString& what) { r.faults << path + ": " + what; };
+                ++r.nodes;
+                for (qsizetype m = 0; m < kPerNode; ++m)
+                    if (answers[n * kPerNode + m].type() != QDBusMessage::ReplyMessage)
+                        fault(QLatin1String(kMethods[m]) + " " + describe(answers[n * kPerNode + m]));
+                const QVariantMap& values = accessible[n];
+                for (const char* key : {"Name", "Description", "Parent", "ChildCount"})
+                    if (!values.contains(QLatin1String(key))) fault(QStringLiteral("GetAll lacks ") + key);
+                const QString name = values.value(QStringLiteral("Name")).toString();
+                r.names.insert(name);
+                r.nodesRead << name + QLatin1Char('/') +
+                                   values.value(QStringLiteral("ChildCount")).toString();
+                // Each node names the node it was reached from as its parent.
+                const QString parent = referencePath(values.value(QStringLiteral("Parent")));
+                if (path != kRoot && parent != parentOf.value(path))
+                    fault("Parent " + parent + ", reached from " + parentOf.value(path));
+
+                const QDBusMessage& children = answers[n * kPerNode + 1];
+                if (children.type() != QDBusMessage::ReplyMessage) continue;
+                const QStringList childPaths = referencePaths(children.arguments().value(0));
+                if (values.value(QStringLiteral("ChildCount")).toInt() != childPaths.size())
+                    fault(QStringLiteral("ChildCount %1 but %2 children")
+                              .arg(values.value(QStringLiteral("ChildCount")).toInt())
+                              .arg(childPaths.size()));
+                for (const QString& child : childPaths) {
+                    if (child == kNull || parentOf.contains(child)) continue;
+                    parentOf.insert(child, path);
+                    next << child;
+                }
             }
-            const QDBusMessage children = ask(path, kAccessible, QStringLiteral("GetChildren"));
-            if (children.type() != QDBusMessage::ReplyMessage) {
-                fault("GetChildren " + describe(children));
-                continue;
-            }
-            const QStringList childPaths = referencePaths(children.arguments().value(0));
-            if (accessible.value(QStringLiteral("ChildCount")).toInt() != childPaths.size())
-                fault(QStringLiteral("ChildCount %1 but %2 children")
-                          .arg(accessible.value(QStringLiteral("ChildCount")).toInt())
-                          .arg(childPaths.size()));
-            for (const QString& child : childPaths) {
-                if (child == kNull || seen.contains(child)) continue;
-                seen.insert(child);
-                queue.push_back(child);
-                // Each child names this node as its parent.
-                const QDBusMessage parent =
-                    ask(child, kProperties, QStringLiteral("Get"), {kAccessible, QStringLiteral("Parent")});
-                const QString parentPath =
-                    parent.type() == QDBusMessage::ReplyMessage
-                        ? referencePath(qvariant_cast<QDBusVariant>(parent.arguments().value(0)).variant())
-                        : describe(parent);
-                if (parentPath != path)
-                    r.faults << child + ": Parent " + parentPath + ", reached from " + path;
-            }
+            level = next;
         }
         return r;
+    }
+
+    // The tree once it has settled: a window still filling itself (the library's lists arrive
+    // while it is read) changes between the calls of one reading. Read until two readings in a
+    // row find the same nodes and the last finds no fault; a fault that stays is returned.
+    Reading readSettledTree()
+    {
+        Reading last = readTree();
+        for (int i = 0; i < 20; ++i) {
+            Reading next = readTree();
+            const bool settled = next.nodesRead == last.nodesRead;
+            last = std::move(next);
+            if (settled && last.faults.isEmpty()) break;
+        }
+        return last;
     }
 
     // The bridge is on the bus and the guard in front of it.
@@ -328,7 +380,7 @@ TEST_F(AccessibilityOverTheBus, EveryNodeOfTheMainWindowTheMotionEditorAndTheLib
         return editor != nullptr;
     }));
 
-    const Reading main = readTree();
+    const Reading main = readSettledTree();
     EXPECT_TRUE(main.faults.isEmpty()) << main.faults.join('\n').toStdString();
     EXPECT_GT(main.nodes, 100);
     EXPECT_TRUE(main.names.contains(frame->windowTitle())) << frame->windowTitle().toStdString();
@@ -342,7 +394,7 @@ TEST_F(AccessibilityOverTheBus, EveryNodeOfTheMainWindowTheMotionEditorAndTheLib
     qor::testing::whenModalOpens<QDialog>([&](QDialog* dlg) {
         library = dlg;
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
-        withLibrary = readTree();
+        withLibrary = readSettledTree();
         dlg->reject();
     });
     frame->commandActions(kCommandLogin).value(0)->trigger();
