@@ -12,7 +12,8 @@
 // - With ownThread false no thread runs: the caller drives the play with OnTick, on one thread.
 // - OnPlayFinished comes on the tick thread when the layer runs out of groups (after the last
 //   group's end, also when the last groups are empty), on the window thread from Stop; both
-//   after the group player's output stopped.
+//   after the group player's output stopped. IsPlaying turns false only after the tick thread
+//   told the end: a play seen ended has its end told.
 // - WM_MSG_PLAY_POSITION (layer type, position + 1) is posted, never sent.
 #pragma once
 
