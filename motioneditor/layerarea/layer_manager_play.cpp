@@ -26,6 +26,18 @@ bool PlayRuns(IGroupDataManagerPlay* play)
     return manager && manager->IsPlaying();
 }
 
+// Stops a play that runs. One that ended by itself may still be telling its end on its tick
+// thread: that end is waited for, so that the stop handles it.
+void StopOrAwaitEnd(IGroupDataManagerPlay* play)
+{
+    auto* manager = dynamic_cast<CGroupDataManagerPlay*>(play);
+    if (!manager) return;
+    if (manager->IsPlaying())
+        manager->Stop();
+    else
+        manager->WaitForTickThread();
+}
+
 } // namespace
 
 IGroupDataManagerPlay* CUILayerManager::StartLayerPlay(ILayerUI* layer)
@@ -116,7 +128,7 @@ void CUILayerManager::PlayAll()
 
 void CUILayerManager::StopPlay()
 {
-    if (m_singlePlay && m_singlePlaying && PlayRuns(m_singlePlay)) m_singlePlay->Stop();
+    if (m_singlePlay && m_singlePlaying) StopOrAwaitEnd(m_singlePlay);
     for (int type : kPreviewedTypes)
         if (ILayerUI* layer = GetLayerByType(type)) layer->StopPlay();
     HandlePlayFinishes(UINT64_MAX);
@@ -126,7 +138,7 @@ void CUILayerManager::StopAll()
 {
     m_playAll = 0;
     for (int type : kPlayAllTypes)
-        if (IGroupDataManagerPlay* play = *PlayAllSlot(type); PlayRuns(play)) play->Stop();
+        StopOrAwaitEnd(*PlayAllSlot(type));
     for (int type : kPreviewedTypes)
         if (ILayerUI* layer = GetLayerByType(type)) layer->StopPlay();
     HandlePlayFinishes(UINT64_MAX);

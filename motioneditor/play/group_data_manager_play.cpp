@@ -109,11 +109,10 @@ bool CGroupDataManagerPlay::StartNextGroup()
     if (!groups || m_nextGroup >= groups->GroupCount()) {
         m_group = nullptr;
         m_finished = 1;
+        m_playing = false;
         // The output stops before the end is told: the window thread may start a new play on it.
         if (m_player) m_player->Stop();
         if (m_event) m_event->OnPlayFinished(m_layerType);
-        // Only now: a stop that finds the play ended relies on its end being told already.
-        m_playing = false;
         return false;
     }
     m_group = groups->GroupAt(m_nextGroup++);

@@ -12,8 +12,7 @@
 // - With ownThread false no thread runs: the caller drives the play with OnTick, on one thread.
 // - OnPlayFinished comes on the tick thread when the layer runs out of groups (after the last
 //   group's end, also when the last groups are empty), on the window thread from Stop; both
-//   after the group player's output stopped. IsPlaying turns false only after the tick thread
-//   told the end: a play seen ended has its end told.
+//   after the group player's output stopped.
 // - WM_MSG_PLAY_POSITION (layer type, position + 1) is posted, never sent.
 #pragma once
 
@@ -42,8 +41,12 @@ public:
 
     int Position() const { return m_position.load(); }
     bool IsFinished() const { return m_finished.load() != 0; }
-    // From Start until the layer runs out of groups or Stop; any thread.
+    // From Start until the layer runs out of groups or Stop; any thread. A play that ran out
+    // turns false before its tick thread has told the end: WaitForTickThread waits for that.
     bool IsPlaying() const { return m_playing.load(); }
+    // Ends the tick thread and waits for it (keeping the window thread's messages flowing). After
+    // a play that ended by itself, its end has been told when this returns.
+    void WaitForTickThread() { EndThread(); }
 
 protected:
     void Run() override;

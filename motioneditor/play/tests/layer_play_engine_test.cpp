@@ -7,8 +7,11 @@
 #include "play_fixture.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 using namespace qor::motion;
@@ -65,6 +68,54 @@ private:
 };
 
 using LedPanel = PreviewPanel;
+
+// A session that holds one chosen call of StopEyesLed (counted from the first) on the calling
+// thread until it is let go.
+class HoldingSession : public FakeRobotSession
+{
+public:
+    bool StopEyesLed() override
+    {
+        {
+            std::unique_lock lock(m_mutex);
+            if (++m_stops == m_holdAt) {
+                m_held = true;
+                m_changed.notify_all();
+                m_changed.wait(lock, [this] { return m_letGo; });
+            }
+        }
+        return FakeRobotSession::StopEyesLed();
+    }
+    int stops() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_stops;
+    }
+    void holdAt(int call)
+    {
+        std::lock_guard lock(m_mutex);
+        m_holdAt = call;
+    }
+    bool waitUntilHeld()
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_held; });
+    }
+    void letGo()
+    {
+        std::lock_guard lock(m_mutex);
+        m_letGo = true;
+        m_changed.notify_all();
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_stops = 0;
+    int m_holdAt = 0;
+    bool m_held = false;
+    bool m_letGo = false;
+};
 
 class LayerPlayEngineTest : public LayerAreaTest
 {
@@ -282,6 +333,45 @@ TEST_F(LayerPlayEngineTest, AnEndStillOnItsWayIsHandledBeforeTheNextPlayStarts)
     const auto events = log.events();
     EXPECT_EQ(std::count(events.begin(), events.end(), "finished 2"), 1);
     EXPECT_GT(log.lastIndexOf("disable 2"), log.lastIndexOf("enable 2"));
+}
+
+// Pins a race of the stop: a play that ran out of groups reads as ended on its tick thread a
+// moment before it has told its end. A stop in that moment found nothing to stop and no end to
+// handle, and the layer stayed marked as playing; the stop now waits for that end.
+TEST_F(LayerPlayEngineTest, AStopWhileAnEndedPlayIsStillTellingItsEndHandlesThatEnd)
+{
+    HoldingSession holding;
+    manager->SetRobotSession(&holding);
+    addLayers({{LAYER_MOTION, 3}, {LAYER_EYES_LED, 1}});
+    // A play to its end: the LED stops it makes, the last one after it reads as ended.
+    manager->StartPlay(LAYER_EYES_LED, nullptr);
+    ASSERT_TRUE(ManualClock::waitForSleepers(1));
+    clock.advance(20);
+    ASSERT_TRUE(qor::pumpingWait([&] { return !manager->IsPlaying(); }, 20000));
+    const int stopsPerPlay = holding.stops();
+    ASSERT_GE(stopsPerPlay, 1);
+
+    // The same play again, its last LED stop held on the tick thread; the user stops meanwhile.
+    holding.holdAt(2 * stopsPerPlay);
+    manager->StartPlay(LAYER_EYES_LED, nullptr);
+    ASSERT_TRUE(ManualClock::waitForSleepers(1));
+    clock.advance(20);
+    ASSERT_TRUE(holding.waitUntilHeld());
+    QTimer letGo; // fires while the stop waits with the messages flowing
+    letGo.setSingleShot(true);
+    QObject::connect(&letGo, &QTimer::timeout, [&] { holding.letGo(); });
+    letGo.start(0);
+    manager->StopPlay();
+    const bool playingAfterStop = manager->IsPlaying();
+    const bool layerPlayingAfterStop = layer(LAYER_EYES_LED)->IsPlaying();
+    holding.letGo();
+    EXPECT_FALSE(playingAfterStop);
+    EXPECT_FALSE(layerPlayingAfterStop);
+    const auto events = log.events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "finished 2"), 2);
+
+    manager->Release(); // before the session goes
+    manager = nullptr;
 }
 
 TEST_F(LayerPlayEngineTest, DeletingALayerWhileAllLayersPlayStopsItsPlayBeforeTheLayerGoes)

@@ -143,39 +143,6 @@ TEST_F(PlayThreadTest, AStopEndsTheTicksSleepAtOnce)
     EXPECT_EQ(postedPositions(window), (std::vector<int>{1, 1}));
 }
 
-// Pins a race of the layer manager's stop: a play that ended on its own used to read as not
-// playing before its tick thread had told the end, so a stop in between found nothing to stop and
-// no end to handle, and the layer stayed marked as playing. The end is now told first.
-TEST_F(PlayThreadTest, APlayThatEndsByItselfStillPlaysUntilItHasToldItsEnd)
-{
-    PlayLayer motion(LAYER_MOTION, 10);
-    motion.addGroup(0, {{2, 0, pose(1)}});
-    IGroupDataManagerPlay* play = nullptr;
-    ASSERT_TRUE(CreateGroupDataManagerPlay(&play));
-    auto* manager = dynamic_cast<CGroupDataManagerPlay*>(play);
-    ASSERT_NE(manager, nullptr);
-    struct PlayingWhenTold : FinishLog {
-        CGroupDataManagerPlay* play = nullptr;
-        std::atomic<int> playingWhenTold{-1};
-        void OnPlayFinished(int layerType) override
-        {
-            playingWhenTold = play->IsPlaying() ? 1 : 0;
-            FinishLog::OnPlayFinished(layerType);
-        }
-    } told;
-    told.play = manager;
-    play->Init(&motion, window.hwnd(), &told, &view, true);
-    play->Start();
-    ASSERT_TRUE(ManualClock::waitForSleepers(1));
-    const auto positions = [&] { return window.messagesOf(WM_MSG_PLAY_POSITION).size(); };
-    step(10, positions, 2);
-    clock.advance(10);
-    ASSERT_TRUE(qor::pumpingWait([&] { return told.count() == 1 && !manager->IsPlaying(); }, 20000));
-    EXPECT_EQ(told.playingWhenTold, 1);
-    EXPECT_NE(told.finishes()[0].thread, std::this_thread::get_id());
-    play->Release();
-}
-
 TEST_F(PlayThreadTest, AGroupPreviewTicksOnItsOwnThreadAndTellsItsLayerWhenItEnds)
 {
     PlayLayer motion(LAYER_MOTION, 20);
