@@ -128,7 +128,8 @@ void CUILayerManager::PlayAll()
 
 void CUILayerManager::StopPlay()
 {
-    if (m_singlePlay && m_singlePlaying) StopOrAwaitEnd(m_singlePlay);
+    // The play's own state, not the flag: an end of another layer's play clears that flag too.
+    if (m_singlePlay) StopOrAwaitEnd(m_singlePlay);
     for (int type : kPreviewedTypes)
         if (ILayerUI* layer = GetLayerByType(type)) layer->StopPlay();
     HandlePlayFinishes(UINT64_MAX);

@@ -177,11 +177,11 @@ protected:
         return dynamic_cast<CUILayerCommonImpl*>(manager->GetLayerByType(type));
     }
     bool onThisThread() const { return std::this_thread::get_id() == m_thread; }
-    // Waits, without handling any message, until the session was asked for op.
-    bool sessionGot(const std::string& op)
+    // Waits, without handling any message, until the session was asked for op `times` times.
+    bool sessionGot(const std::string& op, size_t times = 1)
     {
         for (int i = 0; i < 20000; ++i) {
-            if (!session.callsOf(op).empty()) return true;
+            if (session.callsOf(op).size() >= times) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return false;
@@ -319,8 +319,10 @@ TEST_F(LayerPlayEngineTest, AnEndStillOnItsWayIsHandledBeforeTheNextPlayStarts)
     addLayers({{LAYER_MOTION, 3}, {LAYER_EYES_LED, 1}});
     manager->StartPlay(LAYER_EYES_LED, nullptr);
     ASSERT_TRUE(ManualClock::waitForSleepers(1));
-    clock.advance(20); // the only block ends: the tick thread reports the end and stops the LEDs
-    ASSERT_TRUE(sessionGot("StopEyesLed"));
+    // The only block ends: its player stops the LEDs, then the play, ended, stops them again and
+    // reports the end from the tick thread.
+    clock.advance(20);
+    ASSERT_TRUE(sessionGot("StopEyesLed", 2));
     EXPECT_FALSE(log.has("finished 2"));
 
     manager->StartPlay(LAYER_EYES_LED, nullptr);
@@ -372,6 +374,25 @@ TEST_F(LayerPlayEngineTest, AStopWhileAnEndedPlayIsStillTellingItsEndHandlesThat
 
     manager->Release(); // before the session goes
     manager = nullptr;
+}
+
+// Pins a fault of StopPlay: a layer played on its own while all layers play, and the end of
+// another layer's play cleared the flag StopPlay went by, so the play went on after the stop.
+TEST_F(LayerPlayEngineTest, StopPlayStopsALayersOwnPlayAfterAnotherLayersPlayEnded)
+{
+    addLayers({{LAYER_MOTION, 5}, {LAYER_EYES_LED, 1}, {LAYER_EARS_LED, 5}});
+    manager->PlayAll();
+    manager->StartPlay(LAYER_EARS_LED, nullptr);
+    ASSERT_TRUE(ManualClock::waitForSleepers(4));
+    clock.advance(20); // the eyes' only block ends
+    ASSERT_TRUE(qor::pumpingWait([&] { return log.has("finished 2"); }, 20000));
+    EXPECT_FALSE(log.has("finished 3"));
+
+    manager->StopPlay();
+    EXPECT_TRUE(log.has("finished 3")); // the ears' own play was stopped
+    manager->StopAll();
+    EXPECT_FALSE(manager->IsPlaying());
+    EXPECT_FALSE(layer(LAYER_EARS_LED)->IsPlaying());
 }
 
 TEST_F(LayerPlayEngineTest, DeletingALayerWhileAllLayersPlayStopsItsPlayBeforeTheLayerGoes)
