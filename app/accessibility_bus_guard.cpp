@@ -9,6 +9,7 @@
 #include <QXmlStreamReader>
 
 #include <memory>
+#include <utility>
 
 namespace qor::a11y
 {
@@ -71,12 +72,16 @@ struct PendingGetAll {
 
 void installBusGuard()
 {
-    static Observer* const observer = [] {
-        auto* o = new Observer;
-        QAccessible::installActivationObserver(o);
-        return o;
-    }();
-    (void)observer;
+    // One observer while the application object lives; it goes with that object.
+    static Observer* observer = nullptr;
+    if (!observer) {
+        observer = new Observer;
+        QAccessible::installActivationObserver(observer);
+        QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] {
+            QAccessible::removeActivationObserver(observer);
+            delete std::exchange(observer, nullptr);
+        });
+    }
     if (QAccessible::isActive())
         QMetaObject::invokeMethod(QCoreApplication::instance(), guardTheBridge, Qt::QueuedConnection);
 }
