@@ -16,6 +16,7 @@
 #include "common/testing/when_modal.h"
 #include "flowchart/records/flow_chart_records.h"
 #include "frame_fakes.h"
+#include "library_double.h"
 #include "motioneditor/records/timeline_image.h"
 #include "platform/ini.h"
 #include "robotaction/action_document.h"
@@ -323,27 +324,7 @@ protected:
     // The web double serving the library, and the settings that point the program at it.
     void startTheLibrary()
     {
-        const QByteArray shipped = readFile(m_realProgramDir + "/Robot/Config.ini");
-        ASSERT_FALSE(shipped.isEmpty());
-        writeConfig(shipped);
-        const QString address = qor::testing::freshLoopbackAddress();
-        qor::testing::WebSimOptions options;
-        options.host = address;
-        options.libraryPort = 8080;
-        options.appPort = 8081;
-        options.configIni = configPath();
-        sim = std::make_unique<qor::testing::WebSimProcess>(options);
-        QString error;
-        ASSERT_TRUE(sim->start(&error)) << error.toStdString();
-        const QString ini = configPath();
-        ASSERT_TRUE(qor::WritePrivateProfileString(QStringLiteral("Config"), QStringLiteral("Language"),
-                                                   QStringLiteral("2"), ini));
-        ASSERT_TRUE(qor::WritePrivateProfileString(QStringLiteral("Config"), QStringLiteral("Server"),
-                                                   sim->userServer(), ini));
-        ASSERT_TRUE(qor::WritePrivateProfileString(QStringLiteral("ActionLibrary"), QStringLiteral("Host"),
-                                                   address, ini));
-        ASSERT_TRUE(qor::WritePrivateProfileString(QStringLiteral("ActionLibrary"), QStringLiteral("Scheme"),
-                                                   QStringLiteral("http"), ini));
+        ASSERT_NO_FATAL_FAILURE(startLibraryDouble(m_realProgramDir, configPath(), sim));
     }
 
     AccessibilityBusService busService;

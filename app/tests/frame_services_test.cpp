@@ -15,6 +15,7 @@
 #include "common/testing/mock_editors.h"
 #include "common/testing/when_modal.h"
 #include "frame_fakes.h"
+#include "library_double.h"
 #include "platform/ini.h"
 #include "platform/message.h"
 #include "uibase/resources.h"
@@ -437,29 +438,7 @@ protected:
     {
         FrameServicesTest::SetUp();
         factories.login = [](ILogin** out) { return CreateLoginUI(out, nullptr); };
-        // The shipped settings (the services' signing keys), the double's address for both
-        // services.
-        const QByteArray shipped = readFile(m_realProgramDir + "/Robot/Config.ini");
-        ASSERT_FALSE(shipped.isEmpty());
-        writeConfig(shipped);
-        const QString address = qor::testing::freshLoopbackAddress();
-        qor::testing::WebSimOptions options;
-        options.host = address;
-        options.libraryPort = 8080;
-        options.appPort = 8081;
-        options.configIni = configPath();
-        sim = std::make_unique<qor::testing::WebSimProcess>(options);
-        QString error;
-        ASSERT_TRUE(sim->start(&error)) << error.toStdString();
-        const QString ini = configPath();
-        ASSERT_TRUE(qor::WritePrivateProfileString(QStringLiteral("Config"), QStringLiteral("Language"),
-                                                   QStringLiteral("2"), ini));
-        ASSERT_TRUE(qor::WritePrivateProfileString(QStringLiteral("Config"), QStringLiteral("Server"),
-                                                   sim->userServer(), ini));
-        ASSERT_TRUE(qor::WritePrivateProfileString(QStringLiteral("ActionLibrary"), QStringLiteral("Host"),
-                                                   address, ini));
-        ASSERT_TRUE(qor::WritePrivateProfileString(QStringLiteral("ActionLibrary"), QStringLiteral("Scheme"),
-                                                   QStringLiteral("http"), ini));
+        ASSERT_NO_FATAL_FAILURE(startLibraryDouble(m_realProgramDir, configPath(), sim));
     }
     void TearDown() override
     {
